@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that Hestrel needs to build, run and test, and only those that
+# are missing, so that a second run costs nothing.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build            # the build
+  libgtest-dev libgmock-dev        # the tests of the libraries
+  locales                          # the decimal-comma locale the number tests run under
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$package")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+as_root=()
+[ "$(id -u)" -ne 0 ] && as_root=(sudo)
+echo "Installing: ${missing[*]}"
+"${as_root[@]}" apt-get update
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y --no-install-recommends "${missing[@]}"

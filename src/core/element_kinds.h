@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "project_record.h"
+
+namespace hestrel {
+
+// Element kinds by their position in the kind list.
+enum Kind : int {
+    kNorthWall = 0,
+    kSouthWall = 1,
+    kWestWall = 2,
+    kEastWall = 3,
+    kInternalWall = 4,
+    kExternalDoor = 5,
+    kExternalWindow = 6,
+    kFloor = 7,
+    kRoof = 8,
+    kInfiltration = 9,
+};
+inline constexpr int kKindCount = 10;
+
+// "北墙" ... "冷风" in GBK.
+const std::string& kindText(int position);
+
+// The column heading over the six inputs: walls, doors, windows, floor and roof, or the room's
+// cold-air infiltration.
+enum class ColumnHeading { Element, Infiltration };
+const std::string& columnHeadingText(ColumnHeading heading);
+
+// The heading and the six input texts of an element line, as the element panel shows them.
+struct ElementInputs {
+    ColumnHeading heading = ColumnHeading::Element;
+    std::array<std::string, 6> fields{"3.30", "2.80", "40", "1.56", "1.1", "1"};
+};
+
+// Sets the heading and the coefficient, orientation and other addition of a kind from the
+// project; a kind typed by the user (no position) changes nothing. Steps run heading, field 4,
+// field 5, field 6, so a text of the project that is not a number stops it with what was set
+// before kept.
+void ApplyKindDefaults(const ProjectRecord& project, std::optional<int> position,
+                       ElementInputs& inputs);
+
+// Field 3 := room's indoor temperature − outdoor design temperature; on a conversion error field
+// 3 keeps its text.
+void UpdateTemperatureDifference(const ProjectRecord& project, std::string_view indoorTemperature,
+                                 ElementInputs& inputs);
+
+}  // namespace hestrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace hestrel {
+
+// The one error of the program: a command stops at the step where it happens and the message
+// (GBK bytes, exactly as the user will read it) is shown in the error box.
+class Error : public std::runtime_error {
+public:
+    explicit Error(const std::string& message) : std::runtime_error(message) {}
+};
+
+// The error box adds a full stop when the message's last character sorts after ".", so that
+// "Stream write error" gains one and "请输入数字!" does not.
+std::string withFullStop(std::string_view message);
+
+}  // namespace hestrel

@@ -1,0 +1,85 @@
+#include "gbk.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "error.h"
+
+namespace hestrel::gbk {
+namespace {
+
+// One converter per direction and thread, opened at first use.
+class Converter {
+public:
+    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
+            throw Error(std::string("Cannot convert text from ") + from + " to " + to);
+        }
+    }
+    ~Converter() { iconv_close(cd_); }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    // Converts as much as it can; returns the number of input bytes left unconverted at the
+    // first character that cannot be converted (0 when all went through).
+    size_t convert(std::string_view in, std::string& out) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        char buffer[4096];
+        while (srcLeft > 0) {
+            char* dst = buffer;
+            size_t dstLeft = sizeof buffer;
+            size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            out.append(buffer, static_cast<size_t>(dst - buffer));
+            if (rc == static_cast<size_t>(-1) && errno != E2BIG) return srcLeft;
+        }
+        return 0;
+    }
+
+private:
+    iconv_t cd_;
+};
+
+// The code point of the UTF-8 character at the front of text, for the message.
+unsigned long leadingCodePoint(std::string_view text) {
+    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char first = byte(0);
+    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
+    if (length > text.size() || first >= 0xF8 || (first >= 0x80 && first < 0xC0)) return first;
+    unsigned long cp = length == 1 ? first : first & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
+    return cp;
+}
+
+}  // namespace
+
+std::string fromUtf8(std::string_view utf8) {
+    thread_local Converter converter("GBK", "UTF-8");
+    std::string out;
+    out.reserve(utf8.size());
+    size_t left = converter.convert(utf8, out);
+    if (left != 0) {
+        char code[32];
+        std::snprintf(code, sizeof code, "U+%04lX", leadingCodePoint(utf8.substr(utf8.size() - left)));
+        throw Error(fromUtf8("文本中有GBK编码无法保存的字符(") + code + ")!");
+    }
+    return out;
+}
+
+std::string toUtf8(std::string_view gbkText) {
+    thread_local Converter converter("UTF-8", "GBK");
+    std::string out;
+    out.reserve(gbkText.size() * 3 / 2);
+    while (!gbkText.empty()) {
+        size_t left = converter.convert(gbkText, out);
+        if (left == 0) break;
+        out += "\xEF\xBF\xBD";
+        gbkText.remove_prefix(gbkText.size() - left + 1);
+    }
+    return out;
+}
+
+}  // namespace hestrel::gbk

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Every text of the calculation and of the report is a GBK byte string; Unicode exists only at
+// the window boundary, and these two functions are that boundary.
+namespace hestrel::gbk {
+
+// UTF-8 to GBK. A character that GBK cannot hold is refused with an Error that names its code
+// point; nothing is ever replaced, so no "?" can reach a report.
+std::string fromUtf8(std::string_view utf8);
+
+// GBK to UTF-8 for showing a text. Bytes that are no GBK character (a file from elsewhere)
+// show as U+FFFD; the document itself keeps its bytes.
+std::string toUtf8(std::string_view gbk);
+
+}  // namespace hestrel::gbk

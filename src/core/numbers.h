@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace hestrel {
+
+// Every load is computed in x87 extended precision; only what is stored is narrowed to float.
+using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64, "loads need 80-bit extended precision");
+
+// The number texts of the program: optional spaces, optional sign, digits with at most one ".",
+// optional exponent, optional spaces. The decimal point is "." whatever the system's locale.
+// Throws "'<text>' is not a valid floating point value", also for a value beyond the extended
+// range such as 1e5000.
+Extended parseFloat(std::string_view text);
+
+// Whole numbers (the orientation additions): optional spaces, optional sign, digits, nothing
+// after them, within 32 bits. Throws "'<text>' is not a valid integer value".
+std::int32_t parseInt(std::string_view text);
+
+// The printed form of a load or factor: `decimals` fixed decimals, never more than 7 significant
+// digits (the rest zero-filled: 12345678 prints as 12,345,680), rounded once half away from
+// zero from the 18-digit expansion, "," between thousands and "." before the decimals.
+std::string formatNumber(Extended value, int decimals);
+
+// Checked arithmetic: each step that divides by zero, overflows or has no result stops the
+// command with the message the user knows, so the first fault in the order of the formula is
+// the one reported.
+namespace fp {
+Extended add(Extended a, Extended b);
+Extended sub(Extended a, Extended b);
+Extended mul(Extended a, Extended b);
+Extended div(Extended a, Extended b);
+// Rounds to the 32-bit float that a slot, a factor or a room dimension is stored as.
+float narrow(Extended value);
+}  // namespace fp
+
+}  // namespace hestrel

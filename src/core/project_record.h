@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <string>
+
+namespace hestrel {
+
+// The project's parameters (JZCS). The texts hold exactly what was entered or read back from a
+// report, converted only where a calculation needs them; the orientation additions are stored
+// as factors (+10 % as the float nearest 1.1).
+struct ProjectRecord {
+    std::string jzXinXi;      // description, may hold several lines
+    std::string jzCengShu;    // storeys
+    std::string jzCengGao;    // storey height, m
+    std::string jzGaoCha;     // indoor/outdoor level difference, m
+    std::string crWaiQiang;   // external wall coefficient
+    std::string crNeiQiang;   // internal wall coefficient
+    std::string crWaiMen;     // external door coefficient
+    std::string crWaiChuang;  // external window coefficient
+    std::string crDiMian;     // ground floor coefficient
+    std::string crWuDing;     // roof coefficient
+    std::string wWenDu;       // outdoor design temperature
+    std::string nWenDu;       // indoor design temperature
+    float fjBei = 0;          // north factor
+    float fjNan = 0;          // south factor
+    float fjXi = 0;           // west factor
+    float fjDong = 0;         // east factor
+    std::string jzHuanQi;     // hours per air change
+    std::string wMiDu;        // outdoor air density
+};
+
+// The settings dialog's eighteen entries, in record order; entries 13 to 16 are the orientation
+// additions in whole percent.
+using ProjectEntries = std::array<std::string, 18>;
+
+// Fills the record field by field in record order. An addition that is not a whole number stops
+// the fill there: the fields before it hold their new values, that one and the rest keep theirs.
+void fillFromEntries(ProjectRecord& record, const ProjectEntries& entries);
+
+// 1 + percent / 100 as the stored 32-bit factor.
+float orientationFactor(const std::string& percentText);
+
+}  // namespace hestrel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "element_kinds.h"
+#include "numbers.h"
+#include "project_record.h"
+#include "text_doc.h"
+
+namespace hestrel {
+
+inline constexpr int kSlotCount = 30;
+inline constexpr int kFloorSlot = 29;
+inline constexpr int kRoofSlot = 30;
+// Slots 1 to 28 take the ordinary lines and the infiltration line; the last of them is kept for
+// the infiltration line.
+inline constexpr int kInfiltrationReserveSlot = 28;
+
+// The room being entered: its sheet of lines, the load of each element line by slot, and the
+// counters that choose the slot. One for the whole run.
+struct RoomLoadSheet {
+    TextDoc RoomSheet;
+    std::array<float, kSlotCount> SlotLoads{};  // slot n at index n - 1
+    std::int32_t CurSlot = 0;
+    std::int32_t NextSlot = 0;
+    std::int32_t RoomNo = 1;
+    float RoomLength = 0;  // from the infiltration line, for the heat index
+    float RoomWidth = 0;
+    std::string SepLine;
+
+    float& slot(int number) { return SlotLoads.at(static_cast<size_t>(number - 1)); }
+    float slot(int number) const { return SlotLoads.at(static_cast<size_t>(number - 1)); }
+};
+
+// What the room entry panels show: the room header texts, the element kind and its six inputs,
+// the storey switch and which commands are available. The window mirrors it and sends the
+// user's edits here.
+struct RoomForm {
+    std::string roomType;
+    std::string roomNumber{"1"};
+    std::string indoorTemperature{"18"};
+    std::optional<int> kindPosition{kNorthWall};  // none when the user typed the kind
+    std::string kindText;
+    ElementInputs inputs;
+    bool considerStoreys = true;
+    bool canStartRoom = false;
+    bool canAddElement = false;
+    bool canCompute = false;
+    bool canNextRoom = false;
+};
+
+// The room operations: each reads the form, changes the sheet and the form, and stops with an
+// Error at the step where a text does not convert, keeping what it did before.
+class RoomEntry {
+public:
+    RoomEntry(const ProjectRecord& project, RoomLoadSheet& sheet);
+
+    const RoomForm& form() const { return form_; }
+
+    // The user's edits.
+    void setRoomType(std::string text) { form_.roomType = std::move(text); }
+    void setRoomNumber(std::string text) { form_.roomNumber = std::move(text); }
+    // Keeps the temperature difference in step with the room's indoor temperature.
+    void setIndoorTemperature(std::string text);
+    // The user picks a kind from the list, or a room operation selects it: its defaults apply.
+    void chooseKind(int position);
+    // A kind typed instead of chosen has no list position, whatever was chosen before.
+    void typeKind(std::string text);
+    void setField(int index, std::string text) { form_.inputs.fields.at(index) = std::move(text); }
+    void setConsiderStoreys(bool on) { form_.considerStoreys = on; }
+
+    // A project was made or opened: rooms can be started. A room in progress keeps its sheet.
+    void projectReady() { form_.canStartRoom = true; }
+    // New shows the project's indoor temperature; unlike the user's change it leaves the
+    // temperature difference alone.
+    void showIndoorTemperature(std::string text) { form_.indoorTemperature = std::move(text); }
+
+    // The commands, each doing nothing while it is unavailable.
+    void StartRoom();
+    void AddElement();
+    void ComputeRoomTotals();
+    void NextRoom(TextDoc& report);
+    void ClearRoom();
+
+private:
+    void resetSlots();
+    void appendTotalLine(const std::string& label, Extended load);
+
+    const ProjectRecord& project_;
+    RoomLoadSheet& sheet_;
+    RoomForm form_;
+};
+
+}  // namespace hestrel

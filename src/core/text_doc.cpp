@@ -1,0 +1,38 @@
+#include "text_doc.h"
+
+namespace hestrel {
+
+void TextDoc::clear() {
+    text_.clear();
+    modified_ = false;
+}
+
+void TextDoc::append(std::string_view item) {
+    if (text_.empty() || text_.ends_with("\r\n")) {
+        text_.append(item);
+        text_.append("\r\n");
+    } else {
+        text_.append("\r\n");
+        text_.append(item);
+    }
+    modified_ = true;
+}
+
+void TextDoc::load(std::string_view bytes) {
+    std::string text;
+    text.reserve(bytes.size() + bytes.size() / 32);
+    size_t start = 0;
+    for (;;) {
+        size_t lineEnd = bytes.find_first_of("\r\n", start);
+        if (lineEnd == std::string_view::npos) break;
+        text.append(bytes.substr(start, lineEnd - start));
+        text.append("\r\n");
+        bool crlf = bytes[lineEnd] == '\r' && lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
+        start = lineEnd + (crlf ? 2 : 1);
+    }
+    text.append(bytes.substr(start));
+    text_ = std::move(text);
+    modified_ = false;
+}
+
+}  // namespace hestrel

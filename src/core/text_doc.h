@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace hestrel {
+
+// A growing GBK text with CR LF line ends and a modified flag: the report and the room sheet.
+// Its bytes are authoritative; the views only show them.
+class TextDoc {
+public:
+    // Empties the text and clears the flag.
+    void clear();
+
+    // Adds an item (which may hold CR LF itself) as the next line: the item and CR LF. After a
+    // loaded file whose last line has no line end, CR LF and the item instead, with nothing
+    // after it. Sets the flag.
+    void append(std::string_view item);
+
+    // Takes a file's bytes with every line break (CR, LF or CR LF) made CR LF. Clears the flag.
+    void load(std::string_view bytes);
+
+    void clearModified() { modified_ = false; }
+
+    const std::string& text() const { return text_; }
+    bool isModified() const { return modified_; }
+
+private:
+    std::string text_;
+    bool modified_ = false;
+};
+
+}  // namespace hestrel

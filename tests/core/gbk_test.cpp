@@ -1,0 +1,48 @@
+#include "gbk.h"
+
+#include <gtest/gtest.h>
+
+#include "error.h"
+
+namespace hestrel {
+namespace {
+
+TEST(Gbk, ReportSignsHaveTheirTwoBytes) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"×", "\xA1\xC1"},          {"℃", "\xA1\xE6"},     {"　", "\xA1\xA1"},
+        {"‘", "\xA1\xAE"},          {"冷风", "\xC0\xE4\xB7\xE7"},
+        {"A-1.5:", "A-1.5:"},       {"", ""},
+    };
+    for (const auto& [utf8, bytes] : cases) {
+        EXPECT_EQ(gbk::fromUtf8(utf8), bytes) << utf8;
+        EXPECT_EQ(gbk::toUtf8(bytes), utf8) << utf8;
+    }
+}
+
+TEST(Gbk, CharacterOutsideGbkIsRefusedWithItsCodePoint) {
+    for (const auto& [text, code] : {std::pair{"房间😀", "U+1F600"}, {"a\xE2\x82\xA9", "U+20A9"}}) {
+        try {
+            gbk::fromUtf8(text);
+            ADD_FAILURE() << text << " was converted";
+        } catch (const Error& error) {
+            EXPECT_NE(std::string(error.what()).find(code), std::string::npos) << error.what();
+            EXPECT_NE(gbk::toUtf8(error.what()).find("GBK"), std::string::npos);
+        }
+    }
+}
+
+TEST(Gbk, BytesThatAreNoCharacterShowAsReplacement) {
+    EXPECT_EQ(gbk::toUtf8("A\xFF" "B"), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(gbk::toUtf8("\xC0"), "\xEF\xBF\xBD");  // a lead byte cut off at the end
+}
+
+TEST(Gbk, LongTextsConvertWhole) {
+    std::string utf8;
+    for (int i = 0; i < 5000; ++i) utf8 += "北墙×℃";
+    const std::string bytes = gbk::fromUtf8(utf8);
+    EXPECT_EQ(bytes.size(), 5000u * 8);
+    EXPECT_EQ(gbk::toUtf8(bytes), utf8);
+}
+
+}  // namespace
+}  // namespace hestrel

@@ -1,0 +1,158 @@
+#include "numbers.h"
+
+#include <gtest/gtest.h>
+#include <locale.h>
+
+#include <cfloat>
+#include <string>
+
+#include "error.h"
+#include "gbk_text.h"
+
+namespace hestrel {
+namespace {
+
+std::string errorOf(auto&& operation) {
+    try {
+        operation();
+    } catch (const Error& error) {
+        return error.what();
+    }
+    return "(no error)";
+}
+
+struct FloatCase {
+    const char* text;
+    Extended value;
+};
+
+const FloatCase kValidFloats[] = {
+    {"3.30", 3.30L},     {" 12 ", 12.0L},          {"+5", 5.0L},      {"-0.5", -0.5L},
+    {".5", 0.5L},        {"5.", 5.0L},             {".", 0.0L},       {"007", 7.0L},
+    {"1e3", 1000.0L},    {"1E+3", 1000.0L},        {"2.5e-2", 0.025L}, {"  -1.5E2  ", -150.0L},
+    {"1.407", 1.407L},   {"1e-5000", 0.0L},        {"1e4000", 1e4000L},
+};
+
+const char* const kInvalidFloats[] = {
+    "",     " ",    "-",   "+",   "12a",  "1,5",  "1,000", "1.2.3", "1e",  "1e+",   "e5",
+    "inf",  "nan",  "0x10", "\t1", "1 2", "--1",  "+-1",   "1d",    "1e5000", "-1e5000",
+    "1e99999999999999999999", "1\n",
+};
+
+TEST(NumberTexts, FloatsConvertExactlyToExtended) {
+    for (const auto& c : kValidFloats) EXPECT_EQ(parseFloat(c.text), c.value) << c.text;
+}
+
+TEST(NumberTexts, InvalidFloatsNameTheText) {
+    for (const char* text : kInvalidFloats) {
+        EXPECT_EQ(errorOf([&] { parseFloat(text); }),
+                  "'" + std::string(text) + "' is not a valid floating point value");
+    }
+    const std::string fullWidth = G("１２");
+    EXPECT_EQ(errorOf([&] { parseFloat(fullWidth); }),
+              "'" + fullWidth + "' is not a valid floating point value");
+}
+
+TEST(NumberTexts, IntegersWithin32Bits) {
+    const std::pair<const char*, std::int32_t> valid[] = {
+        {"10", 10}, {"+10", 10}, {"-10", -10}, {"  5", 5}, {"0", 0},
+        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"-0", 0},
+    };
+    for (const auto& [text, value] : valid) EXPECT_EQ(parseInt(text), value) << text;
+    for (const char* text : {"5.5", "", "+", "-", "5 ", "2147483648", "-2147483649", "1e2",
+                             "99999999999999999999", "1,0", "a"}) {
+        EXPECT_EQ(errorOf([&] { parseInt(text); }),
+                  "'" + std::string(text) + "' is not a valid integer value");
+    }
+}
+
+struct FormatCase {
+    Extended value;
+    int decimals;
+    const char* text;
+};
+
+const FormatCase kFormats[] = {
+    {1234.6L, 0, "1,235"},
+    {-0.4L, 0, "0"},
+    {1.1f, 2, "1.10"},
+    {0.95f, 2, "0.95"},
+    {0.9f, 2, "0.90"},
+    {634.2336f, 0, "634"},
+    {12345678.0L, 0, "12,345,680"},
+    {-12345678.0L, 2, "-12,345,680.00"},
+    {123456.789L, 2, "123,456.80"},
+    {-1234567.89L, 2, "-1,234,568.00"},
+    {999999.95L, 0, "1,000,000"},
+    {9999999.5L, 0, "10,000,000"},
+    {0.0L, 0, "0"},
+    {-0.0L, 2, "0.00"},
+    {0.5L, 0, "1"},
+    {-0.5L, 0, "-1"},
+    {2.5L, 0, "3"},
+    {-2.5L, 0, "-3"},
+    // Rounded once from the 18-digit expansion: 1.005 held in extended shows as 1.01.
+    {1.005L, 2, "1.01"},
+    {0.005L, 2, "0.01"},
+    {0.004L, 2, "0.00"},
+    {-0.004L, 2, "0.00"},
+    {-0.56L, 2, "-0.56"},
+    {4.9L, 2, "4.90"},
+    {100.0L, 0, "100"},
+    {999.0L, 0, "999"},
+    {1000.0L, 0, "1,000"},
+    {1e20L, 0, "100,000,000,000,000,000,000"},
+    {1.5e-10L, 0, "0"},
+    {0.0123456789L, 9, "0.012345680"},
+};
+
+TEST(NumberStyle, FixedDecimalsSevenSignificantDigits) {
+    for (const auto& c : kFormats) {
+        EXPECT_EQ(formatNumber(c.value, c.decimals), c.text)
+            << static_cast<double>(c.value) << " with " << c.decimals << " decimals";
+    }
+}
+
+TEST(CheckedArithmetic, FaultsCarryTheirMessages) {
+    EXPECT_EQ(errorOf([] { fp::div(1, 0); }), "Floating point division by zero");
+    EXPECT_EQ(errorOf([] { fp::div(-5, 0); }), "Floating point division by zero");
+    EXPECT_EQ(errorOf([] { fp::div(0, 0); }), "Invalid floating point operation");
+    EXPECT_EQ(errorOf([] { fp::mul(1e4000L, 1e4000L); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::div(1e4000L, 1e-4000L); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::add(1e4932L, 1e4932L); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::sub(-1e4932L, 1e4932L); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::narrow(1e39L); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::narrow(-1e39L); }), "Floating point overflow");
+    EXPECT_EQ(fp::narrow(FLT_MAX), FLT_MAX);
+    EXPECT_EQ(fp::narrow(1e-50L), 0.0f);  // underflow passes silently
+    EXPECT_EQ(fp::mul(3.3L, 2.8L), 3.3L * 2.8L);
+}
+
+TEST(NumberTexts, MeanTheSameUnderADecimalCommaLocale) {
+    ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the test locale was not built";
+    ASSERT_STREQ(localeconv()->decimal_point, ",");
+    EXPECT_EQ(parseFloat("3.30"), 3.30L);
+    EXPECT_EQ(parseFloat("-2.5e-2"), -0.025L);
+    EXPECT_EQ(errorOf([] { parseFloat("3,30"); }), "'3,30' is not a valid floating point value");
+    EXPECT_EQ(formatNumber(1234.5L, 2), "1,234.50");
+    EXPECT_EQ(formatNumber(1.1f, 2), "1.10");
+    setlocale(LC_ALL, "C");
+}
+
+TEST(ErrorText, FullStopOnlyAfterCharactersSortingAfterThePoint) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Stream write error", "Stream write error."},
+        {"'a' is not a valid integer value", "'a' is not a valid integer value."},
+        {G("请输入数字!"), G("请输入数字!")},
+        {G("无法保存"), G("无法保存") + "."},
+        {"ends.", "ends."},
+        {"ends,", "ends,"},
+        {"ends-", "ends-"},
+        {"ends ", "ends "},
+        {"", ""},
+    };
+    for (const auto& [message, shown] : cases) EXPECT_EQ(withFullStop(message), shown);
+}
+
+}  // namespace
+}  // namespace hestrel
