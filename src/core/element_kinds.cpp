@@ -7,7 +7,16 @@ namespace hestrel {
 namespace {
 
 // Defaults printed as numbers have 2 decimals, as coefficients and factors are written.
-std::string twoDecimals(Extended value) { return formatNumber(value, 2); }
+std::string twoDecimals(Extended value) {
+    return formatNumber(value, 2);
+}
+
+void setDefaults(ElementInputs& inputs, std::string coefficient, std::string orientation,
+                 std::string other) {
+    inputs.fields[3] = std::move(coefficient);
+    inputs.fields[4] = std::move(orientation);
+    inputs.fields[5] = std::move(other);
+}
 
 }  // namespace
 
@@ -24,10 +33,10 @@ const std::string& kindText(int position) {
 
 const std::string& columnHeadingText(ColumnHeading heading) {
     // Columns are set apart by ideographic spaces so that they stand over the inputs.
-    static const std::string element = gbk::fromUtf8(
-        "围护结构名称　　　　宽(米)　高(米)　温差(℃)　传热系数　方向附加　其它附加");
-    static const std::string infiltration = gbk::fromUtf8(
-        "围护结构名称　　　　长(米)　宽(米)　温差(℃)　房间高度　空气密度　换气时间");
+    static const std::string element =
+        gbk::fromUtf8("围护结构名称　　　　宽(米)　高(米)　温差(℃)　传热系数　方向附加　其它附加");
+    static const std::string infiltration =
+        gbk::fromUtf8("围护结构名称　　　　长(米)　宽(米)　温差(℃)　房间高度　空气密度　换气时间");
     return heading == ColumnHeading::Element ? element : infiltration;
 }
 
@@ -43,19 +52,16 @@ void ApplyKindDefaults(const ProjectRecord& project, std::optional<int> position
         case kWestWall:
         case kEastWall: {
             const float factors[] = {project.fjBei, project.fjNan, project.fjXi, project.fjDong};
-            fields[3] = project.crWaiQiang;
-            fields[4] = twoDecimals(factors[*position]);
-            fields[5] = "1.00";
+            setDefaults(inputs, project.crWaiQiang, twoDecimals(factors[*position]), "1.00");
             break;
         }
         case kInternalWall:
-            fields[3] = project.crNeiQiang;
-            fields[4] = "1.00";
-            fields[5] = "0.40";
+            setDefaults(inputs, project.crNeiQiang, "1.00", "0.40");
             break;
         case kExternalDoor: {
             // A door loses the difference to the wall it replaces, and more on higher buildings
-            // where the stack effect draws cold air in.
+            // where the stack effect draws cold air in. Each field is set as soon as its value
+            // is known, so a bad storey count leaves the coefficient shown.
             Extended door = parseFloat(project.crWaiMen);
             fields[3] = twoDecimals(fp::sub(door, parseFloat(project.crWaiQiang)));
             fields[4] = "1.00";
@@ -65,25 +71,18 @@ void ApplyKindDefaults(const ProjectRecord& project, std::optional<int> position
         }
         case kExternalWindow: {
             Extended window = parseFloat(project.crWaiChuang);
-            fields[3] = twoDecimals(fp::sub(window, parseFloat(project.crWaiQiang)));
-            fields[4] = "1.00";
-            fields[5] = "1.00";
+            setDefaults(inputs, twoDecimals(fp::sub(window, parseFloat(project.crWaiQiang))),
+                        "1.00", "1.00");
             break;
         }
         case kFloor:
-            fields[3] = project.crDiMian;
-            fields[4] = "1.00";
-            fields[5] = "0.70";
+            setDefaults(inputs, project.crDiMian, "1.00", "0.70");
             break;
         case kRoof:
-            fields[3] = project.crWuDing;
-            fields[4] = "1.00";
-            fields[5] = "1.00";
+            setDefaults(inputs, project.crWuDing, "1.00", "1.00");
             break;
         case kInfiltration:
-            fields[3] = project.jzCengGao;
-            fields[4] = project.wMiDu;
-            fields[5] = project.jzHuanQi;
+            setDefaults(inputs, project.jzCengGao, project.wMiDu, project.jzHuanQi);
             break;
         default:
             break;

@@ -9,7 +9,7 @@ namespace hestrel {
 // The one error of the program: a command stops at the step where it happens and the message
 // (GBK bytes, exactly as the user will read it) is shown in the error box.
 class Error : public std::runtime_error {
-public:
+  public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 

@@ -12,7 +12,7 @@ namespace {
 
 // One converter per direction and thread, opened at first use.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw Error(std::string("Cannot convert text from ") + from + " to " + to);
@@ -39,7 +39,7 @@ public:
         return 0;
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -63,7 +63,8 @@ std::string fromUtf8(std::string_view utf8) {
     size_t left = converter.convert(utf8, out);
     if (left != 0) {
         char code[32];
-        std::snprintf(code, sizeof code, "U+%04lX", leadingCodePoint(utf8.substr(utf8.size() - left)));
+        std::snprintf(code, sizeof code, "U+%04lX",
+                      leadingCodePoint(utf8.substr(utf8.size() - left)));
         throw Error(fromUtf8("文本中有GBK编码无法保存的字符(") + code + ")!");
     }
     return out;

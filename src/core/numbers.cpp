@@ -12,7 +12,9 @@
 namespace hestrel {
 namespace {
 
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 [[noreturn]] void notAFloat(std::string_view text) {
     throw Error("'" + std::string(text) + "' is not a valid floating point value");
@@ -136,7 +138,7 @@ std::string formatNumber(Extended value, int decimals) {
 
     auto digitAt = [&](int position) {
         return position >= 0 && static_cast<size_t>(position) < digits.size() ? digits[position]
-                                                                                : '0';
+                                                                              : '0';
     };
     std::string text;
     if (!digits.empty() && value < 0) text += '-';
@@ -156,7 +158,9 @@ std::string formatNumber(Extended value, int decimals) {
 namespace fp {
 namespace {
 
-[[noreturn]] void overflow() { throw Error("Floating point overflow"); }
+[[noreturn]] void overflow() {
+    throw Error("Floating point overflow");
+}
 
 Extended checked(Extended result) {
     if (std::isnan(result)) throw Error("Invalid floating point operation");
@@ -166,13 +170,20 @@ Extended checked(Extended result) {
 
 }  // namespace
 
-Extended add(Extended a, Extended b) { return checked(a + b); }
-Extended sub(Extended a, Extended b) { return checked(a - b); }
-Extended mul(Extended a, Extended b) { return checked(a * b); }
+Extended add(Extended a, Extended b) {
+    return checked(a + b);
+}
+Extended sub(Extended a, Extended b) {
+    return checked(a - b);
+}
+Extended mul(Extended a, Extended b) {
+    return checked(a * b);
+}
 
 Extended div(Extended a, Extended b) {
     if (b == 0) {
-        throw Error(a == 0 ? "Invalid floating point operation" : "Floating point division by zero");
+        throw Error(a == 0 ? "Invalid floating point operation"
+                           : "Floating point division by zero");
     }
     return checked(a / b);
 }

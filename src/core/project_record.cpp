@@ -11,9 +11,9 @@ float orientationFactor(const std::string& percentText) {
 
 void fillFromEntries(ProjectRecord& record, const ProjectEntries& entries) {
     std::string* const texts[] = {
-        &record.jzXinXi,    &record.jzCengShu, &record.jzCengGao,   &record.jzGaoCha,
-        &record.crWaiQiang, &record.crNeiQiang, &record.crWaiMen,   &record.crWaiChuang,
-        &record.crDiMian,   &record.crWuDing,   &record.wWenDu,     &record.nWenDu,
+        &record.jzXinXi,    &record.jzCengShu,  &record.jzCengGao, &record.jzGaoCha,
+        &record.crWaiQiang, &record.crNeiQiang, &record.crWaiMen,  &record.crWaiChuang,
+        &record.crDiMian,   &record.crWuDing,   &record.wWenDu,    &record.nWenDu,
     };
     size_t entry = 0;
     for (std::string* text : texts) *text = entries[entry++];

@@ -67,9 +67,8 @@ void RoomEntry::StartRoom() {
     sheet_.SepLine.assign(60, '-');
     form_.canStartRoom = false;
     form_.canAddElement = true;
-    sheet_.RoomSheet.append(typeLabel + form_.roomType + "     " + numberLabel +
-                            form_.roomNumber + "    " + temperatureLabel +
-                            form_.indoorTemperature);
+    sheet_.RoomSheet.append(typeLabel + form_.roomType + "     " + numberLabel + form_.roomNumber +
+                            "    " + temperatureLabel + form_.indoorTemperature);
     sheet_.RoomSheet.append(sheet_.SepLine);
     chooseKind(kNorthWall);
     // Lines that an abandoned room left on the sheet stay, but its loads must not count here.
@@ -79,8 +78,8 @@ void RoomEntry::StartRoom() {
 void RoomEntry::AddElement() {
     if (!form_.canAddElement) return;
     static const std::string loadLabel = gbk::fromUtf8("耗热量:");
-    static const std::string tooManyLines = gbk::fromUtf8(
-        "一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
+    static const std::string tooManyLines =
+        gbk::fromUtf8("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
     const std::optional<int> kind = form_.kindPosition;
     const auto& fields = form_.inputs.fields;
     const bool infiltration = kind == kInfiltration;

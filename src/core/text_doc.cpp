@@ -27,7 +27,8 @@ void TextDoc::load(std::string_view bytes) {
         if (lineEnd == std::string_view::npos) break;
         text.append(bytes.substr(start, lineEnd - start));
         text.append("\r\n");
-        bool crlf = bytes[lineEnd] == '\r' && lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
+        bool crlf =
+            bytes[lineEnd] == '\r' && lineEnd + 1 < bytes.size() && bytes[lineEnd + 1] == '\n';
         start = lineEnd + (crlf ? 2 : 1);
     }
     text.append(bytes.substr(start));

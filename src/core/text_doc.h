@@ -8,7 +8,7 @@ namespace hestrel {
 // A growing GBK text with CR LF line ends and a modified flag: the report and the room sheet.
 // Its bytes are authoritative; the views only show them.
 class TextDoc {
-public:
+  public:
     // Empties the text and clears the flag.
     void clear();
 
@@ -25,7 +25,7 @@ public:
     const std::string& text() const { return text_; }
     bool isModified() const { return modified_; }
 
-private:
+  private:
     std::string text_;
     bool modified_ = false;
 };

@@ -9,9 +9,13 @@ namespace {
 
 TEST(Gbk, ReportSignsHaveTheirTwoBytes) {
     const std::pair<const char*, const char*> cases[] = {
-        {"×", "\xA1\xC1"},          {"℃", "\xA1\xE6"},     {"　", "\xA1\xA1"},
-        {"‘", "\xA1\xAE"},          {"冷风", "\xC0\xE4\xB7\xE7"},
-        {"A-1.5:", "A-1.5:"},       {"", ""},
+        {"×", "\xA1\xC1"},
+        {"℃", "\xA1\xE6"},
+        {"　", "\xA1\xA1"},
+        {"‘", "\xA1\xAE"},
+        {"冷风", "\xC0\xE4\xB7\xE7"},
+        {"A-1.5:", "A-1.5:"},
+        {"", ""},
     };
     for (const auto& [utf8, bytes] : cases) {
         EXPECT_EQ(gbk::fromUtf8(utf8), bytes) << utf8;
@@ -32,7 +36,10 @@ TEST(Gbk, CharacterOutsideGbkIsRefusedWithItsCodePoint) {
 }
 
 TEST(Gbk, BytesThatAreNoCharacterShowAsReplacement) {
-    EXPECT_EQ(gbk::toUtf8("A\xFF" "B"), "A\xEF\xBF\xBD" "B");
+    EXPECT_EQ(gbk::toUtf8("A\xFF"
+                          "B"),
+              "A\xEF\xBF\xBD"
+              "B");
     EXPECT_EQ(gbk::toUtf8("\xC0"), "\xEF\xBF\xBD");  // a lead byte cut off at the end
 }
 

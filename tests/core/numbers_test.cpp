@@ -7,19 +7,11 @@
 #include <string>
 
 #include "error.h"
+#include "error_text.h"
 #include "gbk_text.h"
 
 namespace hestrel {
 namespace {
-
-std::string errorOf(auto&& operation) {
-    try {
-        operation();
-    } catch (const Error& error) {
-        return error.what();
-    }
-    return "(no error)";
-}
 
 struct FloatCase {
     const char* text;
@@ -27,16 +19,25 @@ struct FloatCase {
 };
 
 const FloatCase kValidFloats[] = {
-    {"3.30", 3.30L},     {" 12 ", 12.0L},          {"+5", 5.0L},      {"-0.5", -0.5L},
-    {".5", 0.5L},        {"5.", 5.0L},             {".", 0.0L},       {"007", 7.0L},
-    {"1e3", 1000.0L},    {"1E+3", 1000.0L},        {"2.5e-2", 0.025L}, {"  -1.5E2  ", -150.0L},
-    {"1.407", 1.407L},   {"1e-5000", 0.0L},        {"1e4000", 1e4000L},
+    {"3.30", 3.30L},   {" 12 ", 12.0L},   {"+5", 5.0L},        {"-0.5", -0.5L},
+    {".5", 0.5L},      {"5.", 5.0L},      {".", 0.0L},         {"007", 7.0L},
+    {"1e3", 1000.0L},  {"1E+3", 1000.0L}, {"2.5e-2", 0.025L},  {"  -1.5E2  ", -150.0L},
+    {"1.407", 1.407L}, {"1e-5000", 0.0L}, {"1e4000", 1e4000L},
 };
 
 const char* const kInvalidFloats[] = {
-    "",     " ",    "-",   "+",   "12a",  "1,5",  "1,000", "1.2.3", "1e",  "1e+",   "e5",
-    "inf",  "nan",  "0x10", "\t1", "1 2", "--1",  "+-1",   "1d",    "1e5000", "-1e5000",
-    "1e99999999999999999999", "1\n",
+    "",        " ",
+    "-",       "+",
+    "12a",     "1,5",
+    "1,000",   "1.2.3",
+    "1e",      "1e+",
+    "e5",      "inf",
+    "nan",     "0x10",
+    "\t1",     "1 2",
+    "--1",     "+-1",
+    "1d",      "1e5000",
+    "-1e5000", "1e99999999999999999999",
+    "1\n",
 };
 
 TEST(NumberTexts, FloatsConvertExactlyToExtended) {
@@ -55,8 +56,14 @@ TEST(NumberTexts, InvalidFloatsNameTheText) {
 
 TEST(NumberTexts, IntegersWithin32Bits) {
     const std::pair<const char*, std::int32_t> valid[] = {
-        {"10", 10}, {"+10", 10}, {"-10", -10}, {"  5", 5}, {"0", 0},
-        {"2147483647", INT32_MAX}, {"-2147483648", INT32_MIN}, {"-0", 0},
+        {"10", 10},
+        {"+10", 10},
+        {"-10", -10},
+        {"  5", 5},
+        {"0", 0},
+        {"2147483647", INT32_MAX},
+        {"-2147483648", INT32_MIN},
+        {"-0", 0},
     };
     for (const auto& [text, value] : valid) EXPECT_EQ(parseInt(text), value) << text;
     for (const char* text : {"5.5", "", "+", "-", "5 ", "2147483648", "-2147483649", "1e2",

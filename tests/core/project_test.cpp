@@ -10,8 +10,8 @@ namespace hestrel {
 namespace {
 
 ProjectEntries exampleEntries() {
-    return {G("示例工程"), "6", "2.8", "0.9", "1.56", "2.01", "5.00", "3.26", "0.70", "0.70",
-            "-22", "18", "+10", "-10", "0", "5", "3", "1.407"};
+    return {G("示例工程"), "6",   "2.8", "0.9", "1.56", "2.01", "5.00", "3.26", "0.70",
+            "0.70",        "-22", "18",  "+10", "-10",  "0",    "5",    "3",    "1.407"};
 }
 
 TEST(ProjectRecord, FillsEveryFieldFromItsEntry) {
@@ -33,7 +33,7 @@ TEST(ProjectRecord, FillsEveryFieldFromItsEntry) {
 
 TEST(ProjectRecord, OrientationAdditionsBecomeFactors) {
     const std::pair<const char*, const char*> cases[] = {
-        {"+10", "1.10"}, {"-10", "0.90"}, {"0", "1.00"}, {"+5", "1.05"},
+        {"+10", "1.10"}, {"-10", "0.90"},  {"0", "1.00"},    {"+5", "1.05"},
         {"-5", "0.95"},  {"+100", "2.00"}, {"-100", "0.00"}, {" 899", "9.99"},
     };
     for (const auto& [percent, printed] : cases) {

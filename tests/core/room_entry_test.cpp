@@ -6,8 +6,12 @@
 namespace hestrel {
 namespace {
 
-std::string stars() { return std::string(60, '*'); }
-std::string dashes() { return std::string(60, '-'); }
+std::string stars() {
+    return std::string(60, '*');
+}
+std::string dashes() {
+    return std::string(60, '-');
+}
 
 struct Availability {
     bool startRoom, addElement, compute, nextRoom;
@@ -25,8 +29,8 @@ TEST_F(RoomTest, WorkedExampleGivesTheRoomBlockByteForByte) {
     entry.ComputeRoomTotals();
     entry.NextRoom(report);
 
-    EXPECT_GBK_EQ(stars() + "\r\n" +
-                      G("房间类型:卧室     房间编号:1    室内计算温度:18\r\n") + dashes() + "\r\n" +
+    EXPECT_GBK_EQ(stars() + "\r\n" + G("房间类型:卧室     房间编号:1    室内计算温度:18\r\n") +
+                      dashes() + "\r\n" +
                       G("北墙耗热量:3.30×2.80×27×1.56×1.10×1.00       =428\r\n"
                         "冷风耗热量:3.30×3.00×27×2.8×1.337×0.281/3    =94\r\n") +
                       dashes() + "\r\n" + G("房间总负荷:522       热指标:53\r\n") + "\r\n",
@@ -80,16 +84,36 @@ struct LineCase {
 
 TEST_F(RoomTest, ElementLinesShowInputsAsTypedAndTheRoundedLoad) {
     const LineCase cases[] = {
-        {kNorthWall, {"3.30", "2.80", "40", "1.56", "1.10", "1.00"},
-         "北墙耗热量:3.30×2.80×40×1.56×1.10×1.00", 7, "634", 634.2336f},
-        {kInfiltration, {"3.30", "2.80", "40", "2.8", "1.407", "3"},
-         "冷风耗热量:3.30×2.80×40×2.8×1.407×0.281/3", 4, "136", 136.3858f},
-        {kEastWall, {"1234.6", "1", "1", "1", "1", "1"}, "东墙耗热量:1234.6×1×1×1×1×1", 18,
-         "1,235", 1234.6f},
-        {kSouthWall, {"3.3", "03", "-2", "1", "1", "1"}, "南墙耗热量:3.3×03×-2×1×1×1", 19, "-20",
+        {kNorthWall,
+         {"3.30", "2.80", "40", "1.56", "1.10", "1.00"},
+         "北墙耗热量:3.30×2.80×40×1.56×1.10×1.00",
+         7,
+         "634",
+         634.2336f},
+        {kInfiltration,
+         {"3.30", "2.80", "40", "2.8", "1.407", "3"},
+         "冷风耗热量:3.30×2.80×40×2.8×1.407×0.281/3",
+         4,
+         "136",
+         136.3858f},
+        {kEastWall,
+         {"1234.6", "1", "1", "1", "1", "1"},
+         "东墙耗热量:1234.6×1×1×1×1×1",
+         18,
+         "1,235",
+         1234.6f},
+        {kSouthWall,
+         {"3.3", "03", "-2", "1", "1", "1"},
+         "南墙耗热量:3.3×03×-2×1×1×1",
+         19,
+         "-20",
          -19.8f},
-        {kWestWall, {"123.4567", "2.000000", "1.000000", "1.000", "1.00", "1.0"},
-         "西墙耗热量:123.4567×2.000000×1.000000×1.000×1.00×1.0", 0, "247", 246.9134f},
+        {kWestWall,
+         {"123.4567", "2.000000", "1.000000", "1.000", "1.00", "1.0"},
+         "西墙耗热量:123.4567×2.000000×1.000000×1.000×1.00×1.0",
+         0,
+         "247",
+         246.9134f},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -281,7 +305,9 @@ TEST_F(RoomTest, DefaultsThatFailAfterALineLeaveTheLineInPlace) {
     project.crWaiMen = "x";
     entry.StartRoom();
     add(kNorthWall, {"1", "1", "1", "1", "1", "1"});
-    EXPECT_EQ(errorOf([&] { add(kInternalWall, {"2", "1", "1", "1", "1", "0.5"}); }),
+    EXPECT_EQ(errorOf([&] {
+                  add(kInternalWall, {"2", "1", "1", "1", "1", "0.5"});
+              }),
               "'x' is not a valid floating point value");
     EXPECT_EQ(linesAfterHeader().size(), 2u);
     EXPECT_EQ(sheet.slot(2), 1.0f);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "error.h"
+#include "error_text.h"
 #include "gbk_text.h"
 #include "room_entry.h"
 
@@ -14,15 +15,14 @@ namespace hestrel {
 
 // A project, the room sheet and a report, driven as the room panels drive them.
 class RoomTest : public testing::Test {
-public:
+  public:
     using Inputs = std::array<const char*, 6>;
 
-protected:
-
+  protected:
     void SetUp() override {
-        fillFromEntries(project, {G("示例工程"), "1", "2.8", "0.9", "1.56", "2.01", "5.00",
-                                  "3.26", "0.70", "0.70", "-9", "18", "+10", "-10", "0", "0",
-                                  "3", "1.337"});
+        fillFromEntries(project,
+                        {G("示例工程"), "1", "2.8", "0.9", "1.56", "2.01", "5.00", "3.26", "0.70",
+                         "0.70", "-9", "18", "+10", "-10", "0", "0", "3", "1.337"});
         entry.projectReady();
     }
 
@@ -34,15 +34,6 @@ protected:
         entry.chooseKind(kind);
         setInputs(inputs);
         entry.AddElement();
-    }
-
-    std::string errorOf(auto&& operation) {
-        try {
-            operation();
-        } catch (const Error& error) {
-            return error.what();
-        }
-        return "(no error)";
     }
 
     // The sheet's lines after the three opening lines of the room.

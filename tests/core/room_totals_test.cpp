@@ -11,13 +11,13 @@ namespace {
 struct TotalsCase {
     bool considerStoreys;
     const char* storeys;
-    const char* floorLoad;  // nullptr: no floor line
-    const char* roofLoad;   // nullptr: no roof line
+    const char* floorLoad;           // nullptr: no floor line
+    const char* roofLoad;            // nullptr: no roof line
     std::vector<const char*> lines;  // UTF-8
 };
 
 class RoomTotals : public RoomTest {
-protected:
+  protected:
     void enterRoom(const TotalsCase& c) {
         project.jzCengShu = c.storeys;
         entry.ClearRoom();
@@ -42,6 +42,7 @@ protected:
 };
 
 TEST_F(RoomTotals, EachStoreyPositionGetsItsLines) {
+    // clang-format off
     const TotalsCase cases[] = {
         {false, "6", "200", "400", {"房间总负荷:2,000       热指标:100"}},
         {true, "1", "200", "400", {"房间总负荷:2,000       热指标:100"}},
@@ -61,8 +62,10 @@ TEST_F(RoomTotals, EachStoreyPositionGetsItsLines) {
         {true, "0", "200", "400", {}},
         {true, "1.5", "200", "400", {}},
     };
+    // clang-format on
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("storeys ") + c.storeys + (c.considerStoreys ? "" : ", switch off"));
+        SCOPED_TRACE(std::string("storeys ") + c.storeys +
+                     (c.considerStoreys ? "" : ", switch off"));
         enterRoom(c);
         entry.ComputeRoomTotals();
         std::vector<std::string> expected;

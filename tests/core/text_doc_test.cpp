@@ -32,8 +32,8 @@ TEST(TextDoc, AfterAFileWithoutLineEndItemsBeginOnTheNextLine) {
 
 TEST(TextDoc, LoadingMakesEveryLineBreakCrLf) {
     const std::pair<const char*, const char*> cases[] = {
-        {"a\nb\n", "a\r\nb\r\n"},     {"a\rb\r", "a\r\nb\r\n"},   {"a\r\nb", "a\r\nb"},
-        {"a\n\rb", "a\r\n\r\nb"},     {"\r\r\n\n", "\r\n\r\n\r\n"}, {"", ""},
+        {"a\nb\n", "a\r\nb\r\n"},         {"a\rb\r", "a\r\nb\r\n"},     {"a\r\nb", "a\r\nb"},
+        {"a\n\rb", "a\r\n\r\nb"},         {"\r\r\n\n", "\r\n\r\n\r\n"}, {"", ""},
         {"\xA1\xC1\r\n", "\xA1\xC1\r\n"},
     };
     for (const auto& [bytes, text] : cases) {
