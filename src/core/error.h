@@ -6,8 +6,9 @@
 
 namespace hestrel {
 
-// The one error of the program: a command stops at the step where it happens and the message
-// (GBK bytes, exactly as the user will read it) is shown in the error box.
+// The one error of the program: a command stops at the step where it happens and the message is
+// shown in the error box. Unlike the texts of the report, messages are for the screen only and
+// are UTF-8; a GBK text quoted in one is converted when the message is made.
 class Error : public std::runtime_error {
   public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}

@@ -65,7 +65,7 @@ std::string fromUtf8(std::string_view utf8) {
         char code[32];
         std::snprintf(code, sizeof code, "U+%04lX",
                       leadingCodePoint(utf8.substr(utf8.size() - left)));
-        throw Error(fromUtf8("文本中有GBK编码无法保存的字符(") + code + ")!");
+        throw Error(std::string("文本中有GBK编码无法保存的字符(") + code + ")!");
     }
     return out;
 }

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "error.h"
+#include "gbk.h"
 
 namespace hestrel {
 namespace {
@@ -17,11 +18,11 @@ bool isDigit(char c) {
 }
 
 [[noreturn]] void notAFloat(std::string_view text) {
-    throw Error("'" + std::string(text) + "' is not a valid floating point value");
+    throw Error("'" + gbk::toUtf8(text) + "' is not a valid floating point value");
 }
 
 [[noreturn]] void notAnInteger(std::string_view text) {
-    throw Error("'" + std::string(text) + "' is not a valid integer value");
+    throw Error("'" + gbk::toUtf8(text) + "' is not a valid integer value");
 }
 
 locale_t cLocale() {

@@ -78,14 +78,14 @@ void RoomEntry::StartRoom() {
 void RoomEntry::AddElement() {
     if (!form_.canAddElement) return;
     static const std::string loadLabel = gbk::fromUtf8("耗热量:");
-    static const std::string tooManyLines =
-        gbk::fromUtf8("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
     const std::optional<int> kind = form_.kindPosition;
     const auto& fields = form_.inputs.fields;
     const bool infiltration = kind == kInfiltration;
     const bool ordinary = !infiltration && kind != kFloor && kind != kRoof;
     // The infiltration line must always find its slot below the floor's.
-    if (ordinary && sheet_.NextSlot >= kInfiltrationReserveSlot) throw Error(tooManyLines);
+    if (ordinary && sheet_.NextSlot >= kInfiltrationReserveSlot) {
+        throw Error("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
+    }
 
     sheet_.CurSlot = sheet_.NextSlot;
     std::string line = form_.kindText + loadLabel;

@@ -30,7 +30,7 @@ TEST(Gbk, CharacterOutsideGbkIsRefusedWithItsCodePoint) {
             ADD_FAILURE() << text << " was converted";
         } catch (const Error& error) {
             EXPECT_NE(std::string(error.what()).find(code), std::string::npos) << error.what();
-            EXPECT_NE(gbk::toUtf8(error.what()).find("GBK"), std::string::npos);
+            EXPECT_NE(std::string(error.what()).find("GBK编码无法保存"), std::string::npos);
         }
     }
 }

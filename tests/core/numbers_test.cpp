@@ -51,7 +51,7 @@ TEST(NumberTexts, InvalidFloatsNameTheText) {
     }
     const std::string fullWidth = G("１２");
     EXPECT_EQ(errorOf([&] { parseFloat(fullWidth); }),
-              "'" + fullWidth + "' is not a valid floating point value");
+              "'１２' is not a valid floating point value");
 }
 
 TEST(NumberTexts, IntegersWithin32Bits) {
@@ -150,8 +150,8 @@ TEST(ErrorText, FullStopOnlyAfterCharactersSortingAfterThePoint) {
     const std::pair<std::string, std::string> cases[] = {
         {"Stream write error", "Stream write error."},
         {"'a' is not a valid integer value", "'a' is not a valid integer value."},
-        {G("请输入数字!"), G("请输入数字!")},
-        {G("无法保存"), G("无法保存") + "."},
+        {"请输入数字!", "请输入数字!"},
+        {"无法保存", "无法保存."},
         {"ends.", "ends."},
         {"ends,", "ends,"},
         {"ends-", "ends-"},

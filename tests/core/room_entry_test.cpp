@@ -221,7 +221,7 @@ TEST_F(RoomTest, AFailedInfiltrationLineLeavesComputeUnavailable) {
 }
 
 TEST_F(RoomTest, ARoomHoldsAtMost27OrdinaryLinesBesidesInfiltration) {
-    const std::string refusal = G("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
+    const std::string refusal = "一个房间除地板、屋顶和冷风外最多只能有27行围护结构!";
     entry.StartRoom();
     for (int i = 0; i < 27; ++i) add(kInternalWall, {"1", "1", "1", "1", "1", "1"});
     const std::string sheetBefore = sheet.RoomSheet.text();
@@ -253,7 +253,7 @@ TEST_F(RoomTest, FailedLinesCountTowardsTheLimit) {
     }
     EXPECT_EQ(sheet.NextSlot, 28);
     EXPECT_EQ(errorOf([&] { entry.AddElement(); }),
-              G("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!"));
+              "一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
     add(kInfiltration, {"1", "1", "1", "1", "1", "1"});
     EXPECT_EQ(sheet.CurSlot, 28);
     EXPECT_TRUE(entry.form().canCompute);
