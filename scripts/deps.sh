@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that Hestrel needs to build, run and test, and only those that
-# are missing, so that a second run costs nothing.
+# are missing, so that a second run costs nothing. Further packages (for the fuzzers, say) may
+# be named as arguments.
 set -euo pipefail
 
 packages=(
   g++ cmake ninja-build            # the build
   libgtest-dev libgmock-dev        # the tests of the libraries
+  libbenchmark-dev                 # the benchmarks
   locales                          # the decimal-comma locale the number tests run under
+  "$@"
 )
 
 missing=()

@@ -1,0 +1,76 @@
+#include <benchmark/benchmark.h>
+
+#include <string>
+#include <string_view>
+
+#include "gbk.h"
+#include "ratio_main.h"
+#include "report_header.h"
+
+namespace hestrel::bench {
+namespace {
+
+constexpr int kRooms = 100'000;
+
+// A report as the program writes it: the header and kRooms closed rooms.
+const std::string& largeReport() {
+    static const std::string text = [] {
+        ProjectRecord project;
+        fillFromEntries(
+            project, {gbk::fromUtf8("示例工程"), "6", "2.8", "0.9", "1.56", "2.01", "5.00", "3.26",
+                      "0.70", "0.70", "-9", "18", "+10", "-10", "0", "0", "3", "1.337"});
+        RoomLoadSheet sheet;
+        RoomEntry entry(project, sheet);
+        TextDoc report;
+        WriteProjectHeader(report, project, sheet);
+        entry.projectReady();
+        for (int room = 0; room < kRooms; ++room) {
+            entry.StartRoom();
+            entry.AddElement();
+            entry.chooseKind(kInfiltration);
+            entry.AddElement();
+            entry.ComputeRoomTotals();
+            entry.NextRoom(report);
+        }
+        return report.text();
+    }();
+    return text;
+}
+
+void ReadHeader(benchmark::State& state) {
+    const std::string& text = largeReport();
+    ProjectRecord project;
+    RoomLoadSheet sheet;
+    RoomEntry entry(project, sheet);
+    for (auto _ : state) {
+        ReadProjectHeader(text, project, sheet, entry);
+        benchmark::DoNotOptimize(sheet.RoomNo);
+    }
+    if (sheet.RoomNo != kRooms + 1) state.SkipWithError("wrong room count");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(ReadHeader)->Unit(benchmark::kMillisecond);
+
+// Baseline: one pass over the same bytes for the room header label.
+void ReadHeaderBaseline(benchmark::State& state) {
+    const std::string_view text = largeReport();
+    const std::string label = gbk::fromUtf8("房间编号:");
+    int rooms = 0;
+    for (auto _ : state) {
+        rooms = 0;
+        for (size_t at = text.find(label); at != std::string_view::npos;
+             at = text.find(label, at + label.size())) {
+            ++rooms;
+        }
+        benchmark::DoNotOptimize(rooms);
+    }
+    if (rooms != kRooms) state.SkipWithError("wrong room count");
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
+}
+BENCHMARK(ReadHeaderBaseline)->Unit(benchmark::kMillisecond);
+
+const RegisterRatio readHeaderRatio({"read header, 100,000 rooms", "ReadHeader",
+                                     "ReadHeaderBaseline", 3.0});
+
+}  // namespace
+}  // namespace hestrel::bench

@@ -1,0 +1,174 @@
+#include "report_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "error.h"
+
+namespace hestrel {
+namespace {
+
+file_faults::WriteCall writeCall = ::write;
+
+Error cannotOpen(const std::string& path) {
+    return Error("Cannot open file " + path);
+}
+Error cannotCreate(const std::string& path) {
+    return Error("Cannot create file " + path);
+}
+Error streamWriteError() {
+    return Error("Stream write error");
+}
+
+class FileDescriptor {
+  public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+    // Closes now, so that an error of the last flush is seen.
+    bool close() {
+        int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+  private:
+    int fd_;
+};
+
+std::string folderOf(const std::string& path) {
+    size_t slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The file that a chain of symbolic links leads to; the path itself when it is no link.
+std::string followLinks(const std::string& path) {
+    std::string current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info;
+        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
+        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
+        ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
+        if (length < 0) return current;
+        link.resize(static_cast<size_t>(length));
+        current = link.starts_with('/') ? link : folderOf(current) + "/" + link;
+    }
+    throw cannotCreate(path);
+}
+
+// A file the user marked read-only stays untouched, also for an administrator.
+bool mayReplace(const std::string& target, const struct stat& info) {
+    return (info.st_mode & 0222) != 0 && ::access(target.c_str(), W_OK) == 0;
+}
+
+mode_t newFileMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = writeCall(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) continue;
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+    return true;
+}
+
+// The temporary file until it is renamed over the target; removed if the save fails.
+class TemporaryFile {
+  public:
+    explicit TemporaryFile(const std::string& folder)
+        : path_(folder + "/.hestrel-save-XXXXXX"),
+          fd_(::mkostemp(path_.data(), O_CLOEXEC)),
+          created_(fd_.get() >= 0) {}
+    ~TemporaryFile() {
+        if (created_ && !renamed_) ::unlink(path_.c_str());
+    }
+    TemporaryFile(const TemporaryFile&) = delete;
+    TemporaryFile& operator=(const TemporaryFile&) = delete;
+
+    bool created() const { return created_; }
+    int fd() const { return fd_.get(); }
+    bool close() { return fd_.close(); }
+    bool renameTo(const std::string& target) {
+        renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
+        return renamed_;
+    }
+
+  private:
+    std::string path_;
+    FileDescriptor fd_;
+    bool created_;
+    bool renamed_ = false;
+};
+
+void flushFolder(const std::string& folder) {
+    int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);  // the rename itself reaches the disk; nothing to report if it cannot
+    ::close(fd);
+}
+
+}  // namespace
+
+std::string readReportFile(const std::string& path) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    struct stat info;
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
+        throw cannotOpen(path);
+    }
+    std::string bytes;
+    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    size_t filled = 0;
+    for (;;) {
+        if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
+        ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw cannotOpen(path);
+        if (got == 0) break;
+        filled += static_cast<size_t>(got);
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+void writeReportFile(const std::string& path, std::string_view bytes) {
+    const std::string target = followLinks(path);
+    struct stat old;
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (exists && (S_ISDIR(old.st_mode) || !mayReplace(target, old))) throw cannotCreate(path);
+
+    const std::string folder = folderOf(target);
+    TemporaryFile temporary(folder);
+    if (!temporary.created()) throw cannotCreate(path);
+    // Permission bits and owner as the old file had them; a folder that keeps no owner or
+    // permission bits (a memory stick) refuses this, which changes nothing for the user.
+    ::fchmod(temporary.fd(), exists ? old.st_mode & 07777 : newFileMode());
+    if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
+        [[maybe_unused]] int ignored = ::fchown(temporary.fd(), old.st_uid, old.st_gid);
+    }
+    if (!writeAll(temporary.fd(), bytes) || ::fsync(temporary.fd()) != 0 || !temporary.close()) {
+        throw streamWriteError();
+    }
+    if (!temporary.renameTo(target)) throw cannotCreate(path);
+    flushFolder(folder);
+}
+
+namespace file_faults {
+void setWriteCall(WriteCall call) {
+    writeCall = call ? call : ::write;
+}
+}  // namespace file_faults
+
+}  // namespace hestrel

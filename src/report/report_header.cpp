@@ -1,0 +1,172 @@
+#include "report_header.h"
+
+#include <algorithm>
+#include <string>
+
+#include "error.h"
+#include "gbk.h"
+#include "numbers.h"
+
+namespace hestrel {
+namespace {
+
+// Labels and units are UTF-8 here and GBK in the report.
+struct HeaderLine {
+    const char* label;
+    std::string ProjectRecord::*field;
+    const char* unit;
+    const char* marker;  // what ends the value when it is read back: the unit's first character
+};
+
+// The header's value lines in the order they are written and read; not the record's order.
+const HeaderLine kTextLines[] = {
+    {"建筑层数:", &ProjectRecord::jzCengShu, "F", "F"},
+    {"建筑层高:", &ProjectRecord::jzCengGao, "M", "M"},
+    {"室内外高差:", &ProjectRecord::jzGaoCha, "M", "M"},
+    {"室外计算温度:", &ProjectRecord::wWenDu, "℃", "℃"},
+    {"室内计算温度:", &ProjectRecord::nWenDu, "℃", "℃"},
+    {"每次换气所需的时间:", &ProjectRecord::jzHuanQi, "h", "h"},
+    {"室外空气密度:", &ProjectRecord::wMiDu, "Kg/M3", "K"},
+    {"外墙传热系数:", &ProjectRecord::crWaiQiang, "W/M2℃", "W"},
+    {"内墙传热系数:", &ProjectRecord::crNeiQiang, "W/M2℃", "W"},
+    {"外门传热系数:", &ProjectRecord::crWaiMen, "W/M2℃", "W"},
+    {"外窗传热系数:", &ProjectRecord::crWaiChuang, "W/M2℃", "W"},
+    {"地面传热系数:", &ProjectRecord::crDiMian, "W/M2℃", "W"},
+    {"屋顶传热系数:", &ProjectRecord::crWuDing, "W/M2℃", "W"},
+};
+constexpr size_t kSeparatorsAfter[] = {2, 6};  // a separator line follows these lines
+
+struct FactorLine {
+    const char* label;
+    float ProjectRecord::*factor;
+};
+
+const FactorLine kFactorLines[] = {
+    {"北向附加:", &ProjectRecord::fjBei},
+    {"南向附加:", &ProjectRecord::fjNan},
+    {"西向附加:", &ProjectRecord::fjXi},
+    {"东向附加:", &ProjectRecord::fjDong},
+};
+
+// The working copy of the report that the reader finds in and drops from. Positions count bytes
+// from 1, and 0 means "not found". Dropping moves the view, so reading a long report stays
+// linear.
+class Remaining {
+  public:
+    explicit Remaining(std::string_view text) : w_(text) {}
+
+    size_t find(std::string_view what) const { return oneBased(w_.find(what)); }
+    size_t find(std::string_view what, size_t from) const { return oneBased(w_.find(what, from)); }
+    void drop(size_t count) { w_.remove_prefix(std::min(count, w_.size())); }
+    // Bytes from..to, counted from 1 and both included.
+    std::string_view bytes(size_t from, size_t to) const {
+        if (from > w_.size() || to < from) return {};
+        return w_.substr(from - 1, to - from + 1);
+    }
+    size_t size() const { return w_.size(); }
+
+  private:
+    static size_t oneBased(size_t position) {
+        return position == std::string_view::npos ? 0 : position + 1;
+    }
+    std::string_view w_;
+};
+
+std::string rightTrimmed(const std::string& text) {
+    size_t end = text.size();
+    while (end > 0 && static_cast<unsigned char>(text[end - 1]) <= 0x20) --end;
+    return text.substr(0, end);
+}
+
+void readDescription(Remaining& w, ProjectRecord& project) {
+    // The first separator line ends the description, whatever "-" or GBK bytes it holds.
+    const std::string separator = "\r\n" + std::string(60, '-');
+    if (size_t s = w.find(separator)) {
+        project.jzXinXi = std::string(w.bytes(1, s + 1));
+        w.drop(s + separator.size() - 1);
+        return;
+    }
+    // A text without a separator line: the description ends at the first "-".
+    size_t d = w.find("-");
+    project.jzXinXi = d > 1 ? std::string(w.bytes(1, d - 1)) : std::string();
+    w.drop(d);
+}
+
+void readTextField(Remaining& w, const HeaderLine& line, ProjectRecord& project) {
+    size_t c = w.find(":");
+    size_t u = w.find(gbk::fromUtf8(line.marker));
+    std::string& field = project.*line.field;
+    if (u == 0 || u <= c + 1) {
+        field.clear();
+    } else {
+        field = std::string(w.bytes(c + 1, u - 1));
+    }
+    w.drop(u);
+}
+
+void readFactor(Remaining& w, const FactorLine& line, ProjectRecord& project) {
+    // The factor is the rest of its line, so "10.05" and "1,000.00" come back whole.
+    size_t c = w.find(":");
+    size_t lineEnd = w.find("\r\n", c);
+    std::string_view printed = w.bytes(c + 1, lineEnd ? lineEnd - 1 : w.size());
+    std::string digits;
+    for (char ch : printed) {
+        if (ch != ',') digits += ch;
+    }
+    Extended value;
+    try {
+        value = parseFloat(digits);
+    } catch (const Error&) {
+        parseFloat(printed);  // fails as well, with the text named as the report shows it
+        throw;
+    }
+    project.*line.factor = fp::narrow(value);
+    w.drop(c + 1);
+}
+
+std::int32_t countRooms(Remaining& w) {
+    const std::string numberLabel = gbk::fromUtf8("房间编号:");
+    std::int32_t roomNo = 1;
+    bool spaceLeft = true;  // once no space follows, none will: the text only shrinks in front
+    while (size_t p = w.find(numberLabel)) {
+        w.drop(p + numberLabel.size() - 1);
+        size_t s = spaceLeft ? w.find(" ") : 0;
+        spaceLeft = s != 0;
+        roomNo = static_cast<std::int32_t>(static_cast<std::uint32_t>(roomNo) + 1u);
+        w.drop(s);
+    }
+    return roomNo;
+}
+
+}  // namespace
+
+void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadSheet& sheet) {
+    report.clear();
+    sheet.SepLine.assign(60, '-');
+    report.append(rightTrimmed(project.jzXinXi));
+    report.append(sheet.SepLine);
+    for (size_t i = 0; i < std::size(kTextLines); ++i) {
+        const HeaderLine& line = kTextLines[i];
+        report.append(gbk::fromUtf8(line.label) + project.*line.field + gbk::fromUtf8(line.unit));
+        for (size_t after : kSeparatorsAfter) {
+            if (i == after) report.append(sheet.SepLine);
+        }
+    }
+    report.append(sheet.SepLine);
+    for (const FactorLine& line : kFactorLines) {
+        report.append(gbk::fromUtf8(line.label) + formatNumber(project.*line.factor, 2));
+    }
+    report.append(sheet.SepLine);
+}
+
+void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
+                       RoomEntry& entry) {
+    Remaining w(report);
+    readDescription(w, project);
+    for (const HeaderLine& line : kTextLines) readTextField(w, line, project);
+    for (const FactorLine& line : kFactorLines) readFactor(w, line, project);
+    sheet.RoomNo = countRooms(w);
+    entry.setRoomNumber(std::to_string(sheet.RoomNo));
+}
+
+}  // namespace hestrel

@@ -1,0 +1,142 @@
+#include "report_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "error_text.h"
+#include "test_data.h"
+
+namespace hestrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ReportFile : public testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = fs::temp_directory_path() / "hestrel-files-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        oldFile = folder / "old.txt";
+        put(oldFile, "old report\r\n");
+    }
+    void TearDown() override {
+        file_faults::setWriteCall(nullptr);
+        fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
+        fs::remove_all(folder);
+    }
+
+    static void put(const fs::path& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+    static std::string bytesOf(const fs::path& path) { return readReportFile(path); }
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        for (const auto& item : fs::directory_iterator(folder)) {
+            found.insert(item.path().filename());
+        }
+        return found;
+    }
+    static mode_t modeOf(const fs::path& path) {
+        struct stat info;
+        ::stat(path.c_str(), &info);
+        return info.st_mode & 07777;
+    }
+
+    fs::path folder;
+    fs::path oldFile;
+};
+
+TEST_F(ReportFile, SavesAndOpensExactlyTheBytes) {
+    const std::string report = testData("example_report.txt") + std::string("\0\x80\xFF\r", 4);
+    const fs::path path = folder / "new.txt";
+    writeReportFile(path, report);
+    EXPECT_EQ(bytesOf(path), report);
+    EXPECT_EQ(fs::file_size(path), report.size());
+    writeReportFile(oldFile, "");
+    EXPECT_EQ(bytesOf(oldFile), "");
+    EXPECT_EQ(names(), (std::set<std::string>{"new.txt", "old.txt"}));
+}
+
+TEST_F(ReportFile, KeepsPermissionBitsAndFollowsLinks) {
+    fs::permissions(oldFile, fs::perms(0640));
+    writeReportFile(oldFile, "new");
+    EXPECT_EQ(modeOf(oldFile), 0640u);
+
+    const mode_t mask = ::umask(022);
+    writeReportFile(folder / "fresh.txt", "new");
+    ::umask(mask);
+    EXPECT_EQ(modeOf(folder / "fresh.txt"), 0644u);
+
+    fs::create_directory(folder / "sub");
+    fs::create_symlink("../old.txt", folder / "sub" / "link.txt");
+    writeReportFile(folder / "sub" / "link.txt", "through the link");
+    EXPECT_TRUE(fs::is_symlink(folder / "sub" / "link.txt"));
+    EXPECT_EQ(bytesOf(oldFile), "through the link");
+    EXPECT_EQ(names(), (std::set<std::string>{"fresh.txt", "old.txt", "sub"}));
+}
+
+ssize_t diskFull(int, const void*, size_t) {
+    errno = ENOSPC;
+    return -1;
+}
+
+ssize_t fullAfterSomeBytes(int fd, const void* data, size_t size) {
+    return size > 4 ? ::write(fd, data, 4) : diskFull(fd, data, size);
+}
+
+TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
+    put(folder / "file", "a file");
+    fs::create_directory(folder / "folder.txt");
+    put(folder / "readonly.txt", "read only");
+    fs::permissions(folder / "readonly.txt", fs::perms(0444));
+    struct Case {
+        fs::path path;
+        file_faults::WriteCall write;
+        const char* message;  // the path follows "Cannot create file"
+    };
+    const Case cases[] = {
+        {folder / "file" / "x.txt", nullptr, "Cannot create file"},  // through a file
+        {folder / "folder.txt", nullptr, "Cannot create file"},      // a folder
+        {folder / "readonly.txt", nullptr, "Cannot create file"},    // marked read-only
+        {folder / "gone" / "x.txt", nullptr, "Cannot create file"},  // no such folder
+        {oldFile, diskFull, "Stream write error"},                   // full disk
+        {oldFile, fullAfterSomeBytes, "Stream write error"},         // full half way
+    };
+    const auto before = names();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        file_faults::setWriteCall(c.write);
+        const std::string expected = std::string(c.message) == "Stream write error"
+                                         ? c.message
+                                         : std::string(c.message) + " " + c.path.string();
+        EXPECT_EQ(errorOf([&] { writeReportFile(c.path, "new report\r\n"); }), expected);
+        EXPECT_EQ(names(), before);
+    }
+    EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
+    EXPECT_EQ(bytesOf(folder / "readonly.txt"), "read only");
+    EXPECT_EQ(bytesOf(folder / "file"), "a file");
+}
+
+TEST_F(ReportFile, AFolderThatMayNotBeWrittenRefusesTheSave) {
+    if (::geteuid() == 0) GTEST_SKIP() << "an administrator may write into any folder";
+    fs::permissions(folder, fs::perms(0555));
+    EXPECT_EQ(errorOf([&] { writeReportFile(oldFile, "new"); }),
+              "Cannot create file " + oldFile.string());
+    EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
+}
+
+TEST_F(ReportFile, OpeningWhatIsNoFileNamesThePath) {
+    for (const fs::path& path : {folder / "missing.txt", folder, folder / "old.txt" / "x"}) {
+        EXPECT_EQ(errorOf([&] { readReportFile(path); }), "Cannot open file " + path.string());
+    }
+}
+
+}  // namespace
+}  // namespace hestrel

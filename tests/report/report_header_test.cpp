@@ -1,0 +1,264 @@
+#include "report_header.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "error_text.h"
+#include "gbk_text.h"
+#include "test_data.h"
+
+namespace hestrel {
+namespace {
+
+ProjectEntries exampleEntries() {
+    return {G("示例工程"), "1",  "2.8", "0.9", "1.56", "2.01", "5.00", "3.26", "0.70",
+            "0.70",        "-9", "18",  "+10", "-10",  "0",    "0",    "3",    "1.337"};
+}
+
+class ReportHeader : public testing::Test {
+  protected:
+    void SetUp() override {
+        fillFromEntries(project, exampleEntries());
+        entry.projectReady();
+    }
+
+    // Reads `text` into a record that holds other values before, as after an earlier project.
+    void readInto(const std::string& text) {
+        read.jzCengShu = "old";
+        read.fjBei = read.fjNan = read.fjXi = read.fjDong = 7.0f;
+        readSheet.RoomNo = 5;
+        readEntry.setRoomNumber("5");
+        ReadProjectHeader(text, read, readSheet, readEntry);
+    }
+
+    ProjectRecord project;
+    RoomLoadSheet sheet;
+    RoomEntry entry{project, sheet};
+    TextDoc report;
+
+    ProjectRecord read;
+    RoomLoadSheet readSheet;
+    RoomEntry readEntry{read, readSheet};
+};
+
+void expectSameTextFields(const ProjectRecord& expected, const ProjectRecord& actual) {
+    EXPECT_EQ(actual.jzCengShu, expected.jzCengShu);
+    EXPECT_EQ(actual.jzCengGao, expected.jzCengGao);
+    EXPECT_EQ(actual.jzGaoCha, expected.jzGaoCha);
+    EXPECT_EQ(actual.crWaiQiang, expected.crWaiQiang);
+    EXPECT_EQ(actual.crNeiQiang, expected.crNeiQiang);
+    EXPECT_EQ(actual.crWaiMen, expected.crWaiMen);
+    EXPECT_EQ(actual.crWaiChuang, expected.crWaiChuang);
+    EXPECT_EQ(actual.crDiMian, expected.crDiMian);
+    EXPECT_EQ(actual.crWuDing, expected.crWuDing);
+    EXPECT_EQ(actual.wWenDu, expected.wWenDu);
+    EXPECT_EQ(actual.nWenDu, expected.nWenDu);
+    EXPECT_EQ(actual.jzHuanQi, expected.jzHuanQi);
+    EXPECT_EQ(actual.wMiDu, expected.wMiDu);
+}
+
+TEST_F(ReportHeader, ExampleProjectWritesTheExampleReportAndReadsBack) {
+    WriteProjectHeader(report, project, sheet);
+    EXPECT_TRUE(report.isModified());
+    entry.StartRoom();
+    for (auto [kind, inputs] :
+         {std::pair{kNorthWall, std::array{"3.30", "2.80", "27", "1.56", "1.10", "1.00"}},
+          {kInfiltration, std::array{"3.30", "3.00", "27", "2.8", "1.337", "3"}}}) {
+        entry.chooseKind(kind);
+        for (int i = 0; i < 6; ++i) entry.setField(i, inputs[i]);
+        entry.AddElement();
+    }
+    entry.ComputeRoomTotals();
+    entry.NextRoom(report);
+    EXPECT_GBK_EQ(testData("example_report.txt"), report.text());
+
+    readInto(report.text());
+    EXPECT_EQ(read.jzXinXi, G("示例工程\r\n"));
+    expectSameTextFields(project, read);
+    EXPECT_EQ(read.fjBei, 1.1f);
+    EXPECT_EQ(read.fjNan, 0.9f);
+    EXPECT_EQ(read.fjXi, 1.0f);
+    EXPECT_EQ(read.fjDong, 1.0f);
+    EXPECT_EQ(readSheet.RoomNo, 2);
+    EXPECT_EQ(readEntry.form().roomNumber, "2");
+}
+
+struct RoundTripCase {
+    const char* description;  // UTF-8
+    std::array<const char*, 4> additions;
+    const char* firstLines;  // UTF-8: the header up to the first separator
+    const char* factorLines;
+    const char* descriptionBack;
+    std::array<float, 4> factorsBack;
+};
+
+TEST_F(ReportHeader, HeadersReadBackWhatWasWritten) {
+    const std::string dashes(60, '-');
+    const RoundTripCase cases[] = {
+        {"",
+         {"+10", "-10", "0", "+100"},
+         "",
+         "1.10 0.90 1.00 2.00",
+         "\r\n",
+         {1.1f, 0.9f, 1.0f, 2.0f}},
+        {"A\r\nB  \r\n\r\n",
+         {"0", "0", "0", "0"},
+         "A\r\nB",
+         "1.00 1.00 1.00 1.00",
+         "A\r\nB\r\n",
+         {1.0f, 1.0f, 1.0f, 1.0f}},
+        {"6-层住宅\t ",
+         {"+5", "-5", "0", "0"},
+         "6-层住宅",
+         "1.05 0.95 1.00 1.00",
+         "6-层住宅\r\n",
+         {1.05f, 0.95f, 1.0f, 1.0f}},
+        {"6-层住宅:A区",
+         {"0", "0", "0", "0"},
+         "6-层住宅:A区",
+         "1.00 1.00 1.00 1.00",
+         "6-层住宅:A区\r\n",
+         {1.0f, 1.0f, 1.0f, 1.0f}},
+        // Traditional characters whose second byte is K, W and M, after a "-".
+        {"蘇州-網點組團",
+         {"0", "0", "0", "0"},
+         "蘇州-網點組團",
+         "1.00 1.00 1.00 1.00",
+         "蘇州-網點組團\r\n",
+         {1.0f, 1.0f, 1.0f, 1.0f}},
+        // Factors of 10 and more, negative ones and thousands come back whole.
+        {"P",
+         {"+905", "-125", "+99900", "-100"},
+         "P",
+         "10.05 -0.25 1,000.00 0.00",
+         "P\r\n",
+         {10.05f, -0.25f, 1000.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        ProjectEntries entries = exampleEntries();
+        entries[0] = G(c.description);
+        for (int i = 0; i < 4; ++i) entries[12 + i] = c.additions[i];
+        fillFromEntries(project, entries);
+        WriteProjectHeader(report, project, sheet);
+
+        const std::string& text = report.text();
+        const std::string first = G(c.firstLines) + "\r\n" + dashes + "\r\n" + G("建筑层数:1F");
+        EXPECT_TRUE(text.starts_with(first)) << readable(text);
+        std::string factors = c.factorLines;
+        const char* labels[] = {"北向附加:", "南向附加:", "西向附加:", "东向附加:"};
+        std::string expectedFactors;
+        for (const char* label : labels) {
+            size_t space = factors.find(' ');
+            expectedFactors += G(label) + factors.substr(0, space) + "\r\n";
+            factors.erase(0, space == std::string::npos ? factors.size() : space + 1);
+        }
+        EXPECT_TRUE(text.ends_with(expectedFactors + dashes + "\r\n")) << readable(text);
+
+        readInto(text);
+        EXPECT_GBK_EQ(G(c.descriptionBack), read.jzXinXi);
+        expectSameTextFields(project, read);
+        EXPECT_EQ((std::array{read.fjBei, read.fjNan, read.fjXi, read.fjDong}), c.factorsBack);
+        EXPECT_EQ(readSheet.RoomNo, 1);
+        EXPECT_EQ(readEntry.form().roomNumber, "1");
+    }
+}
+
+TEST_F(ReportHeader, HeaderLineCountFollowsTheDescription) {
+    for (const auto& [description, lines] :
+         {std::pair{"", 23}, {"   ", 23}, {"one", 23}, {"A\r\nB  \r\n\r\n", 24}}) {
+        project.jzXinXi = description;
+        WriteProjectHeader(report, project, sheet);
+        size_t count = 0;
+        for (size_t at = 0; (at = report.text().find("\r\n", at)) != std::string::npos; at += 2) {
+            ++count;
+        }
+        EXPECT_EQ(count, static_cast<size_t>(lines)) << description;
+    }
+}
+
+TEST_F(ReportHeader, HandEditedAndForeignTextsReadByTheSameRules) {
+    const std::string example = testData("example_report.txt");
+    auto replaced = [&](const char* from, const char* to) {
+        std::string text = example;
+        text.replace(text.find(G(from)), G(from).size(), G(to));
+        return text;
+    };
+
+    readInto(replaced("建筑层高:2.8M", "建筑层高: 2.8  M"));
+    EXPECT_EQ(read.jzCengGao, " 2.8  ");
+
+    // Room numbers given by the user play no part: three room header lines make room 4.
+    std::string threeRooms = example.substr(0, example.find(std::string(60, '*')));
+    for (const char* number : {"5", "9", "12"}) {
+        threeRooms += std::string(60, '*') + "\r\n" + G("房间类型:卧室     房间编号:") + number +
+                      "    " + G("室内计算温度:18\r\n\r\n");
+    }
+    readInto(threeRooms);
+    EXPECT_EQ(readSheet.RoomNo, 4);
+    EXPECT_EQ(readEntry.form().roomNumber, "4");
+
+    readInto(example + G("房间编号:9"));  // counted once although no space follows
+    EXPECT_EQ(readSheet.RoomNo, 3);
+}
+
+TEST_F(ReportHeader, LoadedLineEndsMakeNoDifference) {
+    const std::string example = testData("example_report.txt");
+    std::string lfOnly = example;
+    for (size_t at; (at = lfOnly.find("\r\n")) != std::string::npos;) lfOnly.erase(at, 1);
+    TextDoc loaded;
+    loaded.load(lfOnly);
+    EXPECT_EQ(loaded.text(), example);
+
+    // A header whose last line has no line end still reads, and the next room starts on a line
+    // of its own.
+    const std::string header = example.substr(0, example.find(std::string(60, '*')) - 2);
+    loaded.load(header);
+    readInto(loaded.text());
+    EXPECT_EQ(read.fjDong, 1.0f);
+    EXPECT_EQ(readSheet.RoomNo, 1);
+    loaded.append("R1\r\nR2\r\n");
+    EXPECT_EQ(loaded.text(), header + "\r\nR1\r\nR2\r\n");
+}
+
+TEST_F(ReportHeader, TextThatIsNoReportStopsAtTheFirstFactor) {
+    struct ForeignCase {
+        std::string text;
+        const char* message;
+    };
+    const ForeignCase cases[] = {
+        {"hello world\r\nsecond line", "'ello world' is not a valid floating point value"},
+        {"", "'' is not a valid floating point value"},
+        {G("北向附加:abc,d\r\n"), "'abc,d' is not a valid floating point value"},
+        {G("北向附加:1e39\r\n"), "Floating point overflow"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        read = ProjectRecord{};
+        read.jzXinXi = "old";
+        read.crWuDing = "old";
+        EXPECT_EQ(errorOf([&] { readInto(c.text); }), c.message);
+        // The text fields are replaced; factors, room number and its field keep their values.
+        EXPECT_EQ(read.jzXinXi, "");
+        EXPECT_EQ(read.crWuDing, "");
+        EXPECT_EQ(read.fjBei, 7.0f);
+        EXPECT_EQ(readSheet.RoomNo, 5);
+        EXPECT_EQ(readEntry.form().roomNumber, "5");
+    }
+}
+
+TEST_F(ReportHeader, FactorsReadAfterOneThatFailsKeepTheirValues) {
+    std::string text = testData("example_report.txt");
+    text.replace(text.find(G("西向附加:1.00")), G("西向附加:1.00").size(), G("西向附加:x"));
+    EXPECT_EQ(errorOf([&] { readInto(text); }), "'x' is not a valid floating point value");
+    EXPECT_EQ(read.wMiDu, "1.337");
+    EXPECT_EQ(read.fjBei, 1.1f);
+    EXPECT_EQ(read.fjNan, 0.9f);
+    EXPECT_EQ(read.fjXi, 7.0f);
+    EXPECT_EQ(read.fjDong, 7.0f);
+    EXPECT_EQ(readSheet.RoomNo, 5);
+}
+
+}  // namespace
+}  // namespace hestrel
