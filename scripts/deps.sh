@@ -9,6 +9,9 @@ packages=(
   libgtest-dev libgmock-dev        # the tests of the libraries
   libbenchmark-dev                 # the benchmarks
   locales                          # the decimal-comma locale the number tests run under
+  qt6-base-dev                     # the windows (Qt 6 Widgets, Qt Test)
+  libqt6svg6                       # the SVG pictures of the buttons and the icon
+  fonts-noto-cjk                   # Noto Sans (Mono) CJK SC: the windows' and the report's font
   "$@"
 )
 

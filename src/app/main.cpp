@@ -1,7 +1,33 @@
-#include <cstdio>
+#include <QApplication>
 
-// The windows come next; until then the program says so instead of showing nothing.
-int main() {
-    std::puts("Hestrel: the calculation core is built; the windows are not built yet.");
-    return 0;
+#include "about_box.h"
+#include "calculation.h"
+#include "game_help_window.h"
+#include "main_window.h"
+#include "prompts.h"
+#include "settings_dialog.h"
+#include "widgets.h"
+
+int main(int argc, char* argv[]) {
+    using namespace hestrel::ui;
+    QApplication application(argc, argv);
+    loadResources();
+    QApplication::setApplicationName(QStringLiteral("Hestrel"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    // A game window left open does not keep the program running: closing the main window ends it.
+    QApplication::setQuitOnLastWindowClosed(false);
+    applyProgramFont();
+
+    hestrel::Calculation calculation;
+    Prompts prompts;
+    MainWindow mainForm(calculation, prompts);
+    SettingsDialog pagesDlg(calculation.JZCS, prompts, &mainForm);
+    AboutBox aboutBox(&mainForm);
+    GameHelpWindow gaoutForm(&mainForm);
+    mainForm.setDialogs(&pagesDlg, &aboutBox);
+    QObject::connect(&mainForm, &MainWindow::closed, &application, &QApplication::quit,
+                     Qt::QueuedConnection);
+
+    mainForm.show();
+    return application.exec();
 }

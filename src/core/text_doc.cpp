@@ -5,6 +5,7 @@ namespace hestrel {
 void TextDoc::clear() {
     text_.clear();
     modified_ = false;
+    ++replacements_;
 }
 
 void TextDoc::append(std::string_view item) {
@@ -34,6 +35,7 @@ void TextDoc::load(std::string_view bytes) {
     text.append(bytes.substr(start));
     text_ = std::move(text);
     modified_ = false;
+    ++replacements_;
 }
 
 }  // namespace hestrel

@@ -24,10 +24,14 @@ class TextDoc {
 
     const std::string& text() const { return text_; }
     bool isModified() const { return modified_; }
+    // Counts the times the whole text was replaced (emptied or loaded): a view that has shown
+    // the text up to some length can append the rest while this stays the same.
+    unsigned long replacements() const { return replacements_; }
 
   private:
     std::string text_;
     bool modified_ = false;
+    unsigned long replacements_ = 0;
 };
 
 }  // namespace hestrel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "project_record.h"
+#include "room_entry.h"
+#include "text_doc.h"
+
+namespace hestrel {
+
+// Everything the calculator keeps for a run: the project record (JZCS), the room being entered,
+// its form and the report. Created once at start; the windows work on it by reference.
+struct Calculation {
+    ProjectRecord JZCS;
+    RoomLoadSheet sheet;
+    TextDoc report;
+    RoomEntry entry{JZCS, sheet};
+};
+
+}  // namespace hestrel

@@ -1,0 +1,75 @@
+#include "about_box.h"
+
+#include <QFrame>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+#include "widgets.h"
+
+namespace hestrel::ui {
+namespace {
+
+QLabel* label(QWidget* parent, const QString& name, const QString& text, const QPoint& at) {
+    auto* item = new QLabel(text, parent);
+    nameControl(item, name, text);
+    item->move(at);
+    return item;
+}
+
+void styleTitle(QLabel* title, const QColor& colour) {
+    QFont font = title->font();
+    font.setPixelSize(19);
+    font.setBold(true);
+    font.setItalic(true);
+    title->setFont(font);
+    QPalette palette = title->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    title->setPalette(palette);
+    title->adjustSize();
+}
+
+}  // namespace
+
+AboutBox::AboutBox(QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                              Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("AboutBox"));
+    setWindowTitle(QStringLiteral("关于Hestrel"));
+    setFixedSize(267, 194);
+    setFocusPolicy(Qt::StrongFocus);
+
+    auto* panel = new QFrame(this);
+    nameControl(panel, QStringLiteral("Panel1"), QStringLiteral("关于"));
+    panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    panel->setLineWidth(2);
+    panel->setGeometry(8, 8, 251, 145);
+
+    auto* icon = new QLabel(panel);
+    nameControl(icon, QStringLiteral("ProgramIcon"), QStringLiteral("程序图标"));
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(55, 55));
+    icon->setGeometry(10, 10, 55, 55);
+
+    styleTitle(label(panel, QStringLiteral("ProductName"), QStringLiteral("Hestrel"), {88, 16}),
+               palette().color(QPalette::Highlight));
+    styleTitle(label(panel, QStringLiteral("Version"), QStringLiteral("版本1.0"), {88, 40}),
+               QColor(0, 0, 128));
+    QLabel* comments = label(panel, QStringLiteral("Comments"), QString(), {8, 104});
+    comments->setWordWrap(true);
+    comments->resize(234, 24);
+    QPalette red = comments->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    comments->setPalette(red);
+
+    auto* ok = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("确定"),
+                          QStringLiteral(":/icons/tick.svg"), QRect(96, 160, 75, 25));
+    connect(ok, &QToolButton::clicked, this, &QDialog::accept);
+}
+
+void AboutBox::keyPressEvent(QKeyEvent* event) {
+    // No key closes the box; Esc included, as its only button is 确定.
+    event->accept();
+}
+
+}  // namespace hestrel::ui

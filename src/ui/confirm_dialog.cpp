@@ -1,0 +1,57 @@
+#include "confirm_dialog.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QToolButton>
+
+#include "widgets.h"
+
+namespace hestrel::ui {
+
+QString ConfirmDialog::exitQuestion() {
+    return QStringLiteral("真的要退出‘Hestrel’吗？");
+}
+
+ConfirmDialog::ConfirmDialog(QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                         Qt::WindowCloseButtonHint) {
+    setObjectName(QStringLiteral("OKBottomDlg"));
+    setWindowTitle(QStringLiteral("确认"));
+    setFixedSize(197, 99);
+
+    auto* icon = new QLabel(this);
+    nameControl(icon, QStringLiteral("IconImage"), QStringLiteral("图标"));
+    icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
+    icon->setGeometry(8, 16, 32, 32);
+
+    message_ = new QLabel(exitQuestion(), this);
+    nameControl(message_, QStringLiteral("MsgLab"), QStringLiteral("提示"));
+    message_->setWordWrap(true);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    message_->setGeometry(56, 16, 135, 36);
+
+    yes_ = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("是"),
+                      QStringLiteral(":/icons/tick.svg"), QRect(24, 64, 75, 22));
+    no_ = flatButton(this, QStringLiteral("CancleSbtn"), QStringLiteral("否"),
+                     QStringLiteral(":/icons/cross.svg"), QRect(112, 64, 75, 22));
+    connect(yes_, &QToolButton::clicked, this, &QDialog::accept);
+    connect(no_, &QToolButton::clicked, this, &QDialog::reject);
+}
+
+void ConfirmDialog::setMessage(const QString& text) {
+    message_->setText(text);
+    setAccessibleDescription(text);
+}
+
+void ConfirmDialog::showAsMessage() {
+    no_->hide();
+    yes_->setText(QStringLiteral("确定"));
+    yes_->setAccessibleName(QStringLiteral("确定"));
+    yes_->move(64, 64);
+}
+
+void ConfirmDialog::keyPressEvent(QKeyEvent* event) {
+    event->accept();
+}
+
+}  // namespace hestrel::ui

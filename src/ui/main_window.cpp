@@ -1,0 +1,312 @@
+#include "main_window.h"
+
+#include <QCloseEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "about_box.h"
+#include "confirm_dialog.h"
+#include "document_view.h"
+#include "prompts.h"
+#include "report_file.h"
+#include "report_header.h"
+#include "room_panels.h"
+#include "settings_dialog.h"
+#include "text_bridge.h"
+#include "widgets.h"
+
+namespace hestrel::ui {
+namespace {
+
+QWidget* spacer(QWidget* parent, const QString& name, int height) {
+    auto* gap = new QWidget(parent);
+    gap->setObjectName(name);
+    gap->setFixedHeight(height);
+    return gap;
+}
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
+}
+
+// The weekday names by the day of the week counted from Monday as 1, as QDate counts.
+QString weekdayText(int dayOfWeek) {
+    static const char* const names[] = {"星期一", "星期二", "星期三", "星期四",
+                                        "星期五", "星期六", "星期日"};
+    return QString::fromUtf8(names[(dayOfWeek - 1) % 7]);
+}
+
+}  // namespace
+
+void applyProgramFont() {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(12);
+    QGuiApplication::setFont(font);
+}
+
+MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
+    : calculation_(calculation), prompts_(prompts), clock_(std::move(clock)) {
+    setObjectName(QStringLiteral("MainForm"));
+    setWindowTitle(QStringLiteral("Hestrel"));
+    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    setMinimumSize(650, 500);
+    resize(650, 500);
+
+    buildToolBar();
+
+    auto* client = new QWidget(this);
+    client->setObjectName(QStringLiteral("ClientArea"));
+    auto* column = new QVBoxLayout(client);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    panels_ = new RoomPanels(
+        this, calculation_, prompts_, [this] { focusNextChild(); }, [this] { reportChanged(); });
+
+    auto* reportPanel = new QFrame(client);
+    reportPanel->setObjectName(QStringLiteral("Panel4"));
+    reportPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    auto* fill = new QVBoxLayout(reportPanel);
+    fill->setContentsMargins(1, 1, 1, 1);
+    report_ = new DocumentView(reportPanel, QStringLiteral("FHMemo"), QStringLiteral("计算书"),
+                               calculation_.report);
+    fill->addWidget(report_);
+
+    // Top to bottom; the report takes whatever height the window has to spare.
+    entryElements_ = {spacer(client, QStringLiteral("Bevel2"), 4), panels_->roomPanel(),
+                      spacer(client, QStringLiteral("Bevel1"), 4), panels_->elementPanel(),
+                      spacer(client, QStringLiteral("Bevel3"), 4), panels_->sheetPanel(),
+                      spacer(client, QStringLiteral("Bevel4"), 4), reportPanel,
+                      spacer(client, QStringLiteral("Bevel5"), 2)};
+    for (QWidget* element : entryElements_) {
+        column->addWidget(element, element == reportPanel ? 1 : 0);
+    }
+    column->addStretch(0);
+    setCentralWidget(client);
+
+    std::vector<QWidget*> order = panels_->keyboardOrder();
+    order.push_back(report_);
+    for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
+
+    buildStatusBar();
+    openDialog_ = fileDialog(QStringLiteral("MyOpenDlg"), false);
+    saveDialog_ = fileDialog(QStringLiteral("MySaveDlg"), true);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
+    timer_->start(500);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::setDialogs(SettingsDialog* settings, AboutBox* about) {
+    settings_ = settings;
+    about_ = about;
+}
+
+void MainWindow::buildToolBar() {
+    auto* bar = new QToolBar(this);
+    bar->setObjectName(QStringLiteral("MyToolBar"));
+    bar->setAccessibleName(QStringLiteral("工具栏"));
+    bar->setMovable(false);
+    bar->setFloatable(false);
+    bar->setIconSize(QSize(32, 32));
+    bar->setFixedHeight(43);
+    bar->setContextMenuPolicy(Qt::PreventContextMenu);
+    addToolBar(Qt::TopToolBarArea, bar);
+
+    struct Tool {
+        const char* name;
+        const char* caption;
+        const char* hint;
+        const char* icon;
+        void (MainWindow::*click)();
+    };
+    const Tool tools[] = {
+        {"NewTbtn", "新建", "新工程", ":/icons/new.svg", &MainWindow::NewProject},
+        {"OpenTbtn", "打开", "继续旧工程", ":/icons/open.svg", &MainWindow::OpenProject},
+        {"SaveTbtn", "存盘", "保存当前文件", ":/icons/save.svg", &MainWindow::SaveProject},
+        {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
+        {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
+    };
+    for (const Tool& tool : tools) {
+        auto* button = new QToolButton(bar);
+        nameControl(button, QString::fromLatin1(tool.name), QString::fromUtf8(tool.caption));
+        button->setText(QString::fromUtf8(tool.caption));
+        button->setToolTip(QString::fromUtf8(tool.hint));
+        button->setIcon(QIcon(QString::fromLatin1(tool.icon)));
+        button->setIconSize(QSize(32, 32));
+        button->setFixedSize(39, 39);
+        button->setAutoRaise(true);
+        button->setFocusPolicy(Qt::NoFocus);
+        bar->addWidget(button);
+        if (tool.click) connect(button, &QToolButton::clicked, this, tool.click);
+        if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
+    }
+    saveButton_->setEnabled(false);
+    connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
+            &QWidget::close);
+    connect(bar->findChild<QToolButton*>(QStringLiteral("AboutTbtn")), &QToolButton::clicked, this,
+            [this] {
+                if (about_) about_->exec();
+            });
+}
+
+void MainWindow::buildStatusBar() {
+    auto* bar = new QStatusBar(this);
+    bar->setObjectName(QStringLiteral("StbBar"));
+    bar->setFixedHeight(28);
+    setStatusBar(bar);
+    // The panels sit in one strip of their own, close together as on a classic status bar.
+    auto* strip = new QWidget(bar);
+    auto* row = new QHBoxLayout(strip);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(2);
+    const std::tuple<int, Qt::Alignment, const char*> panels[] = {
+        {300, Qt::AlignLeft, ""},
+        {50, Qt::AlignCenter, ""},
+        {100, Qt::AlignCenter, ""},
+        {70, Qt::AlignCenter, ""},
+        {50, Qt::AlignCenter, "QRV软件工作室"},
+    };
+    for (size_t i = 0; i < status_.size(); ++i) {
+        const auto& [width, alignment, text] = panels[i];
+        auto* label = new QLabel(QString::fromUtf8(text), strip);
+        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setAlignment(alignment | Qt::AlignVCenter);
+        label->setMinimumWidth(width);
+        const bool last = i + 1 == status_.size();
+        if (!last) label->setFixedWidth(width);
+        row->addWidget(label, last ? 1 : 0);
+        status_[i] = label;
+    }
+    bar->addWidget(strip, 1);
+}
+
+QFileDialog* MainWindow::fileDialog(const QString& name, bool save) {
+    auto* dialog = new QFileDialog(this);
+    dialog->setObjectName(name);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(QStringLiteral("文本文件 (*.txt)"));
+    dialog->setDefaultSuffix(QStringLiteral("txt"));
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setWindowTitle(save ? QStringLiteral("保存计算书") : QStringLiteral("打开计算书"));
+    return dialog;
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    if (shownBefore_) return;  // a window restored from the task bar is no first showing
+    shownBefore_ = true;
+    HideEntryPanels();
+    showDate();
+    calculation_.sheet.SlotLoads.fill(0);
+    calculation_.sheet.RoomNo = 1;
+}
+
+void MainWindow::showDate() {
+    const QDate today = clock_().date();
+    status_[2]->setText(
+        QStringLiteral("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
+    status_[3]->setText(weekdayText(today.dayOfWeek()));
+}
+
+void MainWindow::tick() {
+    const bool modified = calculation_.report.isModified();
+    saveButton_->setEnabled(modified);
+    status_[1]->setText(modified ? QStringLiteral("已更改") : QString());
+}
+
+void MainWindow::ShowEntryPanels() {
+    for (QWidget* element : entryElements_) element->setVisible(true);
+}
+
+void MainWindow::HideEntryPanels() {
+    for (QWidget* element : entryElements_) element->setVisible(false);
+}
+
+void MainWindow::reportChanged() {
+    report_->refresh();
+}
+
+void MainWindow::command(const std::function<void()>& steps) {
+    prompts_.run(this, steps);
+    panels_->refresh();
+    report_->refresh();
+}
+
+void MainWindow::PromptSaveChanges() {
+    if (!prompts_.ask(this, QStringLiteral("文件已改变,是否存盘?"))) return;
+    const QString path = prompts_.chooseFile(*saveDialog_);
+    if (!path.isEmpty()) writeReportFile(localPath(path), calculation_.report.text());
+}
+
+void MainWindow::NewProject() {
+    command([this] {
+        if (calculation_.report.isModified()) PromptSaveChanges();
+        if (settings_->exec() != QDialog::Accepted) return;
+        ShowEntryPanels();
+        WriteProjectHeader(calculation_.report, calculation_.JZCS, calculation_.sheet);
+        calculation_.entry.projectReady();
+        // The description on one line, as much of it as the panel shows.
+        status_[0]->setText(fromGbk(calculation_.JZCS.jzXinXi).simplified());
+        calculation_.entry.showIndoorTemperature(calculation_.JZCS.nWenDu);
+    });
+}
+
+void MainWindow::OpenProject() {
+    command([this] {
+        if (calculation_.report.isModified()) PromptSaveChanges();
+        const QString path = prompts_.chooseFile(*openDialog_);
+        if (path.isEmpty()) return;
+        ShowEntryPanels();
+        calculation_.report.load(readReportFile(localPath(path)));
+        currentFile_ = path;
+        setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
+        calculation_.entry.projectReady();
+        report_->refresh();
+        ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
+                          calculation_.entry);
+    });
+}
+
+void MainWindow::SaveProject() {
+    command([this] {
+        QString path = currentFile_;
+        if (path.isEmpty()) {
+            // A project never opened asks for its file each time.
+            path = prompts_.chooseFile(*saveDialog_);
+            // Nothing was written: the report stays marked as changed.
+            if (path.isEmpty()) return;
+        }
+        writeReportFile(localPath(path), calculation_.report.text());
+        calculation_.report.clearModified();
+    });
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    bool mayClose = false;
+    prompts_.run(this, [&] {
+        if (calculation_.report.isModified()) PromptSaveChanges();
+        mayClose = prompts_.ask(this, ConfirmDialog::exitQuestion());
+    });
+    if (!mayClose) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    emit closed();
+}
+
+}  // namespace hestrel::ui

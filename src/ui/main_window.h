@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <functional>
+
+#include "calculation.h"
+
+class QFileDialog;
+class QLabel;
+class QTimer;
+class QToolButton;
+
+namespace hestrel::ui {
+
+class AboutBox;
+class DocumentView;
+class Prompts;
+class RoomPanels;
+class SettingsDialog;
+
+// The main window: the tool bar, the room entry panels over the report, and the status bar.
+// New, Open and Save work on the calculation's report; closing asks first.
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+  public:
+    using Clock = std::function<QDateTime()>;
+
+    MainWindow(Calculation& calculation, Prompts& prompts,
+               Clock clock = &QDateTime::currentDateTime);
+    ~MainWindow() override;
+
+    // The settings dialog and the About box are made after the main window.
+    void setDialogs(SettingsDialog* settings, AboutBox* about);
+
+    void NewProject();
+    void OpenProject();
+    void SaveProject();
+    void ShowEntryPanels();
+    void HideEntryPanels();
+
+    QString currentFile() const { return currentFile_; }
+
+  signals:
+    // The user let the main window close: the program ends.
+    void closed();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildToolBar();
+    void buildStatusBar();
+    QFileDialog* fileDialog(const QString& name, bool save);
+    void tick();
+    void showDate();
+    void PromptSaveChanges();
+    void reportChanged();
+    // Runs a tool-bar command; an error ends it where it happened and the window then shows
+    // what the calculation holds.
+    void command(const std::function<void()>& steps);
+
+    Calculation& calculation_;
+    Prompts& prompts_;
+    Clock clock_;
+    SettingsDialog* settings_ = nullptr;
+    AboutBox* about_ = nullptr;
+    QString currentFile_;
+    bool shownBefore_ = false;
+
+    RoomPanels* panels_;
+    DocumentView* report_;
+    std::vector<QWidget*> entryElements_;
+    QToolButton* saveButton_ = nullptr;
+    std::array<QLabel*, 5> status_{};
+    QTimer* timer_;
+    QFileDialog* openDialog_;
+    QFileDialog* saveDialog_;
+};
+
+// The program's window font: Noto Sans CJK SC at 12 pixels, so that Chinese captions are crisp
+// and fit the controls' places.
+void applyProgramFont();
+
+}  // namespace hestrel::ui

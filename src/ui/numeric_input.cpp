@@ -1,0 +1,95 @@
+#include "numeric_input.h"
+
+#include <QKeyEvent>
+#include <QSignalBlocker>
+#include <algorithm>
+
+#include "widgets.h"
+
+namespace hestrel::ui {
+namespace {
+
+bool isNumericChar(QChar c) {
+    return (c >= u'0' && c <= u'9') || c == u'-' || c == u'.';
+}
+
+}  // namespace
+
+bool isNumericText(const QString& text) {
+    return std::all_of(text.begin(), text.end(), isNumericChar);
+}
+
+FieldKeyFilter::FieldKeyFilter(QObject* parent, std::function<void()> refuse,
+                               std::function<void()> next)
+    : QObject(parent), refuse_(std::move(refuse)), next_(std::move(next)) {}
+
+bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
+    auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        next_();
+        return true;
+    }
+    if (!refuse_ || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+    const QString text = key->text();
+    if (text.isEmpty() || text == QStringLiteral("\b") || isNumericText(text)) return false;
+    refuse_();
+    return true;
+}
+
+NumericValidator::NumericValidator(QLineEdit* edit) : QValidator(edit), current_(edit->text()) {
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { current_ = text; });
+}
+
+QValidator::State NumericValidator::validate(QString& input, int&) const {
+    // What the change inserted: the new text less what it shares with the old at both ends.
+    qsizetype prefix = 0;
+    const qsizetype shorter = std::min(input.size(), current_.size());
+    while (prefix < shorter && input[prefix] == current_[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix &&
+           input[input.size() - 1 - suffix] == current_[current_.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    return isNumericText(input.mid(prefix, input.size() - prefix - suffix)) ? Acceptable : Invalid;
+}
+
+void makeNumberField(QWidget* keys, QLineEdit* edit, const std::function<void()>& refuse,
+                     const std::function<void()>& next) {
+    keys->installEventFilter(new FieldKeyFilter(keys, refuse, next));
+    edit->setValidator(new NumericValidator(edit));
+    QObject::connect(edit, &QLineEdit::inputRejected, edit, refuse);
+}
+
+ListField::ListField(QWidget* parent, const QString& name, const QStringList& entries)
+    : QComboBox(parent) {
+    nameControl(this, name, name);
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setCompleter(nullptr);  // typed text stays as typed
+    addItems(entries);
+    setCurrentIndex(0);
+    connect(this, &QComboBox::currentIndexChanged, this, [this](int index) { position_ = index; });
+    connect(this, &QComboBox::activated, this, [this](int index) {
+        position_ = index;
+        emit userChanged();
+    });
+    connect(lineEdit(), &QLineEdit::textEdited, this, [this] {
+        position_ = -1;
+        emit userChanged();
+    });
+}
+
+void ListField::choose(int position) {
+    const QSignalBlocker blocker(this);
+    position_ = position;
+    setCurrentIndex(position);
+    if (position < 0) setEditText(QString());
+}
+
+void ListField::showText(const QString& text) {
+    const QSignalBlocker blocker(this);
+    setEditText(text);
+}
+
+}  // namespace hestrel::ui

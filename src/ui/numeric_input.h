@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QObject>
+#include <QValidator>
+#include <functional>
+
+namespace hestrel::ui {
+
+// What a number field takes: digits, "-", "." (and Backspace when typed). Whether the whole
+// text is a number is found only when a command converts it.
+bool isNumericText(const QString& text);
+
+// The keyboard filter of the entry fields: Enter moves to the next field and types nothing. In
+// a number field (with `refuse` given) digits, "-", "." and Backspace pass and any other
+// character is refused with "请输入数字!"; keys that type nothing (arrows, Delete, Tab) pass.
+class FieldKeyFilter : public QObject {
+    Q_OBJECT
+  public:
+    FieldKeyFilter(QObject* parent, std::function<void()> refuse, std::function<void()> next);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    std::function<void()> refuse_;
+    std::function<void()> next_;
+};
+
+// Text that arrives without a key press (pasted, dropped, from an input method) is judged by the
+// same rule, character by character: a change that inserts anything else is refused as a whole
+// and the line edit reports it with inputRejected().
+class NumericValidator : public QValidator {
+    Q_OBJECT
+  public:
+    explicit NumericValidator(QLineEdit* edit);
+    State validate(QString& input, int& position) const override;
+
+  private:
+    QString current_;  // the line edit's text before the change being judged
+};
+
+// Makes a line edit a number field: the key filter and the validator, with `refuse` shown for
+// every refused character and `next` for Enter. The keys of an editable list reach the list,
+// which hands them to its line edit, so the key filter goes on `keys`.
+void makeNumberField(QWidget* keys, QLineEdit* edit, const std::function<void()>& refuse,
+                     const std::function<void()>& next);
+
+// An editable drop-down list whose typed text has no list position, whatever entry was chosen
+// before (the combo box itself keeps its old index while the user types). Enter never adds
+// the typed text to the list.
+class ListField : public QComboBox {
+    Q_OBJECT
+  public:
+    ListField(QWidget* parent, const QString& name, const QStringList& entries);
+
+    // The chosen entry's position, or -1 when the text was typed.
+    int position() const { return position_; }
+    // Chooses an entry, or none (-1, which empties the text), as the program does.
+    void choose(int position);
+    // Sets the text as the program does: no handler of the user's changes runs.
+    void showText(const QString& text);
+
+  signals:
+    // The user chose an entry or typed.
+    void userChanged();
+
+  private:
+    int position_ = 0;
+};
+
+}  // namespace hestrel::ui

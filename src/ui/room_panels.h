@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <array>
+#include <functional>
+
+#include "calculation.h"
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QToolButton;
+class QWidget;
+
+namespace hestrel::ui {
+
+class DocumentView;
+class ListField;
+class Prompts;
+
+// The three strips in which rooms are entered: the room (type, number, indoor temperature),
+// the element line (kind and six inputs) and the room sheet with compute, next room and clear.
+// They mirror the room form of the calculation: the user's edits go to it, each button runs one
+// room operation, and the controls then show what the form holds.
+class RoomPanels : public QObject {
+    Q_OBJECT
+  public:
+    RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts,
+               std::function<void()> focusNext, std::function<void()> reportChanged);
+
+    QFrame* roomPanel() const { return roomPanel_; }
+    QFrame* elementPanel() const { return elementPanel_; }
+    QFrame* sheetPanel() const { return sheetPanel_; }
+    // The controls in keyboard order, the report view to follow them.
+    std::vector<QWidget*> keyboardOrder() const;
+
+    // Shows what the form and the room sheet hold.
+    void refresh();
+
+  private:
+    void buildRoomPanel();
+    void buildElementPanel();
+    void buildSheetPanel();
+    QLineEdit* edit(QWidget* parent, const QString& name, const QString& accessibleName,
+                    const QRect& place);
+    void makeNumberEdit(QLineEdit* edit);
+    // Runs a user's change or a command on the form, shows its error, then the form.
+    void act(const std::function<void()>& change);
+
+    QWidget* window_;
+    Calculation& calculation_;
+    RoomEntry& entry_;
+    Prompts& prompts_;
+    std::function<void()> focusNext_;
+    std::function<void()> reportChanged_;
+
+    QFrame* roomPanel_;
+    QFrame* elementPanel_;
+    QFrame* sheetPanel_;
+    QLineEdit* roomType_;
+    QLineEdit* roomNumber_;
+    ListField* indoorTemperature_;
+    QToolButton* startRoom_;
+    QLabel* heading_;
+    ListField* kind_;
+    std::array<QLineEdit*, 6> inputs_;
+    QToolButton* addElement_;
+    DocumentView* sheetView_;
+    QCheckBox* considerStoreys_;
+    QToolButton* compute_;
+    QToolButton* nextRoom_;
+};
+
+}  // namespace hestrel::ui

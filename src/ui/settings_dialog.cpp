@@ -1,0 +1,196 @@
+#include "settings_dialog.h"
+
+#include <QFormLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "numeric_input.h"
+#include "prompts.h"
+#include "text_bridge.h"
+#include "widgets.h"
+
+namespace hestrel::ui {
+namespace {
+
+// Outdoor design temperatures and the outdoor air density at each, by list position; the
+// usual -22 stands first and again in its place.
+QStringList outdoorTemperatures() {
+    QStringList temperatures{QStringLiteral("-22")};
+    for (int t = 1; t <= 36; ++t) temperatures << QString::number(-t);
+    return temperatures;
+}
+
+QStringList airDensities() {
+    return {"1.407", "1.298", "1.303", "1.307", "1.312", "1.317", "1.322", "1.327",
+            "1.332", "1.337", "1.342", "1.348", "1.353", "1.358", "1.363", "1.368",
+            "1.374", "1.379", "1.385", "1.390", "1.396", "1.401", "1.407", "1.412",
+            "1.418", "1.424", "1.430", "1.436", "1.441", "1.447", "1.453", "1.459",
+            "1.465", "1.471", "1.478", "1.484", "1.490"};
+}
+
+// The record's fields in record order, as the dialog's fields are named.
+const char* const kRecordOrder[] = {
+    "jzCengShu",   "jzCengGao", "jzGaoCha", "crWaiQiang", "crNeiQiang", "crWaiMen",
+    "crWaiChuang", "crDiMian",  "crWuDing", "wWenDu",     "nWenDu",     "fjBei",
+    "fjNan",       "fjXi",      "fjDong",   "jzHuanQi",   "wMiDu",
+};
+
+}  // namespace
+
+SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      project_(project),
+      prompts_(prompts) {
+    setObjectName(QStringLiteral("PagesDlg"));
+    setWindowTitle(QStringLiteral("工程设置"));
+    setFixedSize(309, 271);
+
+    pages_ = new QTabWidget(this);
+    nameControl(pages_, QStringLiteral("PageControl1"), QStringLiteral("设置页"));
+    pages_->tabBar()->setAttribute(Qt::WA_Hover);
+    pages_->setStyleSheet(QStringLiteral("QTabBar::tab:hover { color: palette(highlight); }"));
+    pages_->setGeometry(5, 5, 299, 232);
+    pages_->addTab(buildProjectPage(), QStringLiteral("工程资料"));
+    pages_->addTab(buildClimatePage(), QStringLiteral("气象资料"));
+    pages_->addTab(buildCoefficientsPage(), QStringLiteral("建筑资料"));
+    pages_->addTab(buildOrientationPage(), QStringLiteral("方向附加"));
+
+    auto* ok = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("确定"),
+                          QStringLiteral(":/icons/tick.svg"), QRect(117, 242, 75, 22));
+    auto* cancel = flatButton(this, QStringLiteral("CancleSbtn"), QStringLiteral("取消"),
+                              QStringLiteral(":/icons/cross.svg"), QRect(205, 242, 75, 22));
+    connect(ok, &QToolButton::clicked, this, &SettingsDialog::confirm);
+    connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
+
+    for (auto& [name, list] : fields_) {
+        makeNumberField(
+            list, list->lineEdit(),
+            [this] { prompts_.message(this, QStringLiteral("请输入数字!")); },
+            [this] { focusNextChild(); });
+    }
+    connect(field("wWenDu"), &ListField::userChanged, this,
+            &SettingsDialog::coupleDensityToTemperature);
+}
+
+QWidget* SettingsDialog::group(
+    const QString& name, const QString& title,
+    const std::vector<std::tuple<const char*, QString, QStringList>>& rows) {
+    auto* box = new QGroupBox(title);
+    nameControl(box, name, title);
+    auto* form = new QFormLayout(box);
+    form->setContentsMargins(10, 4, 10, 6);
+    form->setVerticalSpacing(4);
+    form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    for (const auto& [fieldName, label, entries] : rows) {
+        auto* list = new ListField(box, QString::fromLatin1(fieldName), entries);
+        list->setAccessibleName(QString(label).remove(u':'));
+        list->setFixedSize(64, 22);
+        fields_[fieldName] = list;
+        form->addRow(label, list);
+    }
+    return box;
+}
+
+QVBoxLayout* pageLayout(QWidget* page) {
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(6, 4, 6, 4);
+    layout->setSpacing(4);
+    return layout;
+}
+
+QWidget* SettingsDialog::buildProjectPage() {
+    auto* page = new QWidget;
+    auto* layout = pageLayout(page);
+    layout->addWidget(group(
+        QStringLiteral("JZCSGrp"), QStringLiteral("建筑基本参数"),
+        {{"jzCengShu", "建筑层数:", {"6", "5", "4", "3", "2", "1"}},
+         {"jzCengGao",
+          "建筑层高:",
+          {"2.8", "3.0", "3.3", "3.6", "3.9", "4.2", "4.5", "4.8", "5.1", "5.4", "5.7", "6.0"}},
+         {"jzGaoCha",
+          "室内外高差:",
+          {"0.9", "0.15", "0.30", "0.45", "0.60", "0.75", "1.05", "1.20"}}}));
+    description_ = new QPlainTextEdit(QStringLiteral("在此输入本工程的信息.\n"), page);
+    nameControl(description_, QStringLiteral("jzXinXi"), QStringLiteral("工程信息"));
+    description_->setFixedSize(254, 80);
+    description_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    description_->setTabChangesFocus(true);
+    layout->addWidget(description_, 0, Qt::AlignHCenter);
+    return page;
+}
+
+QWidget* SettingsDialog::buildClimatePage() {
+    auto* page = new QWidget;
+    auto* layout = pageLayout(page);
+    layout->addWidget(
+        group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
+              {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
+               {"nWenDu", "室内计算温度(摄氏度):", {"18", "12", "14", "16", "20", "22", "24"}},
+               {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}}));
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::buildCoefficientsPage() {
+    auto* page = new QWidget;
+    auto* layout = pageLayout(page);
+    layout->addWidget(
+        group(QStringLiteral("CRXSGrp"), QStringLiteral("传热系数"),
+              {{"crWaiQiang", "外墙传热系数(瓦/平方米*开):", {"1.56", "1.02", "2.01", "0.70"}},
+               {"crNeiQiang", "内墙传热系数(瓦/平方米*开):", {"2.01", "0.60"}},
+               {"crWaiMen", "外门传热系数(瓦/平方米*开):", {"5.00", "3.00"}},
+               {"crWaiChuang", "外窗传热系数(瓦/平方米*开):", {"3.26", "4.50"}},
+               {"crDiMian", "地面传热系数(瓦/平方米*开):", {"0.70", "2.10", "0.40"}},
+               {"crWuDing", "屋顶传热系数(瓦/平方米*开):", {"0.70", "1.00"}}}));
+    layout->addStretch();
+    return page;
+}
+
+QWidget* SettingsDialog::buildOrientationPage() {
+    auto* page = new QWidget;
+    auto* layout = pageLayout(page);
+    layout->addWidget(group(QStringLiteral("FXFJGrp"), QStringLiteral("方向附加"),
+                            {{"fjBei", "北向附加:", {"+10", "+5", "0"}},
+                             {"fjNan", "南向附加:", {"-10", "-5", "0"}},
+                             {"fjXi", "西向附加:", {"0", "-5", "+5"}},
+                             {"fjDong", "东向附加:", {"0", "-5", "+5"}}}));
+    layout->addWidget(group(QStringLiteral("LFSTXSGrp"), QStringLiteral("冷风渗透系数"),
+                            {{"jzHuanQi", "每次换气所需的时间(小时):", {"3", "4", "2", "1"}}}));
+    layout->addStretch();
+    return page;
+}
+
+void SettingsDialog::coupleDensityToTemperature() {
+    // A density typed by hand stays until a temperature is chosen from the list again.
+    ListField* density = field("wMiDu");
+    const int position = field("wWenDu")->position();
+    if (density->position() != position) density->choose(position);
+}
+
+void SettingsDialog::confirm() {
+    prompts_.run(this, [this] {
+        // Every text must be one the report can hold before the record takes any of them.
+        ProjectEntries entries;
+        QString description = description_->toPlainText();
+        entries[0] = toGbk(description.replace(u'\n', QStringLiteral("\r\n")));
+        size_t index = 1;
+        for (const char* name : kRecordOrder) entries[index++] = toGbk(field(name)->currentText());
+        fillFromEntries(project_, entries);
+        accept();
+    });
+}
+
+void SettingsDialog::keyPressEvent(QKeyEvent* event) {
+    // Neither Enter nor Esc answers the dialog: only its buttons and the close box do.
+    event->accept();
+}
+
+}  // namespace hestrel::ui

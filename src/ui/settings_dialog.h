@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QDialog>
+#include <map>
+
+#include "project_record.h"
+
+class QPlainTextEdit;
+class QTabWidget;
+
+namespace hestrel::ui {
+
+class ListField;
+class Prompts;
+
+// The project settings (工程设置): four pages of lists with typical values and the project's
+// description. 确定 fills the project record; the fields keep what they hold between showings,
+// after 确定 and 取消 alike, and nothing else writes them.
+class SettingsDialog : public QDialog {
+    Q_OBJECT
+  public:
+    SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent = nullptr);
+
+    ListField* field(const char* name) const { return fields_.at(name); }
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    QWidget* buildProjectPage();
+    QWidget* buildClimatePage();
+    QWidget* buildCoefficientsPage();
+    QWidget* buildOrientationPage();
+    QWidget* group(const QString& name, const QString& title,
+                   const std::vector<std::tuple<const char*, QString, QStringList>>& rows);
+    void coupleDensityToTemperature();
+    void confirm();
+
+    ProjectRecord& project_;
+    Prompts& prompts_;
+    QTabWidget* pages_;
+    QPlainTextEdit* description_;
+    std::map<std::string, ListField*> fields_;
+};
+
+}  // namespace hestrel::ui

@@ -1,0 +1,207 @@
+#include <QFontMetrics>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "about_box.h"
+#include "calculation.h"
+#include "confirm_dialog.h"
+#include "document_view.h"
+#include "gbk.h"
+#include "settings_dialog.h"
+#include "ui_test_support.h"
+
+using namespace hestrel;
+using namespace hestrel::ui;
+
+class MainWindowTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<Calculation> calculation;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<MainWindow> window;
+    QDateTime now;
+
+    QString statusText(int panel) {
+        return control<QLabel>(window.get(), QString("StatusPanel%1").arg(panel).toLatin1())
+            ->text();
+    }
+
+  private slots:
+    void init() {
+        calculation = std::make_unique<Calculation>();
+        prompts = std::make_unique<ScriptedPrompts>();
+        now = QDateTime(QDate(2026, 3, 7), QTime(9, 30));
+        window = std::make_unique<MainWindow>(*calculation, *prompts, [this] { return now; });
+    }
+    void cleanup() {
+        window.reset();
+        calculation.reset();
+    }
+
+    void startsWithToolBarAndStatusBarOnly() {
+        calculation->sheet.RoomNo = 9;
+        calculation->sheet.SlotLoads[3] = 5;
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        for (const char* name : {"Panel1", "Panel2", "Panel3", "Panel4", "Bevel1", "Bevel2",
+                                 "Bevel3", "Bevel4", "Bevel5"}) {
+            QVERIFY2(!control<QWidget>(window.get(), name)->isVisible(), name);
+        }
+        QVERIFY(!control<QToolButton>(window.get(), "SaveTbtn")->isEnabled());
+        for (const char* name : {"NewTbtn", "OpenTbtn", "ExitTbtn", "AboutTbtn"}) {
+            QVERIFY2(control<QToolButton>(window.get(), name)->isEnabled(), name);
+        }
+        QCOMPARE(control<QToolButton>(window.get(), "OpenTbtn")->toolTip(), QString("继续旧工程"));
+        QCOMPARE(statusText(0), QString());
+        QCOMPARE(statusText(1), QString());
+        QCOMPARE(statusText(2), QString("2026年3月7日"));
+        QCOMPARE(statusText(3), QString("星期六"));
+        QCOMPARE(statusText(4), QString("QRV软件工作室"));
+        QCOMPARE(calculation->sheet.RoomNo, 1);
+        QCOMPARE(calculation->sheet.SlotLoads[3], 0.0f);
+        QCOMPARE(window->windowTitle(), QString("Hestrel"));
+    }
+
+    void dateIsWrittenAtTheFirstShowingOnly() {
+        now = QDateTime(QDate(2026, 3, 8), QTime(23, 59));
+        window->show();
+        QCOMPARE(statusText(3), QString("星期日"));
+        now = QDateTime(QDate(2026, 3, 9), QTime(0, 1));
+        window->showMinimized();
+        window->showNormal();
+        window->hide();
+        window->show();
+        QCOMPARE(statusText(2), QString("2026年3月8日"));
+        QCOMPARE(statusText(3), QString("星期日"));
+    }
+
+    void weekdayNames_data() {
+        QTest::addColumn<QDate>("date");
+        QTest::addColumn<QString>("weekday");
+        QTest::newRow("Monday") << QDate(2026, 12, 14) << "星期一";
+        QTest::newRow("Wednesday") << QDate(2026, 12, 16) << "星期三";
+        QTest::newRow("Saturday") << QDate(2026, 12, 19) << "星期六";
+        QTest::newRow("Sunday") << QDate(2026, 12, 20) << "星期日";
+    }
+    void weekdayNames() {
+        QFETCH(QDate, date);
+        QFETCH(QString, weekday);
+        now = QDateTime(date, QTime(12, 0));
+        window->show();
+        QCOMPARE(statusText(3), weekday);
+    }
+
+    void tickFollowsTheModifiedFlag() {
+        window->show();
+        calculation->report.append("line");
+        QTRY_VERIFY_WITH_TIMEOUT(control<QToolButton>(window.get(), "SaveTbtn")->isEnabled(), 1500);
+        QCOMPARE(statusText(1), QString("已更改"));
+        calculation->report.clearModified();
+        QTRY_VERIFY_WITH_TIMEOUT(!control<QToolButton>(window.get(), "SaveTbtn")->isEnabled(),
+                                 1500);
+        QCOMPARE(statusText(1), QString());
+    }
+
+    void reportViewTakesTheHeightTheWindowGains() {
+        window->show();
+        window->ShowEntryPanels();
+        window->resize(100, 100);
+        QVERIFY(window->width() >= 650 && window->height() >= 500);
+        auto* report = control<QPlainTextEdit>(window.get(), "FHMemo");
+        window->resize(700, 600);
+        QTest::qWait(50);
+        const int before = report->height();
+        window->resize(700, 900);
+        QTest::qWait(50);
+        QCOMPARE(report->height() - before, 300);
+        QCOMPARE(control<QWidget>(window.get(), "Panel3")->height(), 125);
+    }
+
+    void reportFontDrawsDoubleByteCharactersTwiceAsWide() {
+        for (int pixels : {12, 16}) {
+            QFont font = reportFont();
+            font.setPixelSize(pixels);
+            const QFontMetrics metrics(font);
+            const int latin = metrics.horizontalAdvance(QChar(u'a'));
+            QVERIFY(latin > 0);
+            for (const char16_t sign : {u'×', u'℃', u'‘', u'中', u'　'}) {
+                QCOMPARE(metrics.horizontalAdvance(QChar(sign)), 2 * latin);
+            }
+            QCOMPARE(metrics.horizontalAdvance(QStringLiteral("-1.5:")), 5 * latin);
+        }
+    }
+
+    void reportViewAppendsWithoutResettingTheText() {
+        auto* view = control<DocumentView>(window.get(), "FHMemo");
+        calculation->report.append("A");
+        view->refresh();
+        view->document()->setModified(false);
+        const QString shown = view->toPlainText();
+        calculation->report.append(gbk::fromUtf8("北墙\r\n"));
+        view->refresh();
+        QCOMPARE(view->toPlainText(), shown + "北墙\n\n");
+        calculation->report.load("X\nY");
+        view->refresh();
+        QCOMPARE(view->toPlainText(), QString("X\nY"));
+    }
+
+    void exitQuestionGoesThroughTheRealDialog() {
+        // The real confirmation dialog: 否 keeps the window, 是 lets it close.
+        Prompts real;
+        Calculation state;
+        MainWindow main(state, real);
+        main.show();
+        bool closed = false;
+        connect(&main, &MainWindow::closed, this, [&] { closed = true; });
+        for (const char* button : {"CancleSbtn", "OKSbtn"}) {
+            QString message;
+            QTimer::singleShot(0, this, [&] {
+                QWidget* dialog = QApplication::activeModalWidget();
+                QVERIFY(dialog);
+                QCOMPARE(dialog->objectName(), QString("OKBottomDlg"));
+                message = control<QLabel>(dialog, "MsgLab")->text();
+                QTest::mouseClick(control<QToolButton>(dialog, button), Qt::LeftButton);
+            });
+            main.close();
+            QCOMPARE(message, QString("真的要退出‘Hestrel’吗？"));
+        }
+        QVERIFY(closed);
+    }
+
+    void messageShowsOneButtonInTheMiddle() {
+        ConfirmDialog dialog(window.get());
+        dialog.setMessage("请输入数字!");
+        dialog.showAsMessage();
+        dialog.show();
+        auto* ok = control<QToolButton>(&dialog, "OKSbtn");
+        QCOMPARE(ok->text(), QString("确定"));
+        QCOMPARE(ok->pos(), QPoint(64, 64));
+        QVERIFY(!control<QToolButton>(&dialog, "CancleSbtn")->isVisible());
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QTest::keyClick(&dialog, Qt::Key_Return);
+        QVERIFY(dialog.isVisible());
+        ConfirmDialog next(window.get());
+        next.show();
+        QCOMPARE(control<QToolButton>(&next, "OKSbtn")->text(), QString("是"));
+        QVERIFY(control<QToolButton>(&next, "CancleSbtn")->isVisible());
+    }
+
+    void aboutBoxShowsNameAndVersion() {
+        AboutBox about(window.get());
+        QCOMPARE(about.windowTitle(), QString("关于Hestrel"));
+        QCOMPARE(control<QLabel>(&about, "ProductName")->text(), QString("Hestrel"));
+        QCOMPARE(control<QLabel>(&about, "Version")->text(), QString("版本1.0"));
+        about.show();
+        QTest::keyClick(&about, Qt::Key_Escape);
+        QVERIFY(about.isVisible());
+        QTest::mouseClick(control<QToolButton>(&about, "OKSbtn"), Qt::LeftButton);
+        QVERIFY(!about.isVisible());
+    }
+};
+
+HESTREL_UI_TEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

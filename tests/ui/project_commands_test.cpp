@@ -1,0 +1,186 @@
+#include <QDir>
+#include <QFile>
+#include <QPlainTextEdit>
+#include <QTemporaryDir>
+
+#include "gbk.h"
+#include "report_file.h"
+#include "test_data.h"
+#include "ui_window_fixture.h"
+
+using namespace hestrel;
+using namespace hestrel::ui;
+
+class ProjectCommandsTest : public WindowFixture {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString path(const char* name) { return folder.filePath(name); }
+    static QByteArray bytesOf(const QString& file) {
+        QFile in(file);
+        in.open(QIODevice::ReadOnly);
+        return in.readAll();
+    }
+    static void put(const QString& file, const QByteArray& bytes) {
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(bytes);
+    }
+    // Save as the user reaches it: its button follows the report's flag within one tick.
+    void save() {
+        QTRY_VERIFY_WITH_TIMEOUT(find<QToolButton>("SaveTbtn")->isEnabled(), 2000);
+        click("SaveTbtn");
+    }
+    void enterExampleProject() {
+        newProject([](SettingsDialog& dialog) {
+            control<QPlainTextEdit>(&dialog, "jzXinXi")->setPlainText("示例工程");
+            const std::pair<const char*, const char*> values[] = {
+                {"jzCengShu", "1"}, {"wWenDu", "-9"},  {"wMiDu", "1.337"}, {"fjXi", "0"},
+                {"fjDong", "0"},    {"jzHuanQi", "3"}, {"nWenDu", "18"},   {"jzCengGao", "2.8"},
+            };
+            for (const auto& [name, value] : values) dialog.field(name)->setEditText(value);
+            dialog.field("wWenDu")->setCurrentIndex(9);
+            emit dialog.field("wWenDu")->activated(9);
+        });
+        click("AddSbtn");
+        addLine(kNorthWall, {"3.30", "2.80", "27", "1.56", "1.10", "1.00"});
+        addLine(kInfiltration, {"3.30", "3.00", "27", "2.8", "1.337", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
+    }
+
+  private slots:
+    void init() {
+        QVERIFY(folder.isValid());
+        createWindow();
+    }
+    void cleanup() { destroyWindow(); }
+
+    void exampleProjectIsSavedByteForByteAndOpensAgain() {
+        enterExampleProject();
+        QVERIFY(find("Panel1")->isVisible());
+        QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString("示例工程"));
+        QCOMPARE(find<QLineEdit>("fjBianHaoEdit")->text(), QString("2"));
+        prompts->files = {path("example.txt")};
+        save();
+        QCOMPARE(bytesOf(path("example.txt")),
+                 QByteArray::fromStdString(testData("example_report.txt")));
+        QVERIFY(!calculation->report.isModified());
+        QCOMPARE(window->windowTitle(), QString("Hestrel"));  // Save does not name the file
+
+        destroyWindow();
+        createWindow();
+        prompts->files = {path("example.txt")};
+        click("OpenTbtn");
+        QCOMPARE(window->windowTitle(), "Hestrel - [" + path("example.txt") + "]");
+        QCOMPARE(calculation->JZCS.wMiDu, std::string("1.337"));
+        QCOMPARE(calculation->JZCS.fjBei, 1.1f);
+        QCOMPARE(calculation->sheet.RoomNo, 2);
+        QCOMPARE(find<QLineEdit>("fjBianHaoEdit")->text(), QString("2"));
+        QVERIFY(find<QToolButton>("AddSbtn")->isEnabled());
+        QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString());
+        QVERIFY(find<QPlainTextEdit>("FHMemo")->toPlainText().contains("房间总负荷:522"));
+        QVERIFY(prompts->errors.isEmpty());
+    }
+
+    void cancellingTheSaveDialogKeepsTheReportMarkedAsChanged() {
+        newProject();
+        save();
+        QCOMPARE(prompts->dialogs, QStringList{"MySaveDlg"});
+        QVERIFY(calculation->report.isModified());
+        // A project never opened asks for its file each time.
+        prompts->files = {path("a.txt")};
+        save();
+        prompts->files = {path("b.txt")};
+        save();
+        QCOMPARE(prompts->dialogs.size(), 3);
+        QCOMPARE(bytesOf(path("b.txt")), bytesOf(path("a.txt")));
+    }
+
+    void failedSaveShowsTheErrorAndKeepsTheFlag() {
+        newProject();
+        put(path("old.txt"), "old");
+        file_faults::setWriteCall([](int, const void*, size_t) -> ssize_t { return -1; });
+        prompts->files = {path("old.txt")};
+        save();
+        file_faults::setWriteCall(nullptr);
+        QCOMPARE(prompts->errors, QStringList{"Stream write error."});
+        QVERIFY(calculation->report.isModified());
+        QCOMPARE(bytesOf(path("old.txt")), QByteArray("old"));
+        prompts->files = {path("missing/x.txt")};
+        save();
+        QCOMPARE(prompts->errors.last(), "Cannot create file " + path("missing/x.txt") + ".");
+    }
+
+    void openedFileIsWhereSaveWritesAlsoAfterNew() {
+        put(path("opened.txt"), QByteArray::fromStdString(testData("example_report.txt")));
+        prompts->files = {path("opened.txt")};
+        click("OpenTbtn");
+        newProject();
+        save();
+        QCOMPARE(prompts->dialogs, QStringList{"MyOpenDlg"});
+        QVERIFY(bytesOf(path("opened.txt")).startsWith("\xd4\xda\xb4\xcb"));  // 在此...
+        QCOMPARE(calculation->sheet.RoomNo, 2);  // New keeps the room number
+    }
+
+    void openingTextThatIsNoReportShowsItAndTheError() {
+        put(path("notes.txt"), "just some notes\n");
+        prompts->files = {path("notes.txt")};
+        click("OpenTbtn");
+        QCOMPARE(prompts->errors,
+                 QStringList{"'just some notes' is not a valid floating point value."});
+        QCOMPARE(find<QPlainTextEdit>("FHMemo")->toPlainText(), QString("just some notes\n"));
+        QCOMPARE(window->currentFile(), path("notes.txt"));
+        QVERIFY(!calculation->report.isModified());
+        QVERIFY(find<QToolButton>("AddSbtn")->isEnabled());
+
+        prompts->files = {path("none.txt")};
+        click("OpenTbtn");
+        QCOMPARE(prompts->errors.last(), "Cannot open file " + path("none.txt") + ".");
+        QCOMPARE(window->currentFile(), path("notes.txt"));
+    }
+
+    void changedReportIsOfferedForSavingFirst() {
+        newProject();
+        // 否: on to the open dialog; cancelling it leaves the report as it was.
+        prompts->answers = {false};
+        click("OpenTbtn");
+        QCOMPARE(prompts->questions, QStringList{"文件已改变,是否存盘?"});
+        QCOMPARE(prompts->dialogs, QStringList{"MyOpenDlg"});
+        QVERIFY(calculation->report.isModified());
+        // 是: saved through the save dialog; the flag stays for the command that follows.
+        prompts->answers = {true};
+        prompts->files = {path("kept.txt")};
+        QTimer::singleShot(0, this, [this] {
+            QTest::mouseClick(control<QToolButton>(settings, "CancleSbtn"), Qt::LeftButton);
+        });
+        click("NewTbtn");
+        QCOMPARE(bytesOf(path("kept.txt")), QByteArray::fromStdString(calculation->report.text()));
+        QVERIFY(calculation->report.isModified());
+    }
+
+    void closingAsksToSaveThenWhetherToExit() {
+        newProject();
+        prompts->answers = {false, false};
+        QVERIFY(!window->close());
+        QCOMPARE(prompts->questions,
+                 (QStringList{"文件已改变,是否存盘?", "真的要退出‘Hestrel’吗？"}));
+        QVERIFY(window->isVisible());
+        calculation->report.clearModified();
+        prompts->questions.clear();
+        prompts->answers = {true};
+        QVERIFY(window->close());
+        QCOMPARE(prompts->questions, QStringList{"真的要退出‘Hestrel’吗？"});
+    }
+
+    void cancelledNewChangesNothing() {
+        newProject({}, false);
+        QVERIFY(!find("Panel1")->isVisible());
+        QCOMPARE(calculation->report.text(), std::string());
+        QVERIFY(!find<QToolButton>("AddSbtn")->isEnabled());
+    }
+};
+
+HESTREL_UI_TEST_MAIN(ProjectCommandsTest)
+#include "project_commands_test.moc"

@@ -1,0 +1,207 @@
+#include "settings_dialog.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "gbk.h"
+#include "numeric_input.h"
+#include "ui_test_support.h"
+
+using namespace hestrel;
+using namespace hestrel::ui;
+
+class SettingsDialogTest : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<ProjectRecord> project;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<SettingsDialog> dialog;
+
+    ListField* list(const char* name) { return dialog->field(name); }
+    // Shows the dialog modally and clicks `button` once it is up; returns the dialog's result.
+    int runAndClick(const char* button) {
+        QTimer::singleShot(0, this, [this, button] {
+            QTest::mouseClick(control<QToolButton>(dialog.get(), button), Qt::LeftButton);
+            if (dialog->isVisible()) dialog->reject();  // an error kept it open
+        });
+        return dialog->exec();
+    }
+
+  private slots:
+    void init() {
+        project = std::make_unique<ProjectRecord>();
+        prompts = std::make_unique<ScriptedPrompts>();
+        dialog = std::make_unique<SettingsDialog>(*project, *prompts);
+    }
+
+    void okWithoutChangesFillsTheDefaults() {
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
+        QCOMPARE(project->jzXinXi, gbk::fromUtf8("在此输入本工程的信息.\r\n"));
+        const std::pair<std::string ProjectRecord::*, const char*> texts[] = {
+            {&ProjectRecord::jzCengShu, "6"},      {&ProjectRecord::jzCengGao, "2.8"},
+            {&ProjectRecord::jzGaoCha, "0.9"},     {&ProjectRecord::crWaiQiang, "1.56"},
+            {&ProjectRecord::crNeiQiang, "2.01"},  {&ProjectRecord::crWaiMen, "5.00"},
+            {&ProjectRecord::crWaiChuang, "3.26"}, {&ProjectRecord::crDiMian, "0.70"},
+            {&ProjectRecord::crWuDing, "0.70"},    {&ProjectRecord::wWenDu, "-22"},
+            {&ProjectRecord::nWenDu, "18"},        {&ProjectRecord::jzHuanQi, "3"},
+            {&ProjectRecord::wMiDu, "1.407"},
+        };
+        for (const auto& [field, value] : texts) QCOMPARE((*project).*field, std::string(value));
+        QCOMPARE(project->fjBei, 1.1f);
+        QCOMPARE(project->fjNan, 0.9f);
+        QCOMPARE(project->fjXi, 1.0f);
+        QCOMPARE(project->fjDong, 1.0f);
+    }
+
+    void densityFollowsTheOutdoorTemperature_data() {
+        QTest::addColumn<int>("position");
+        QTest::addColumn<QString>("density");
+        QTest::newRow("-1") << 1 << "1.298";
+        QTest::newRow("-36") << 36 << "1.490";
+        QTest::newRow("-22 first") << 0 << "1.407";
+        QTest::newRow("-22 in place") << 22 << "1.407";
+        QTest::newRow("-9") << 9 << "1.337";
+    }
+    void densityFollowsTheOutdoorTemperature() {
+        QFETCH(int, position);
+        QFETCH(QString, density);
+        list("wMiDu")->setCurrentIndex(5);
+        list("wWenDu")->setCurrentIndex(position);
+        emit list("wWenDu")->activated(position);
+        QCOMPARE(list("wMiDu")->currentText(), density);
+        QCOMPARE(list("wMiDu")->position(), position);
+    }
+
+    void typedTemperatureEmptiesAChosenDensityButNotATypedOne() {
+        dialog->show();
+        list("wWenDu")->setFocus();
+        list("wWenDu")->lineEdit()->selectAll();
+        QTest::keyClicks(list("wWenDu"), "-7");
+        QCOMPARE(list("wWenDu")->position(), -1);
+        QCOMPARE(list("wMiDu")->currentText(), QString());
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
+        QCOMPARE(project->wWenDu, std::string("-7"));
+        QCOMPARE(project->wMiDu, std::string());
+
+        list("wMiDu")->setFocus();
+        QTest::keyClicks(list("wMiDu"), "1.3");
+        list("wWenDu")->setFocus();
+        QTest::keyClicks(list("wWenDu"), "1");
+        QCOMPARE(list("wMiDu")->currentText(), QString("1.3"));
+    }
+
+    void listFieldsTakeOnlyNumberCharacters() {
+        dialog->show();
+        dialog->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+        for (const char* name : {"jzCengShu", "fjBei", "wMiDu"}) {
+            ListField* field = list(name);
+            field->setFocus();
+            field->lineEdit()->selectAll();
+            prompts->messages.clear();
+            QTest::keyClicks(field, "1a2 +");
+            QCOMPARE(field->currentText(), QString("12"));
+            QCOMPARE(prompts->messages, QStringList(3, "请输入数字!"));
+            QTest::keyClick(field, Qt::Key_Escape);
+            QCOMPARE(prompts->messages.size(), 4);
+        }
+        // Enter moves to the next field and types nothing.
+        list("jzCengShu")->setFocus();
+        QTest::keyClick(list("jzCengShu"), Qt::Key_Return);
+        QCOMPARE(QApplication::focusWidget(), list("jzCengGao"));
+        QCOMPARE(list("jzCengShu")->currentText(), QString("12"));
+        // The description takes anything, and Enter starts a new line there.
+        auto* description = control<QPlainTextEdit>(dialog.get(), "jzXinXi");
+        description->setFocus();
+        description->selectAll();
+        prompts->messages.clear();
+        QTest::keyClicks(description, "A b+");
+        QTest::keyClick(description, Qt::Key_Return);
+        QTest::keyClicks(description, "C");
+        QCOMPARE(description->toPlainText(), QString("A b+\nC"));
+        QVERIFY(prompts->messages.isEmpty());
+        QVERIFY(dialog->isVisible());
+    }
+
+    void pastedAndDroppedTextIsJudgedByTheSameRule() {
+        dialog->show();
+        QLineEdit* edit = list("jzCengGao")->lineEdit();
+        list("jzCengGao")->setFocus();
+        edit->selectAll();
+        QGuiApplication::clipboard()->setText("3a");
+        edit->paste();
+        QCOMPARE(edit->text(), QString("2.8"));
+        QCOMPARE(prompts->messages, QStringList{"请输入数字!"});
+        QGuiApplication::clipboard()->setText("-3.5");
+        edit->paste();
+        QCOMPARE(edit->text(), QString("-3.5"));
+
+        // An input method's Chinese text is refused as well; a list entry with "+" stays
+        // usable and digits may follow it.
+        QInputMethodEvent chinese(QString(), {});
+        chinese.setCommitString("六");
+        QApplication::sendEvent(edit, &chinese);
+        QCOMPARE(edit->text(), QString("-3.5"));
+        QCOMPARE(prompts->messages.size(), 2);
+        list("fjBei")->setCurrentIndex(0);
+        list("fjBei")->setFocus();
+        list("fjBei")->lineEdit()->end(false);
+        QTest::keyClicks(list("fjBei"), "5");
+        QCOMPARE(list("fjBei")->currentText(), QString("+105"));
+        QCOMPARE(prompts->messages.size(), 2);
+    }
+
+    void cancelKeepsTheRecordAndTheFieldsKeepTheirText() {
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
+        list("jzCengShu")->setEditText("3");
+        QCOMPARE(runAndClick("CancleSbtn"), int(QDialog::Rejected));
+        QCOMPARE(project->jzCengShu, std::string("6"));
+        QCOMPARE(list("jzCengShu")->currentText(), QString("3"));
+        auto* pages = control<QTabWidget>(dialog.get(), "PageControl1");
+        pages->setCurrentIndex(2);
+        dialog->close();
+        QCOMPARE(pages->currentIndex(), 2);
+    }
+
+    void additionThatIsNoWholeNumberKeepsTheDialogOpen() {
+        list("jzCengShu")->setEditText("4");
+        list("fjNan")->setEditText("5.5");
+        list("fjXi")->setEditText("-5");
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
+        QCOMPARE(prompts->errors, QStringList{"'5.5' is not a valid integer value."});
+        QCOMPARE(project->jzCengShu, std::string("4"));
+        QCOMPARE(project->fjBei, 1.1f);
+        QCOMPARE(project->fjNan, 0.0f);  // the failing one and those after it keep theirs
+        QCOMPARE(project->fjXi, 0.0f);
+    }
+
+    void descriptionGbkCannotHoldIsRefusedBeforeAnythingChanges() {
+        control<QPlainTextEdit>(dialog.get(), "jzXinXi")->setPlainText("住宅🏠");
+        list("jzCengShu")->setEditText("4");
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY(prompts->errors[0].contains("U+1F3E0"));
+        QCOMPARE(project->jzCengShu, std::string());
+    }
+
+    void noKeyAnswersTheDialog() {
+        dialog->show();
+        dialog->setFocus();
+        QTest::keyClick(dialog.get(), Qt::Key_Escape);
+        QTest::keyClick(dialog.get(), Qt::Key_Return);
+        QVERIFY(dialog->isVisible());
+        for (const char* name : {"OKSbtn", "CancleSbtn"}) {
+            QCOMPARE(control<QToolButton>(dialog.get(), name)->focusPolicy(), Qt::NoFocus);
+        }
+    }
+};
+
+HESTREL_UI_TEST_MAIN(SettingsDialogTest)
+#include "settings_dialog_test.moc"

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QStringList>
+#include <QTest>
+#include <deque>
+
+#include "main_window.h"
+#include "prompts.h"
+#include "widgets.h"
+
+namespace hestrel::ui {
+
+// Answers the calculator's questions and file dialogs from a script, and records every
+// question, message and error that was shown.
+class ScriptedPrompts : public Prompts {
+  public:
+    bool ask(QWidget*, const QString& question) override {
+        questions << question;
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    void message(QWidget*, const QString& text) override { messages << text; }
+    void error(QWidget*, const QString& text) override { errors << text; }
+    QString chooseFile(QFileDialog& dialog) override {
+        dialogs << dialog.objectName();
+        if (files.empty()) return {};
+        const QString file = files.front();
+        files.pop_front();
+        return file;
+    }
+
+    std::deque<bool> answers;
+    std::deque<QString> files;
+    QStringList questions;
+    QStringList messages;
+    QStringList errors;
+    QStringList dialogs;
+};
+
+// Types text into a widget key by key, Chinese and other characters beyond Latin-1 included
+// (QTest::keyClicks takes Latin-1 only).
+inline void typeText(QWidget* widget, const QString& text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const qsizetype length = text[i].isHighSurrogate() ? 2 : 1;
+        const QString character = text.mid(i, length);
+        i += length - 1;
+        if (character.size() == 1 && character[0].unicode() < 0x80) {
+            QTest::keyClick(widget, character[0].toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, character);
+        QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
+        QApplication::sendEvent(widget, &press);
+        QApplication::sendEvent(widget, &release);
+    }
+}
+
+// The control of `window` named `name`, failing the test when there is none.
+template <typename Control>
+Control* control(QWidget* window, const char* name) {
+    auto* found = window->findChild<Control*>(QString::fromLatin1(name));
+    if (!found) qFatal("no control %s", name);
+    return found;
+}
+
+}  // namespace hestrel::ui
+
+// Runs a Qt test class in the offscreen window system with the program's pictures and font.
+#define HESTREL_UI_TEST_MAIN(TestClass)         \
+    int main(int argc, char** argv) {           \
+        QApplication application(argc, argv);   \
+        hestrel::ui::loadResources();           \
+        hestrel::ui::applyProgramFont();        \
+        TestClass test;                         \
+        return QTest::qExec(&test, argc, argv); \
+    }

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <memory>
+
+#include "about_box.h"
+#include "calculation.h"
+#include "numeric_input.h"
+#include "settings_dialog.h"
+#include "ui_test_support.h"
+
+namespace hestrel::ui {
+
+// The main window with its settings dialog and About box over a fresh calculation, the
+// questions and files answered by a script.
+class WindowFixture : public QObject {
+  protected:
+    std::unique_ptr<Calculation> calculation;
+    std::unique_ptr<ScriptedPrompts> prompts;
+    std::unique_ptr<MainWindow> window;
+    SettingsDialog* settings = nullptr;
+
+    void createWindow() {
+        calculation = std::make_unique<Calculation>();
+        prompts = std::make_unique<ScriptedPrompts>();
+        window = std::make_unique<MainWindow>(*calculation, *prompts);
+        settings = new SettingsDialog(calculation->JZCS, *prompts, window.get());
+        window->setDialogs(settings, new AboutBox(window.get()));
+        window->show();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    void destroyWindow() {
+        window.reset();
+        calculation.reset();
+        prompts.reset();
+    }
+
+    template <typename Control = QWidget>
+    Control* find(const char* name) {
+        return control<Control>(window.get(), name);
+    }
+    void click(const char* button) { QTest::mouseClick(find<QToolButton>(button), Qt::LeftButton); }
+    // Types into an entry as the user does, over its whole text.
+    void type(const char* name, const QString& text) {
+        auto* field = find<QWidget>(name);
+        field->setFocus();
+        if (auto* edit = qobject_cast<QLineEdit*>(field)) edit->selectAll();
+        if (auto* list = qobject_cast<QComboBox*>(field)) list->lineEdit()->selectAll();
+        typeText(field, text);
+    }
+    void chooseKind(int position) {
+        auto* kinds = find<ListField>("WHJGCmb");
+        kinds->setCurrentIndex(position);
+        emit kinds->activated(position);
+    }
+    // New, with the settings dialog answered by `fill` and 确定 (or 取消).
+    void newProject(const std::function<void(SettingsDialog&)>& fill = {}, bool confirm = true) {
+        QTimer::singleShot(0, this, [this, fill, confirm] {
+            if (fill) fill(*settings);
+            QTest::mouseClick(control<QToolButton>(settings, confirm ? "OKSbtn" : "CancleSbtn"),
+                              Qt::LeftButton);
+        });
+        click("NewTbtn");
+        // The offscreen window system leaves the closed dialog active; a desktop would not.
+        QApplication::setActiveWindow(window.get());
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+    }
+    // One element line: its kind chosen from the list and its six inputs typed.
+    void addLine(int kind, const QStringList& inputs) {
+        chooseKind(kind);
+        const char* fields[] = {"WHJGKuanDu",       "WHJGGaoDu",          "WHJGWenCha",
+                                "WHJGChuanReXiShu", "WHJGFangXiangFuJia", "WHJGQiTaFuJia"};
+        for (int i = 0; i < 6; ++i) type(fields[i], inputs[i]);
+        click("WHAddSbtn");
+    }
+};
+
+}  // namespace hestrel::ui
