@@ -1,0 +1,107 @@
+// Takes pictures of the windows as a user sees them, for a person to look at: the main window
+// before and with a project, each page of the settings dialog, the dialogs and the About box.
+// Usage: hestrel_screenshots <folder>
+
+#include <QApplication>
+#include <QDir>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+
+#include "about_box.h"
+#include "calculation.h"
+#include "confirm_dialog.h"
+#include "game_help_window.h"
+#include "main_window.h"
+#include "numeric_input.h"
+#include "prompts.h"
+#include "settings_dialog.h"
+#include "ui_test_support.h"
+#include "widgets.h"
+
+using namespace hestrel;
+using namespace hestrel::ui;
+
+namespace {
+
+QString folder;
+
+void shoot(QWidget* widget, const QString& name) {
+    widget->show();
+    widget->raise();
+    QTest::qWait(200);
+    widget->grab().save(QDir(folder).filePath(name + ".png"));
+}
+
+void typeInto(QWidget* window, const char* name, const QString& text) {
+    auto* edit = control<QLineEdit>(window, name);
+    edit->setFocus();
+    edit->selectAll();
+    typeText(edit, text);
+}
+
+void enterRoom(MainWindow& window, int kind, const QStringList& inputs) {
+    auto* kinds = control<ListField>(&window, "WHJGCmb");
+    kinds->setCurrentIndex(kind);
+    emit kinds->activated(kind);
+    const char* fields[] = {"WHJGKuanDu",       "WHJGGaoDu",          "WHJGWenCha",
+                            "WHJGChuanReXiShu", "WHJGFangXiangFuJia", "WHJGQiTaFuJia"};
+    for (int i = 0; i < 6; ++i) typeInto(&window, fields[i], inputs[i]);
+    QTest::mouseClick(control<QToolButton>(&window, "WHAddSbtn"), Qt::LeftButton);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    loadResources();
+    applyProgramFont();
+    folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    QDir().mkpath(folder);
+
+    Calculation calculation;
+    ScriptedPrompts prompts;
+    MainWindow window(calculation, prompts);
+    SettingsDialog settings(calculation.JZCS, prompts, &window);
+    AboutBox about(&window);
+    GameHelpWindow help(&window);
+    window.setDialogs(&settings, &about);
+    window.move(0, 0);
+    shoot(&window, "main-start");
+
+    auto* pages = control<QTabWidget>(&settings, "PageControl1");
+    control<QPlainTextEdit>(&settings, "jzXinXi")->setPlainText("示例工程 6号住宅楼");
+    for (int page = 0; page < pages->count(); ++page) {
+        pages->setCurrentIndex(page);
+        shoot(&settings, QStringLiteral("settings-%1").arg(page + 1));
+    }
+    settings.hide();
+    pages->setCurrentIndex(0);
+
+    QTimer::singleShot(0, &settings, [&] {
+        QTest::mouseClick(control<QToolButton>(&settings, "OKSbtn"), Qt::LeftButton);
+    });
+    window.NewProject();
+    QTest::mouseClick(control<QToolButton>(&window, "AddSbtn"), Qt::LeftButton);
+    enterRoom(window, kNorthWall, {"3.30", "2.80", "40", "1.56", "1.10", "1.00"});
+    enterRoom(window, kExternalWindow, {"1.50", "1.50", "40", "1.70", "1.10", "1.00"});
+    enterRoom(window, kFloor, {"3.30", "4.20", "40", "0.70", "1.00", "0.70"});
+    enterRoom(window, kInfiltration, {"3.30", "4.20", "40", "2.8", "1.407", "3"});
+    QTest::mouseClick(control<QToolButton>(&window, "JSSbtn"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(&window, "XYJSbtn"), Qt::LeftButton);
+    QTest::mouseClick(control<QToolButton>(&window, "AddSbtn"), Qt::LeftButton);
+    enterRoom(window, kSouthWall, {"3.60", "2.80", "40", "1.56", "0.90", "1.00"});
+    QTest::qWait(600);
+    shoot(&window, "main-project");
+
+    ConfirmDialog question(&window);
+    shoot(&question, "confirm-question");
+    ConfirmDialog message(&window);
+    message.setMessage(QStringLiteral("请输入数字!"));
+    message.showAsMessage();
+    shoot(&message, "confirm-message");
+    shoot(&about, "about");
+    shoot(&help, "game-help");
+    return 0;
+}
