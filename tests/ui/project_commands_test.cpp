@@ -82,6 +82,17 @@ class ProjectCommandsTest : public WindowFixture {
         QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString());
         QVERIFY(find<QPlainTextEdit>("FHMemo")->toPlainText().contains("房间总负荷:522"));
         QVERIFY(prompts->errors.isEmpty());
+
+        // The next room goes after the empty line that ends the last one.
+        click("AddSbtn");
+        addLine(kInfiltration, {"4", "5", "27", "2.8", "1.337", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
+        const std::string& report = calculation->report.text();
+        QCOMPARE(report.substr(0, 1041), testData("example_report.txt"));
+        QCOMPARE(report.substr(1041, 62), std::string(60, '*') + "\r\n");
+        QVERIFY(report.find(gbk::fromUtf8("房间编号:2    ")) != std::string::npos);
+        QCOMPARE(find<QLineEdit>("fjBianHaoEdit")->text(), QString("3"));
     }
 
     void cancellingTheSaveDialogKeepsTheReportMarkedAsChanged() {
@@ -108,9 +119,15 @@ class ProjectCommandsTest : public WindowFixture {
         QCOMPARE(prompts->errors, QStringList{"Stream write error."});
         QVERIFY(calculation->report.isModified());
         QCOMPARE(bytesOf(path("old.txt")), QByteArray("old"));
-        prompts->files = {path("missing/x.txt")};
-        save();
-        QCOMPARE(prompts->errors.last(), "Cannot create file " + path("missing/x.txt") + ".");
+        for (const QString& target : {path("missing/x.txt"), path("readonly.txt")}) {
+            put(path("readonly.txt"), "kept");
+            QFile::setPermissions(path("readonly.txt"), QFile::ReadOwner | QFile::ReadOther);
+            prompts->files = {target};
+            save();
+            QCOMPARE(prompts->errors.last(), "Cannot create file " + target + ".");
+            QVERIFY(calculation->report.isModified());
+        }
+        QCOMPARE(bytesOf(path("readonly.txt")), QByteArray("kept"));
     }
 
     void openedFileIsWhereSaveWritesAlsoAfterNew() {
