@@ -25,6 +25,7 @@ int main(int argc, char* argv[]) {
     AboutBox aboutBox(&mainForm);
     GameHelpWindow gaoutForm(&mainForm);
     mainForm.setDialogs(&pagesDlg, &aboutBox);
+    aboutBox.setGameHelp(&gaoutForm);
     QObject::connect(&mainForm, &MainWindow::closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include "game_window.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -68,7 +69,12 @@ AboutBox::AboutBox(QWidget* mainWindow)
 }
 
 void AboutBox::keyPressEvent(QKeyEvent* event) {
-    // No key closes the box; Esc included, as its only button is 确定.
+    // The game is the About box's child window, so it takes input while the box is open and
+    // stays after the box closes.
+    if (keys_.press(event->key(), event->modifiers() & Qt::AltModifier)) {
+        new GameWindow(this, gameHelp_);
+    }
+    // No key closes the box, Esc included: its only button is 确定.
     event->accept();
 }
 

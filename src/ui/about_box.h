@@ -2,6 +2,8 @@
 
 #include <QDialog>
 
+#include "alt_key_buffer.h"
+
 namespace hestrel::ui {
 
 // 关于Hestrel: the product name, version and comment. Created once; showing and closing it only
@@ -10,9 +12,16 @@ class AboutBox : public QDialog {
     Q_OBJECT
   public:
     explicit AboutBox(QWidget* mainWindow);
+    // The game's help window, made after the About box.
+    void setGameHelp(QWidget* helpWindow) { gameHelp_ = helpWindow; }
 
   protected:
+    // Every key goes to the hidden key rule; Alt+P, L, U, M opens a new game.
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    game::AltKeyBuffer keys_;
+    QWidget* gameHelp_ = nullptr;
 };
 
 }  // namespace hestrel::ui

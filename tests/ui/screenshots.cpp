@@ -13,6 +13,7 @@
 #include "calculation.h"
 #include "confirm_dialog.h"
 #include "game_help_window.h"
+#include "game_window.h"
 #include "main_window.h"
 #include "numeric_input.h"
 #include "prompts.h"
@@ -103,5 +104,13 @@ int main(int argc, char** argv) {
     shoot(&message, "confirm-message");
     shoot(&about, "about");
     shoot(&help, "game-help");
+
+    about.setGameHelp(&help);
+    GameWindow game(&about, &help, [](int n) { return n / 2; });
+    game.rules().Start();
+    for (int step = 0; step < 12; ++step) game.rules().Timer1Timer();
+    QTest::keyClick(&game, Qt::Key_Space);
+    QTest::keyClick(&game, Qt::Key_Left);
+    shoot(&game, "game");
     return 0;
 }
