@@ -72,7 +72,7 @@ void AboutBox::keyPressEvent(QKeyEvent* event) {
     // The game is the About box's child window, so it takes input while the box is open and
     // stays after the box closes.
     if (keys_.press(event->key(), event->modifiers() & Qt::AltModifier)) {
-        new GameWindow(this, gameHelp_);
+        new GameWindow(this, gameHelp_, gameRandom_());
     }
     // No key closes the box, Esc included: its only button is 确定.
     event->accept();

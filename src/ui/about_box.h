@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 
 #include "alt_key_buffer.h"
+#include "game.h"
 
 namespace hestrel::ui {
 
@@ -14,6 +16,10 @@ class AboutBox : public QDialog {
     explicit AboutBox(QWidget* mainWindow);
     // The game's help window, made after the About box.
     void setGameHelp(QWidget* helpWindow) { gameHelp_ = helpWindow; }
+    // Where new games take their pieces from: the time of day, or a seeded source in a test.
+    void setGameRandom(std::function<game::RandomSource()> source) {
+        gameRandom_ = std::move(source);
+    }
 
   protected:
     // Every key goes to the hidden key rule; Alt+P, L, U, M opens a new game.
@@ -22,6 +28,7 @@ class AboutBox : public QDialog {
   private:
     game::AltKeyBuffer keys_;
     QWidget* gameHelp_ = nullptr;
+    std::function<game::RandomSource()> gameRandom_ = game::timeOfDayRandom;
 };
 
 }  // namespace hestrel::ui

@@ -89,7 +89,10 @@ class GameWindowTest : public QObject {
     }
 
     void stepsDrawTheFallingPieceAndKeysMoveIt() {
-        GameWindow window(about, help, fixed());
+        about->setGameRandom(fixed);
+        pressAlt("PLUM");
+        QCOMPARE(games().size(), 1);
+        GameWindow& window = *games()[0];
         QTest::mouseClick(control<QToolButton>(&window, "StartSbtn"), Qt::LeftButton);
         QVERIFY(!control<QToolButton>(&window, "StartSbtn")->isEnabled());
         window.rules().Timer1Timer();  // the first piece comes
