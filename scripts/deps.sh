@@ -12,6 +12,7 @@ packages=(
   qt6-base-dev                     # the windows (Qt 6 Widgets, Qt Test)
   libqt6svg6                       # the SVG pictures of the buttons and the icon
   fonts-noto-cjk                   # Noto Sans (Mono) CJK SC: the windows' and the report's font
+  qt6-translations-l10n            # Chinese texts of Qt's own file dialogs and buttons
   "$@"
 )
 

@@ -1,4 +1,6 @@
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 #include "about_box.h"
 #include "calculation.h"
@@ -17,6 +19,12 @@ int main(int argc, char* argv[]) {
     // A game window left open does not keep the program running: closing the main window ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     applyProgramFont();
+    // The file dialogs and the error box speak Chinese like the rest of the program.
+    QTranslator qtTexts;
+    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
+                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QApplication::installTranslator(&qtTexts);
+    }
 
     hestrel::Calculation calculation;
     Prompts prompts;

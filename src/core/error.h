@@ -10,7 +10,7 @@ namespace hestrel {
 // shown in the error box. Unlike the texts of the report, messages are for the screen only and
 // are UTF-8; a GBK text quoted in one is converted when the message is made.
 class Error : public std::runtime_error {
-  public:
+public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 

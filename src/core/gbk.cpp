@@ -12,7 +12,7 @@ namespace {
 
 // One converter per direction and thread, opened at first use.
 class Converter {
-  public:
+public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
             throw Error(std::string("Cannot convert text from ") + from + " to " + to);
@@ -39,7 +39,7 @@ class Converter {
         return 0;
     }
 
-  private:
+private:
     iconv_t cd_;
 };
 

@@ -55,7 +55,7 @@ struct RoomForm {
 // The room operations: each reads the form, changes the sheet and the form, and stops with an
 // Error at the step where a text does not convert, keeping what it did before.
 class RoomEntry {
-  public:
+public:
     RoomEntry(const ProjectRecord& project, RoomLoadSheet& sheet);
 
     const RoomForm& form() const { return form_; }
@@ -85,7 +85,7 @@ class RoomEntry {
     void NextRoom(TextDoc& report);
     void ClearRoom();
 
-  private:
+private:
     void resetSlots();
     void appendTotalLine(const std::string& label, Extended load);
 

@@ -8,7 +8,7 @@ namespace hestrel {
 // A growing GBK text with CR LF line ends and a modified flag: the report and the room sheet.
 // Its bytes are authoritative; the views only show them.
 class TextDoc {
-  public:
+public:
     // Empties the text and clears the flag.
     void clear();
 
@@ -28,7 +28,7 @@ class TextDoc {
     // the text up to some length can append the rest while this stays the same.
     unsigned long replacements() const { return replacements_; }
 
-  private:
+private:
     std::string text_;
     bool modified_ = false;
     unsigned long replacements_ = 0;

@@ -9,14 +9,14 @@ namespace hestrel::game {
 // included) or a letter without Alt starts it afresh; a wrong letter with Alt spoils it until
 // then. It lives as long as the About box, so letters survive closing the box.
 class AltKeyBuffer {
-  public:
+public:
     // Key codes as the window system gives them; the letter keys are 65 ('A') to 90 ('Z'),
     // each repeat of a held key counting as one more press. True when the game should open.
     bool press(int keyCode, bool altHeld);
 
     const std::string& letters() const { return letters_; }
 
-  private:
+private:
     std::string letters_;
 };
 

@@ -27,7 +27,7 @@ struct CellChange {
 
 // The colour code last drawn in each board cell, so that a move redraws only the cells it changed.
 class PaintedBoard {
-  public:
+public:
     // Marks a cell that must be drawn whatever it holds.
     static constexpr std::uint8_t kUndrawn = 255;
 
@@ -38,7 +38,7 @@ class PaintedBoard {
     // The cells of the board that differ from what was drawn, counted as drawn from now on.
     std::vector<CellChange> takeChanges(const BoardCells& board);
 
-  private:
+private:
     BoardCells drawn_;
 };
 

@@ -35,7 +35,7 @@ struct Buttons {
 
 // The game window as the rules see it. Everything is called on the window's thread.
 class GameView {
-  public:
+public:
     virtual ~GameView() = default;
 
     // Draw these board cells now, then the preview: the base shape of the next piece in its colour.
@@ -80,7 +80,7 @@ struct GameState {
 // timer of kFirstInterval; its first paint draws repaintAll() and the preview of
 // state().NextKind in state().NextColor.
 class Game {
-  public:
+public:
     Game(GameView& view, RandomSource random);
 
     Game(const Game&) = delete;
@@ -110,7 +110,7 @@ class Game {
     // as drawn from now on.
     std::vector<CellChange> repaintAll();
 
-  private:
+private:
     enum MoveMode { MoveDown, MoveLeft, MoveRight };
 
     void SpawnPiece();

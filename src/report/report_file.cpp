@@ -24,7 +24,7 @@ Error streamWriteError() {
 }
 
 class FileDescriptor {
-  public:
+public:
     explicit FileDescriptor(int fd) : fd_(fd) {}
     ~FileDescriptor() {
         if (fd_ >= 0) ::close(fd_);
@@ -39,7 +39,7 @@ class FileDescriptor {
         return ::close(fd) == 0;
     }
 
-  private:
+private:
     int fd_;
 };
 
@@ -87,7 +87,7 @@ bool writeAll(int fd, std::string_view bytes) {
 
 // The temporary file until it is renamed over the target; removed if the save fails.
 class TemporaryFile {
-  public:
+public:
     explicit TemporaryFile(const std::string& folder)
         : path_(folder + "/.hestrel-save-XXXXXX"),
           fd_(::mkostemp(path_.data(), O_CLOEXEC)),
@@ -106,7 +106,7 @@ class TemporaryFile {
         return renamed_;
     }
 
-  private:
+private:
     std::string path_;
     FileDescriptor fd_;
     bool created_;

@@ -52,7 +52,7 @@ const FactorLine kFactorLines[] = {
 // from 1, and 0 means "not found". Dropping moves the view, so reading a long report stays
 // linear.
 class Remaining {
-  public:
+public:
     explicit Remaining(std::string_view text) : w_(text) {}
 
     size_t find(std::string_view what) const { return oneBased(w_.find(what)); }
@@ -65,7 +65,7 @@ class Remaining {
     }
     size_t size() const { return w_.size(); }
 
-  private:
+private:
     static size_t oneBased(size_t position) {
         return position == std::string_view::npos ? 0 : position + 1;
     }

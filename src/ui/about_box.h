@@ -12,7 +12,7 @@ namespace hestrel::ui {
 // shows and hides it. Nothing in it takes the focus, so the box itself gets every key.
 class AboutBox : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit AboutBox(QWidget* mainWindow);
     // The game's help window, made after the About box.
     void setGameHelp(QWidget* helpWindow) { gameHelp_ = helpWindow; }
@@ -21,11 +21,11 @@ class AboutBox : public QDialog {
         gameRandom_ = std::move(source);
     }
 
-  protected:
+protected:
     // Every key goes to the hidden key rule; Alt+P, L, U, M opens a new game.
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     game::AltKeyBuffer keys_;
     QWidget* gameHelp_ = nullptr;
     std::function<game::RandomSource()> gameRandom_ = game::timeOfDayRandom;

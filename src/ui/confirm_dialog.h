@@ -11,7 +11,7 @@ namespace hestrel::ui {
 // every use. No key answers it: only the buttons, or the close box, which answers 否.
 class ConfirmDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     static QString exitQuestion();
 
     explicit ConfirmDialog(QWidget* owner);
@@ -20,10 +20,10 @@ class ConfirmDialog : public QDialog {
     // One button, 确定, near the middle.
     void showAsMessage();
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     QLabel* message_;
     QToolButton* yes_;
     QToolButton* no_;

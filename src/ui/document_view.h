@@ -10,7 +10,7 @@ namespace hestrel::ui {
 // characters are exactly two Latin ones wide, so that columns counted in bytes line up.
 class DocumentView : public QPlainTextEdit {
     Q_OBJECT
-  public:
+public:
     DocumentView(QWidget* parent, const QString& name, const QString& accessibleName,
                  const TextDoc& document);
 
@@ -18,7 +18,7 @@ class DocumentView : public QPlainTextEdit {
     // end; a document that was emptied or loaded is shown anew.
     void refresh();
 
-  private:
+private:
     const TextDoc& document_;
     unsigned long shownReplacements_;
     size_t shownBytes_ = 0;

@@ -23,7 +23,7 @@ class SettingsDialog;
 // New, Open and Save work on the calculation's report; closing asks first.
 class MainWindow : public QMainWindow {
     Q_OBJECT
-  public:
+public:
     using Clock = std::function<QDateTime()>;
 
     MainWindow(Calculation& calculation, Prompts& prompts,
@@ -41,15 +41,15 @@ class MainWindow : public QMainWindow {
 
     QString currentFile() const { return currentFile_; }
 
-  signals:
+signals:
     // The user let the main window close: the program ends.
     void closed();
 
-  protected:
+protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     void buildToolBar();
     void buildStatusBar();
     QFileDialog* fileDialog(const QString& name, bool save);

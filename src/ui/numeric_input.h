@@ -17,11 +17,11 @@ bool isNumericText(const QString& text);
 // character is refused with "请输入数字!"; keys that type nothing (arrows, Delete, Tab) pass.
 class FieldKeyFilter : public QObject {
     Q_OBJECT
-  public:
+public:
     FieldKeyFilter(QObject* parent, std::function<void()> refuse, std::function<void()> next);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-  private:
+private:
     std::function<void()> refuse_;
     std::function<void()> next_;
 };
@@ -31,11 +31,11 @@ class FieldKeyFilter : public QObject {
 // and the line edit reports it with inputRejected().
 class NumericValidator : public QValidator {
     Q_OBJECT
-  public:
+public:
     explicit NumericValidator(QLineEdit* edit);
     State validate(QString& input, int& position) const override;
 
-  private:
+private:
     QString current_;  // the line edit's text before the change being judged
 };
 
@@ -50,7 +50,7 @@ void makeNumberField(QWidget* keys, QLineEdit* edit, const std::function<void()>
 // the typed text to the list.
 class ListField : public QComboBox {
     Q_OBJECT
-  public:
+public:
     ListField(QWidget* parent, const QString& name, const QStringList& entries);
 
     // The chosen entry's position, or -1 when the text was typed.
@@ -60,11 +60,11 @@ class ListField : public QComboBox {
     // Sets the text as the program does: no handler of the user's changes runs.
     void showText(const QString& text);
 
-  signals:
+signals:
     // The user chose an entry or typed.
     void userChanged();
 
-  private:
+private:
     int position_ = 0;
 };
 

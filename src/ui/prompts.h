@@ -13,7 +13,7 @@ namespace hestrel::ui {
 // Every modal question, message, error box and file choice of the calculator goes through
 // here, so that a test can answer them in place of a user.
 class Prompts {
-  public:
+public:
     virtual ~Prompts() = default;
 
     // A question in the confirmation dialog: true when the user answers 是.

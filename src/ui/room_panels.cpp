@@ -21,7 +21,7 @@ namespace {
 
 // A click into an entry selects its whole text, ready to be typed over.
 class SelectAllOnClick : public QObject {
-  public:
+public:
     using QObject::QObject;
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::MouseButtonRelease) {

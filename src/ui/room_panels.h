@@ -25,7 +25,7 @@ class Prompts;
 // room operation, and the controls then show what the form holds.
 class RoomPanels : public QObject {
     Q_OBJECT
-  public:
+public:
     RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts,
                std::function<void()> focusNext, std::function<void()> reportChanged);
 
@@ -38,7 +38,7 @@ class RoomPanels : public QObject {
     // Shows what the form and the room sheet hold.
     void refresh();
 
-  private:
+private:
     void buildRoomPanel();
     void buildElementPanel();
     void buildSheetPanel();

@@ -18,15 +18,15 @@ class Prompts;
 // after 确定 and 取消 alike, and nothing else writes them.
 class SettingsDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent = nullptr);
 
     ListField* field(const char* name) const { return fields_.at(name); }
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     QWidget* buildProjectPage();
     QWidget* buildClimatePage();
     QWidget* buildCoefficientsPage();

@@ -15,10 +15,10 @@ namespace hestrel {
 
 // A project, the room sheet and a report, driven as the room panels drive them.
 class RoomTest : public testing::Test {
-  public:
+public:
     using Inputs = std::array<const char*, 6>;
 
-  protected:
+protected:
     void SetUp() override {
         fillFromEntries(project,
                         {G("示例工程"), "1", "2.8", "0.9", "1.56", "2.01", "5.00", "3.26", "0.70",

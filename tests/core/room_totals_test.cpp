@@ -17,7 +17,7 @@ struct TotalsCase {
 };
 
 class RoomTotals : public RoomTest {
-  protected:
+protected:
     void enterRoom(const TotalsCase& c) {
         project.jzCengShu = c.storeys;
         entry.ClearRoom();

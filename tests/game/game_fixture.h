@@ -77,7 +77,7 @@ inline std::vector<std::string> occupiedRows(const BoardCells& board) {
 
 // A game whose pieces come in the order given (kind 0 in colour 1 once they run out).
 class GameTest : public testing::Test {
-  protected:
+protected:
     void newGame(const std::vector<PieceDraw>& pieces) {
         auto numbers = std::make_shared<std::deque<int>>();
         for (const PieceDraw& piece : pieces) {

@@ -7,7 +7,7 @@ using Rows = std::vector<std::string>;
 
 // A T that lands at once in row 0, with the score at level 5, and a bar that then cannot come in.
 class GameOverTest : public GameTest {
-  protected:
+protected:
     void SetUp() override { newGame({{0, 1}, {kBarKind, 2}, {6, 3}}); }
 
     void playUntilGameOver() {

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class ReportFile : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         std::string pattern = fs::temp_directory_path() / "hestrel-files-XXXXXX";
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);

@@ -17,7 +17,7 @@ ProjectEntries exampleEntries() {
 }
 
 class ReportHeader : public testing::Test {
-  protected:
+protected:
     void SetUp() override {
         fillFromEntries(project, exampleEntries());
         entry.projectReady();

@@ -39,7 +39,7 @@ class GameWindowTest : public QObject {
     QList<GameWindow*> games() { return about->findChildren<GameWindow*>(); }
     static QRgb pixel(GameWindow& window, int x, int y) { return window.picture().pixel(x, y); }
 
-  private slots:
+private slots:
     void init() {
         mainWindow = std::make_unique<QWidget>();
         about = new AboutBox(mainWindow.get());

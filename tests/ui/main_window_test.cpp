@@ -30,7 +30,7 @@ class MainWindowTest : public QObject {
             ->text();
     }
 
-  private slots:
+private slots:
     void init() {
         calculation = std::make_unique<Calculation>();
         prompts = std::make_unique<ScriptedPrompts>();

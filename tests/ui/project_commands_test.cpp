@@ -50,7 +50,7 @@ class ProjectCommandsTest : public WindowFixture {
         click("XYJSbtn");
     }
 
-  private slots:
+private slots:
     void init() {
         QVERIFY(folder.isValid());
         createWindow();

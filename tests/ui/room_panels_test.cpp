@@ -22,7 +22,7 @@ class RoomPanelsTest : public WindowFixture {
     }
     QString text(const char* name) { return find<QLineEdit>(name)->text(); }
 
-  private slots:
+private slots:
     void init() {
         createWindow();
         newProject();

@@ -34,7 +34,7 @@ class SettingsDialogTest : public QObject {
         return dialog->exec();
     }
 
-  private slots:
+private slots:
     void init() {
         project = std::make_unique<ProjectRecord>();
         prompts = std::make_unique<ScriptedPrompts>();

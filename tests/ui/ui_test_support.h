@@ -16,7 +16,7 @@ namespace hestrel::ui {
 // Answers the calculator's questions and file dialogs from a script, and records every
 // question, message and error that was shown.
 class ScriptedPrompts : public Prompts {
-  public:
+public:
     bool ask(QWidget*, const QString& question) override {
         questions << question;
         if (answers.empty()) return false;

@@ -18,7 +18,7 @@ namespace hestrel::ui {
 // The main window with its settings dialog and About box over a fresh calculation, the
 // questions and files answered by a script.
 class WindowFixture : public QObject {
-  protected:
+protected:
     std::unique_ptr<Calculation> calculation;
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<MainWindow> window;

@@ -8,7 +8,7 @@ namespace hestrel::ui {
 // shown modally by the game's Help button.
 class GameHelpWindow : public QDialog {
     Q_OBJECT
-  public:
+public:
     explicit GameHelpWindow(QWidget* parent = nullptr);
 };
 

@@ -10,15 +10,15 @@ namespace hestrel::ui {
 // Each one keeps its own result.
 class GameMessageDialog : public QDialog {
     Q_OBJECT
-  public:
+public:
     GameMessageDialog(QWidget* owner, const QString& message);
     // 确定 alone, near the middle.
     void onlyOk();
 
-  protected:
+protected:
     void keyPressEvent(QKeyEvent* event) override;
 
-  private:
+private:
     QToolButton* ok_;
     QToolButton* cancel_;
 };

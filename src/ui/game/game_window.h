@@ -17,7 +17,7 @@ namespace hestrel::ui {
 // brought to the screen.
 class GameWindow : public QWidget, private game::GameView {
     Q_OBJECT
-  public:
+public:
     GameWindow(QWidget* owner, QWidget* helpWindow,
                game::RandomSource random = game::timeOfDayRandom());
     ~GameWindow() override;
@@ -26,12 +26,12 @@ class GameWindow : public QWidget, private game::GameView {
     // The board as drawn, for a look at single pixels.
     const QImage& picture() const { return picture_; }
 
-  protected:
+protected:
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-  private:
+private:
     void drawCells(const std::vector<game::CellChange>& cells, int nextKind,
                    std::uint8_t nextColor) override;
     void startTimer() override;
