@@ -4,8 +4,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <optional>
 
 #include "error.h"
 #include "gbk.h"
@@ -40,20 +42,55 @@ size_t skipDigits(std::string_view text, size_t i) {
     return i;
 }
 
+// The value of the usual number texts, found without the general conversion: up to 19
+// significant digits make a whole number held exactly in the 64-bit mantissa, and powers of ten
+// up to 10^27 are exact as well, so the one multiplication or division rounds once, to the very
+// value the general conversion gives. Other texts go the general way.
+std::optional<Extended> exactValue(std::string_view whole, std::string_view fraction,
+                                   std::string_view exponent) {
+    static constexpr int kMaxPower = 27;
+    static const auto powers = [] {
+        std::array<Extended, kMaxPower + 1> table{};
+        table[0] = 1;
+        for (int k = 1; k <= kMaxPower; ++k) table[k] = table[k - 1] * 10;
+        return table;
+    }();
+    std::uint64_t mantissa = 0;
+    int digits = 0;
+    for (std::string_view part : {whole, fraction}) {
+        for (char c : part) {
+            if (mantissa == 0 && c == '0') continue;  // leading zeros count for nothing
+            if (++digits > 19) return std::nullopt;
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+        }
+    }
+    long power = -static_cast<long>(fraction.size());
+    if (!exponent.empty()) {
+        const bool negative = exponent.front() == '-';
+        if (exponent.front() == '+' || negative) exponent.remove_prefix(1);
+        if (exponent.size() > 4) return std::nullopt;
+        long value = 0;
+        for (char c : exponent) value = value * 10 + (c - '0');
+        power += negative ? -value : value;
+    }
+    if (mantissa == 0) return Extended{0};
+    if (power < -kMaxPower || power > kMaxPower) return std::nullopt;
+    const Extended m = static_cast<Extended>(mantissa);
+    return power >= 0 ? m * powers[power] : m / powers[-power];
+}
+
 }  // namespace
 
 Extended parseFloat(std::string_view text) {
-    // Validate the whole text first and rebuild it in a form whose meaning no locale can change.
-    std::string canonical;
+    // Validate the whole text first; the value then comes from its parts, so no locale can
+    // change its meaning.
     size_t i = skipSpaces(text, 0);
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-        if (text[i] == '-') canonical += '-';
-        ++i;
-    }
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     size_t end = skipDigits(text, i);
-    std::string_view whole = text.substr(i, end - i);
+    const std::string_view whole = text.substr(i, end - i);
     i = end;
-    bool point = i < text.size() && text[i] == '.';
+    const bool point = i < text.size() && text[i] == '.';
     std::string_view fraction;
     if (point) {
         end = skipDigits(text, ++i);
@@ -61,20 +98,23 @@ Extended parseFloat(std::string_view text) {
         i = end;
     }
     if (whole.empty() && !point) notAFloat(text);
-    canonical.append(whole.empty() ? std::string_view("0") : whole);
-    canonical += '.';
-    canonical.append(fraction);
+    std::string_view exponent;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        canonical += 'e';
-        ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) canonical += text[i++];
+        const size_t start = ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         end = skipDigits(text, i);
         if (end == i) notAFloat(text);
-        canonical.append(text.substr(i, end - i));
+        exponent = text.substr(start, end - start);
         i = end;
     }
     if (skipSpaces(text, i) != text.size()) notAFloat(text);
 
+    if (auto value = exactValue(whole, fraction, exponent)) return negative ? -*value : *value;
+    std::string canonical(negative ? "-" : "");
+    canonical.append(whole.empty() ? std::string_view("0") : whole);
+    canonical += '.';
+    canonical.append(fraction);
+    if (!exponent.empty()) canonical.append("e").append(exponent);
     Extended value = strtold_l(canonical.c_str(), nullptr, cLocale());
     if (std::isinf(value)) notAFloat(text);  // beyond the extended range; underflow gives 0
     return value;
@@ -95,27 +135,93 @@ std::int32_t parseInt(std::string_view text) {
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
 }
 
+namespace detail {
+
+namespace {
+
+SignificantDigits generalDigits(Extended magnitude) {
+    char buffer[64];
+    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
+                                std::chars_format::scientific, kExpansionDigits - 1);
+    std::string_view expansion(buffer, static_cast<size_t>(result.ptr - buffer));
+    const size_t e = expansion.find('e');
+    SignificantDigits expanded;
+    for (char c : expansion.substr(0, e)) {
+        if (isDigit(c)) expanded.digits += c;
+    }
+    int exponent = 0;
+    std::from_chars(expansion.data() + e + 1 + (expansion[e + 1] == '+'), result.ptr, exponent);
+    expanded.point = exponent + 1;
+    return expanded;
+}
+
+// The same digits by exact integer arithmetic for the magnitudes of everyday loads and
+// factors (from about 1e-18 up to 1e17): the value is its 64-bit mantissa over a power of two,
+// so its integer part and every decimal of its fraction come out exactly.
+std::optional<SignificantDigits> everydayDigits(Extended magnitude) {
+    __extension__ typedef unsigned __int128 u128;
+    int exponent = 0;
+    const Extended fraction = std::frexp(magnitude, &exponent);  // in [0.5, 1)
+    const auto mantissa = static_cast<std::uint64_t>(std::ldexp(fraction, 64));
+    const int shift = 64 - exponent;  // magnitude = mantissa / 2^shift
+    if (shift <= 0 || shift > 124) return std::nullopt;
+    const std::uint64_t whole = shift >= 64 ? 0 : mantissa >> shift;
+    if (whole >= 100'000'000'000'000'000ULL) return std::nullopt;
+    const u128 mask = (u128{1} << shift) - 1;
+    u128 rest = u128{mantissa} & mask;
+
+    SignificantDigits expanded;
+    if (whole != 0) {
+        expanded.digits = std::to_string(whole);
+        expanded.point = static_cast<int>(expanded.digits.size());
+    } else {
+        expanded.point = 0;
+    }
+    while (expanded.digits.size() < static_cast<size_t>(kExpansionDigits)) {
+        rest *= 10;
+        const auto digit = static_cast<char>('0' + static_cast<int>(rest >> shift));
+        rest &= mask;
+        if (expanded.digits.empty() && digit == '0') {
+            --expanded.point;  // zeros before the first significant digit
+        } else {
+            expanded.digits += digit;
+        }
+    }
+    // Rounded to the nearest 18-digit decimal, an exact tie to the even digit.
+    const u128 half = u128{1} << (shift - 1);
+    const bool up = rest > half || (rest == half && (expanded.digits.back() - '0') % 2 == 1);
+    if (up) {
+        size_t k = expanded.digits.size();
+        while (k > 0 && expanded.digits[k - 1] == '9') expanded.digits[--k] = '0';
+        if (k == 0) {
+            expanded.digits.insert(expanded.digits.begin(), '1');
+            expanded.digits.pop_back();
+            ++expanded.point;
+        } else {
+            ++expanded.digits[k - 1];
+        }
+    }
+    return expanded;
+}
+
+}  // namespace
+
+SignificantDigits significantDigits(Extended value) {
+    if (value == 0) return {};
+    const Extended magnitude = std::fabs(value);
+    if (auto digits = everydayDigits(magnitude)) return *std::move(digits);
+    return generalDigits(magnitude);
+}
+
+}  // namespace detail
+
 std::string formatNumber(Extended value, int decimals) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
     constexpr int kSignificant = 7;
 
     // digits[0..n) with the decimal point after `point` digits (point may be zero or negative).
-    std::string digits;
-    int point = 1;
-    if (value != 0) {
-        char buffer[64];
-        auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
-                                    std::chars_format::scientific, 17);
-        std::string_view expansion(buffer, static_cast<size_t>(result.ptr - buffer));
-        size_t e = expansion.find('e');
-        for (char c : expansion.substr(0, e)) {
-            if (isDigit(c)) digits += c;
-        }
-        int exponent = 0;
-        std::from_chars(expansion.data() + e + 1 + (expansion[e + 1] == '+'), result.ptr, exponent);
-        point = exponent + 1;
-    }
+    auto [digits, point] = detail::significantDigits(value);
 
     // Keep the digits up to the last decimal shown or the 7th significant one, then round once.
     int keep = std::min(kSignificant, point + decimals);

@@ -26,6 +26,18 @@ std::int32_t parseInt(std::string_view text);
 // zero from the 18-digit expansion, "," between thousands and "." before the decimals.
 std::string formatNumber(Extended value, int decimals);
 
+namespace detail {
+inline constexpr int kExpansionDigits = 18;
+// A value's decimal expansion rounded to 18 significant digits (nearest, a tie to even), as the
+// number style rounds from: digits[0..18) with the decimal point after `point` of them. Zero
+// gives no digits.
+struct SignificantDigits {
+    std::string digits;
+    int point = 1;
+};
+SignificantDigits significantDigits(Extended value);
+}  // namespace detail
+
 // Checked arithmetic: each step that divides by zero, overflows or has no result stops the
 // command with the message the user knows, so the first fault in the order of the formula is
 // the one reported.

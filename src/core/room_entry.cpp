@@ -1,32 +1,10 @@
 #include "room_entry.h"
 
+#include "element_line.h"
 #include "error.h"
 #include "gbk.h"
 
 namespace hestrel {
-namespace {
-
-constexpr size_t kLineWidth = 50;  // the "=" of every element line stands in this column
-
-const std::string& gbkTimes() {
-    static const std::string times = gbk::fromUtf8("×");
-    return times;
-}
-
-// Multiplies the inputs in the order typed, converting each just before it is used.
-Extended product(const std::array<std::string, 6>& fields, size_t count) {
-    Extended value = parseFloat(fields[0]);
-    for (size_t i = 1; i < count; ++i) value = fp::mul(value, parseFloat(fields[i]));
-    return value;
-}
-
-std::string joinedInputs(const std::array<std::string, 6>& fields, size_t count) {
-    std::string text = fields[0];
-    for (size_t i = 1; i < count; ++i) text += gbkTimes() + fields[i];
-    return text;
-}
-
-}  // namespace
 
 RoomEntry::RoomEntry(const ProjectRecord& project, RoomLoadSheet& sheet)
     : project_(project), sheet_(sheet) {
@@ -77,7 +55,6 @@ void RoomEntry::StartRoom() {
 
 void RoomEntry::AddElement() {
     if (!form_.canAddElement) return;
-    static const std::string loadLabel = gbk::fromUtf8("耗热量:");
     const std::optional<int> kind = form_.kindPosition;
     const auto& fields = form_.inputs.fields;
     const bool infiltration = kind == kInfiltration;
@@ -88,15 +65,11 @@ void RoomEntry::AddElement() {
     }
 
     sheet_.CurSlot = sheet_.NextSlot;
-    std::string line = form_.kindText + loadLabel;
-    Extended load;
+    ElementLine line;
     if (infiltration) {
         sheet_.RoomLength = fp::narrow(parseFloat(fields[0]));
         sheet_.RoomWidth = fp::narrow(parseFloat(fields[1]));
-        // Air volume × temperature difference × density × 0.281 per hours of one air change.
-        load = fp::div(fp::mul(product(fields, 5), 0.281L), parseFloat(fields[5]));
-        sheet_.slot(sheet_.CurSlot) = fp::narrow(load);
-        line += joinedInputs(fields, 5) + gbkTimes() + "0.281/" + fields[5];
+        line = infiltrationLine(form_.kindText, fields);
     } else {
         if (kind == kFloor) {
             sheet_.CurSlot = kFloorSlot;
@@ -105,12 +78,10 @@ void RoomEntry::AddElement() {
         } else {
             ++sheet_.NextSlot;
         }
-        sheet_.slot(sheet_.CurSlot) = fp::narrow(product(fields, 6));
-        line += joinedInputs(fields, 6);
+        line = ordinaryLine(form_.kindText, fields);
     }
-    if (line.size() < kLineWidth) line.resize(kLineWidth, ' ');
-    line += "=" + formatNumber(sheet_.slot(sheet_.CurSlot), 0);
-    sheet_.RoomSheet.append(line);
+    sheet_.slot(sheet_.CurSlot) = line.load;
+    sheet_.RoomSheet.append(line.text);
 
     if (infiltration) {
         // The room's lines are complete only once the infiltration line is written.

@@ -4,6 +4,9 @@
 #include <locale.h>
 
 #include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <random>
 #include <string>
 
 #include "error.h"
@@ -42,6 +45,18 @@ const char* const kInvalidFloats[] = {
 
 TEST(NumberTexts, FloatsConvertExactlyToExtended) {
     for (const auto& c : kValidFloats) EXPECT_EQ(parseFloat(c.text), c.value) << c.text;
+}
+
+// Texts converted by the quick exact way must give the very value of the general conversion.
+TEST(NumberTexts, EveryTextConvertsAsTheGeneralConversionDoes) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 100000; ++i) {
+        std::string text = std::to_string(random() >> (random() % 64));
+        const size_t point = random() % (text.size() + 1);
+        text.insert(point, ".");
+        if (random() % 3 == 0) text += "e" + std::to_string(static_cast<int>(random() % 60) - 30);
+        EXPECT_EQ(parseFloat(text), std::strtold(text.c_str(), nullptr)) << text;
+    }
 }
 
 TEST(NumberTexts, InvalidFloatsNameTheText) {
@@ -118,6 +133,39 @@ TEST(NumberStyle, FixedDecimalsSevenSignificantDigits) {
         EXPECT_EQ(formatNumber(c.value, c.decimals), c.text)
             << static_cast<double>(c.value) << " with " << c.decimals << " decimals";
     }
+}
+
+// The digits the number style rounds from must be exactly those of the standard library's
+// correctly rounded 18-digit expansion, whichever way they are found.
+TEST(NumberStyle, SignificantDigitsMatchTheCorrectlyRoundedExpansion) {
+    std::mt19937_64 random(20261216);
+    auto check = [](Extended value) {
+        char buffer[64];
+        auto end =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 17)
+                .ptr;
+        std::string_view expansion(buffer, static_cast<size_t>(end - buffer));
+        std::string digits;
+        for (char c : expansion.substr(0, expansion.find('e'))) {
+            if (c != '.') digits += c;
+        }
+        const int point = std::stoi(std::string(expansion.substr(expansion.find('e') + 1))) + 1;
+        const detail::SignificantDigits found = detail::significantDigits(value);
+        ASSERT_EQ(found.digits, digits) << static_cast<double>(value);
+        ASSERT_EQ(found.point, point) << static_cast<double>(value);
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const Extended mantissa = static_cast<Extended>(random() | (1ULL << 63));
+        const int exponent = static_cast<int>(random() % 200) - 130;
+        check(std::ldexp(mantissa, exponent));
+    }
+    // Short decimals and halves, where rounding ties live.
+    for (int i = 1; i < 20000; ++i) {
+        check(static_cast<Extended>(i) / 8);
+        check(static_cast<Extended>(i) / 100);
+        check(static_cast<Extended>(i) * 1e13L + 0.5L);
+    }
+    for (Extended value : {1e-30L, 1e30L, 99999999999999999.5L, 1e17L, 0.1L, 2.5L}) check(value);
 }
 
 TEST(CheckedArithmetic, FaultsCarryTheirMessages) {
