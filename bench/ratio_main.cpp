@@ -36,8 +36,7 @@ RegisterRatio::RegisterRatio(Ratio ratio) {
 
 }  // namespace hestrel::bench
 
-int main(int argc, char** argv) {
-    using namespace hestrel::bench;
+int hestrel::bench::runWithRatios(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     RatioReporter reporter;

@@ -17,4 +17,8 @@ struct RegisterRatio {
     explicit RegisterRatio(Ratio ratio);
 };
 
+// Runs the benchmarks the command line selects, then prints each ratio against its target.
+// Returns 2 when a target is missed.
+int runWithRatios(int argc, char** argv);
+
 }  // namespace hestrel::bench

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "gbk.h"
+#include "generated_report.h"
 #include "ratio_main.h"
 #include "report_header.h"
 
@@ -12,28 +13,8 @@ namespace {
 
 constexpr int kRooms = 100'000;
 
-// A report as the program writes it: the header and kRooms closed rooms.
 const std::string& largeReport() {
-    static const std::string text = [] {
-        ProjectRecord project;
-        fillFromEntries(
-            project, {gbk::fromUtf8("示例工程"), "6", "2.8", "0.9", "1.56", "2.01", "5.00", "3.26",
-                      "0.70", "0.70", "-9", "18", "+10", "-10", "0", "0", "3", "1.337"});
-        RoomLoadSheet sheet;
-        RoomEntry entry(project, sheet);
-        TextDoc report;
-        WriteProjectHeader(report, project, sheet);
-        entry.projectReady();
-        for (int room = 0; room < kRooms; ++room) {
-            entry.StartRoom();
-            entry.AddElement();
-            entry.chooseKind(kInfiltration);
-            entry.AddElement();
-            entry.ComputeRoomTotals();
-            entry.NextRoom(report);
-        }
-        return report.text();
-    }();
+    static const std::string text = generatedReport(kRooms);
     return text;
 }
 

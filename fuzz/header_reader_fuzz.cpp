@@ -9,7 +9,7 @@
 // Any bytes, loaded as Open loads a file, must read as a header or stop with an Error.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     hestrel::TextDoc report;
-    report.load(std::string_view(reinterpret_cast<const char*>(data), size));
+    report.load(std::string(reinterpret_cast<const char*>(data), size));
     hestrel::ProjectRecord project;
     hestrel::RoomLoadSheet sheet;
     hestrel::RoomEntry entry(project, sheet);

@@ -2,8 +2,10 @@
 
 #include <iconv.h>
 
+#include <bit>
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 #include "error.h"
 
@@ -21,6 +23,16 @@ public:
     ~Converter() { iconv_close(cd_); }
     Converter(const Converter&) = delete;
     Converter& operator=(const Converter&) = delete;
+
+    // Converts into `out` as much as fits and can be converted; returns the number of input
+    // bytes left at the first character that cannot be converted (0 when all went through).
+    size_t convertInto(std::string_view in, char*& out, size_t& outLeft) {
+        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+        char* src = const_cast<char*>(in.data());
+        size_t srcLeft = in.size();
+        iconv(cd_, &src, &srcLeft, &out, &outLeft);
+        return srcLeft;
+    }
 
     // Converts as much as it can; returns the number of input bytes left unconverted at the
     // first character that cannot be converted (0 when all went through).
@@ -81,6 +93,23 @@ std::string toUtf8(std::string_view gbkText) {
         gbkText.remove_prefix(gbkText.size() - left + 1);
     }
     return out;
+}
+
+size_t toUtf16(std::string_view gbkText, char16_t* out) {
+    thread_local Converter converter(
+        std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE", "GBK");
+    char* next = reinterpret_cast<char*>(out);
+    size_t room = gbkText.size() * sizeof(char16_t);
+    while (!gbkText.empty()) {
+        const size_t left = converter.convertInto(gbkText, next, room);
+        if (left == 0) break;
+        const char16_t replacement = u'\uFFFD';
+        std::memcpy(next, &replacement, sizeof replacement);
+        next += sizeof replacement;
+        room -= sizeof replacement;
+        gbkText.remove_prefix(gbkText.size() - left + 1);
+    }
+    return static_cast<size_t>(next - reinterpret_cast<char*>(out)) / sizeof(char16_t);
 }
 
 }  // namespace hestrel::gbk

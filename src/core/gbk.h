@@ -15,4 +15,9 @@ std::string fromUtf8(std::string_view utf8);
 // show as U+FFFD; the document itself keeps its bytes.
 std::string toUtf8(std::string_view gbk);
 
+// GBK to UTF-16 straight into `out`, which holds at least `gbkText.size()` units (a GBK
+// character never needs more units than it has bytes); returns the units written. For showing
+// long texts without a UTF-8 copy in between; bytes that are no character show as U+FFFD.
+size_t toUtf16(std::string_view gbkText, char16_t* out);
+
 }  // namespace hestrel::gbk

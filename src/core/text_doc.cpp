@@ -19,7 +19,26 @@ void TextDoc::append(std::string_view item) {
     modified_ = true;
 }
 
-void TextDoc::load(std::string_view bytes) {
+namespace {
+
+// Whether every CR is followed by LF and every LF preceded by CR.
+bool allLineBreaksCrLf(std::string_view bytes) {
+    for (size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;
+         at = bytes.find_first_of("\r\n", at + 2)) {
+        if (bytes[at] != '\r' || at + 1 == bytes.size() || bytes[at + 1] != '\n') return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void TextDoc::load(std::string bytes) {
+    text_ = allLineBreaksCrLf(bytes) ? std::move(bytes) : withCrLf(bytes);
+    modified_ = false;
+    ++replacements_;
+}
+
+std::string TextDoc::withCrLf(std::string_view bytes) {
     std::string text;
     text.reserve(bytes.size() + bytes.size() / 32);
     size_t start = 0;
@@ -33,9 +52,7 @@ void TextDoc::load(std::string_view bytes) {
         start = lineEnd + (crlf ? 2 : 1);
     }
     text.append(bytes.substr(start));
-    text_ = std::move(text);
-    modified_ = false;
-    ++replacements_;
+    return text;
 }
 
 }  // namespace hestrel

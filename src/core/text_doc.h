@@ -18,7 +18,9 @@ public:
     void append(std::string_view item);
 
     // Takes a file's bytes with every line break (CR, LF or CR LF) made CR LF. Clears the flag.
-    void load(std::string_view bytes);
+    // A file whose line breaks are all CR LF already (every report the program wrote) is
+    // taken as it is, without a copy.
+    void load(std::string bytes);
 
     void clearModified() { modified_ = false; }
 
@@ -29,6 +31,8 @@ public:
     unsigned long replacements() const { return replacements_; }
 
 private:
+    static std::string withCrLf(std::string_view bytes);
+
     std::string text_;
     bool modified_ = false;
     unsigned long replacements_ = 0;

@@ -49,7 +49,7 @@ AboutBox::AboutBox(QWidget* mainWindow)
 
     auto* icon = new QLabel(panel);
     nameControl(icon, QStringLiteral("ProgramIcon"), QStringLiteral("程序图标"));
-    icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(55, 55));
+    icon->setPixmap(picture(QStringLiteral(":/icons/app.svg")).pixmap(55, 55));
     icon->setGeometry(10, 10, 55, 55);
 
     styleTitle(label(panel, QStringLiteral("ProductName"), QStringLiteral("Hestrel"), {88, 16}),

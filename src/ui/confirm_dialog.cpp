@@ -21,7 +21,7 @@ ConfirmDialog::ConfirmDialog(QWidget* owner)
 
     auto* icon = new QLabel(this);
     nameControl(icon, QStringLiteral("IconImage"), QStringLiteral("图标"));
-    icon->setPixmap(QIcon(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
+    icon->setPixmap(picture(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
     icon->setGeometry(8, 16, 32, 32);
 
     message_ = new QLabel(exitQuestion(), this);

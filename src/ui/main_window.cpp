@@ -57,7 +57,7 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     : calculation_(calculation), prompts_(prompts), clock_(std::move(clock)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Hestrel"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+    setWindowIcon(picture(QStringLiteral(":/icons/app.svg")));
     setMinimumSize(650, 500);
     resize(650, 500);
 
@@ -97,8 +97,6 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     buildStatusBar();
-    openDialog_ = fileDialog(QStringLiteral("MyOpenDlg"), false);
-    saveDialog_ = fileDialog(QStringLiteral("MySaveDlg"), true);
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
@@ -143,7 +141,7 @@ void MainWindow::buildToolBar() {
         nameControl(button, QString::fromLatin1(tool.name), QString::fromUtf8(tool.caption));
         button->setText(QString::fromUtf8(tool.caption));
         button->setToolTip(QString::fromUtf8(tool.hint));
-        button->setIcon(QIcon(QString::fromLatin1(tool.icon)));
+        button->setIcon(picture(QString::fromLatin1(tool.icon)));
         button->setIconSize(QSize(32, 32));
         button->setFixedSize(39, 39);
         button->setAutoRaise(true);
@@ -193,8 +191,13 @@ void MainWindow::buildStatusBar() {
     bar->addWidget(strip, 1);
 }
 
-QFileDialog* MainWindow::fileDialog(const QString& name, bool save) {
-    auto* dialog = new QFileDialog(this);
+QFileDialog& MainWindow::fileDialog(bool save) {
+    // Made when first needed, as a file dialog takes long to make; then kept, so that it opens
+    // again in the folder last used.
+    QFileDialog*& dialog = save ? saveDialog_ : openDialog_;
+    if (dialog) return *dialog;
+    const QString name = save ? QStringLiteral("MySaveDlg") : QStringLiteral("MyOpenDlg");
+    dialog = new QFileDialog(this);
     dialog->setObjectName(name);
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setNameFilter(QStringLiteral("文本文件 (*.txt)"));
@@ -202,7 +205,7 @@ QFileDialog* MainWindow::fileDialog(const QString& name, bool save) {
     dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setWindowTitle(save ? QStringLiteral("保存计算书") : QStringLiteral("打开计算书"));
-    return dialog;
+    return *dialog;
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -248,7 +251,7 @@ void MainWindow::command(const std::function<void()>& steps) {
 
 void MainWindow::PromptSaveChanges() {
     if (!prompts_.ask(this, QStringLiteral("文件已改变,是否存盘?"))) return;
-    const QString path = prompts_.chooseFile(*saveDialog_);
+    const QString path = prompts_.chooseFile(fileDialog(true));
     if (!path.isEmpty()) writeReportFile(localPath(path), calculation_.report.text());
 }
 
@@ -268,17 +271,20 @@ void MainWindow::NewProject() {
 void MainWindow::OpenProject() {
     command([this] {
         if (calculation_.report.isModified()) PromptSaveChanges();
-        const QString path = prompts_.chooseFile(*openDialog_);
-        if (path.isEmpty()) return;
-        ShowEntryPanels();
-        calculation_.report.load(readReportFile(localPath(path)));
-        currentFile_ = path;
-        setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
-        calculation_.entry.projectReady();
-        report_->refresh();
-        ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
-                          calculation_.entry);
+        const QString path = prompts_.chooseFile(fileDialog(false));
+        if (!path.isEmpty()) openFile(path);
     });
+}
+
+void MainWindow::openFile(const QString& path) {
+    ShowEntryPanels();
+    calculation_.report.load(readReportFile(localPath(path)));
+    currentFile_ = path;
+    setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
+    calculation_.entry.projectReady();
+    report_->refresh();
+    ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
+                      calculation_.entry);
 }
 
 void MainWindow::SaveProject() {
@@ -286,7 +292,7 @@ void MainWindow::SaveProject() {
         QString path = currentFile_;
         if (path.isEmpty()) {
             // A project never opened asks for its file each time.
-            path = prompts_.chooseFile(*saveDialog_);
+            path = prompts_.chooseFile(fileDialog(true));
             // Nothing was written: the report stays marked as changed.
             if (path.isEmpty()) return;
         }

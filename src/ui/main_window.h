@@ -36,6 +36,8 @@ public:
     void NewProject();
     void OpenProject();
     void SaveProject();
+    // Open's work once the file is chosen: the report and the project come from the file.
+    void openFile(const QString& path);
     void ShowEntryPanels();
     void HideEntryPanels();
 
@@ -52,7 +54,7 @@ protected:
 private:
     void buildToolBar();
     void buildStatusBar();
-    QFileDialog* fileDialog(const QString& name, bool save);
+    QFileDialog& fileDialog(bool save);
     void tick();
     void showDate();
     void PromptSaveChanges();
@@ -75,8 +77,8 @@ private:
     QToolButton* saveButton_ = nullptr;
     std::array<QLabel*, 5> status_{};
     QTimer* timer_;
-    QFileDialog* openDialog_;
-    QFileDialog* saveDialog_;
+    QFileDialog* openDialog_ = nullptr;
+    QFileDialog* saveDialog_ = nullptr;
 };
 
 // The program's window font: Noto Sans CJK SC at 12 pixels, so that Chinese captions are crisp

@@ -54,8 +54,7 @@ SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget
 
     pages_ = new QTabWidget(this);
     nameControl(pages_, QStringLiteral("PageControl1"), QStringLiteral("设置页"));
-    pages_->tabBar()->setAttribute(Qt::WA_Hover);
-    pages_->setStyleSheet(QStringLiteral("QTabBar::tab:hover { color: palette(highlight); }"));
+    pages_->tabBar()->setAttribute(Qt::WA_Hover);  // tabs light up under the mouse
     pages_->setGeometry(5, 5, 299, 232);
     pages_->addTab(buildProjectPage(), QStringLiteral("工程资料"));
     pages_->addTab(buildClimatePage(), QStringLiteral("气象资料"));

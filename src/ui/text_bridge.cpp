@@ -5,7 +5,10 @@
 namespace hestrel::ui {
 
 QString fromGbk(const std::string& gbkText) {
-    return QString::fromStdString(gbk::toUtf8(gbkText));
+    QString text(static_cast<qsizetype>(gbkText.size()), Qt::Uninitialized);
+    text.truncate(
+        static_cast<qsizetype>(gbk::toUtf16(gbkText, reinterpret_cast<char16_t*>(text.data()))));
+    return text;
 }
 
 std::string toGbk(const QString& text) {

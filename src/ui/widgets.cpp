@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include <QHash>
 #include <QIcon>
 #include <QToolButton>
 
@@ -14,13 +15,20 @@ void loadResources() {
     loadIcons();
 }
 
+const QIcon& picture(const QString& path) {
+    static QHash<QString, QIcon> pictures;
+    auto found = pictures.find(path);
+    if (found == pictures.end()) found = pictures.insert(path, QIcon(path));
+    return *found;
+}
+
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place) {
     auto* button = new QToolButton(parent);
     nameControl(button, name, caption);
     button->setText(caption);
     if (!icon.isEmpty()) {
-        button->setIcon(QIcon(icon));
+        button->setIcon(picture(icon));
         button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     }
     button->setAutoRaise(true);

@@ -43,6 +43,21 @@ TEST(Gbk, BytesThatAreNoCharacterShowAsReplacement) {
     EXPECT_EQ(gbk::toUtf8("\xC0"), "\xEF\xBF\xBD");  // a lead byte cut off at the end
 }
 
+TEST(Gbk, DecodesStraightToUtf16) {
+    const std::pair<std::string_view, std::u16string_view> cases[] = {
+        {"\xB1\xB1\xC7\xBD\xA1\xC1\r\nA", u"北墙×\r\nA"},
+        {"A\xFF"
+         "B\xC0",
+         u"A\uFFFDB\uFFFD"},
+        {"", u""},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        std::u16string units(bytes.size(), u'\0');
+        units.resize(gbk::toUtf16(bytes, units.data()));
+        EXPECT_EQ(units, expected);
+    }
+}
+
 TEST(Gbk, LongTextsConvertWhole) {
     std::string utf8;
     for (int i = 0; i < 5000; ++i) utf8 += "北墙×℃";

@@ -42,7 +42,7 @@ TEST(TextDoc, LoadingMakesEveryLineBreakCrLf) {
         EXPECT_EQ(doc.text(), text) << bytes;
     }
     TextDoc withNul;
-    withNul.load(std::string_view("a\0b\n", 4));
+    withNul.load(std::string("a\0b\n", 4));
     EXPECT_EQ(withNul.text(), std::string("a\0b\r\n", 5));
 }
 

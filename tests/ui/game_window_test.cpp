@@ -37,7 +37,7 @@ class GameWindowTest : public QObject {
         for (const char* c = letters; *c; ++c) press(*c, Qt::AltModifier);
     }
     QList<GameWindow*> games() { return about->findChildren<GameWindow*>(); }
-    static QRgb pixel(GameWindow& window, int x, int y) { return window.picture().pixel(x, y); }
+    static QRgb pixel(GameWindow& window, int x, int y) { return window.drawing().pixel(x, y); }
 
 private slots:
     void init() {

@@ -18,7 +18,7 @@ GameHelpWindow::GameHelpWindow(QWidget* parent)
 
     auto* image = new QLabel(this);
     nameControl(image, QStringLiteral("Image1"), QStringLiteral("图标"));
-    image->setPixmap(QIcon(QStringLiteral(":/icons/about.svg")).pixmap(32, 32));
+    image->setPixmap(picture(QStringLiteral(":/icons/about.svg")).pixmap(32, 32));
     image->setGeometry(8, 16, 32, 32);
 
     auto* frame = new QFrame(this);

@@ -18,7 +18,7 @@ GameMessageDialog::GameMessageDialog(QWidget* owner, const QString& message)
 
     auto* image = new QLabel(this);
     nameControl(image, QStringLiteral("Image1"), QStringLiteral("图标"));
-    image->setPixmap(QIcon(QStringLiteral(":/icons/game.svg")).pixmap(32, 32));
+    image->setPixmap(picture(QStringLiteral(":/icons/game.svg")).pixmap(32, 32));
     image->setGeometry(8, 8, 32, 32);
     auto* text = new QLabel(message, this);
     nameControl(text, QStringLiteral("MsgLab"), message);

@@ -72,7 +72,7 @@ GameWindow::GameWindow(QWidget* owner, QWidget* helpWindow, game::RandomSource r
       game_(*this, std::move(random)) {
     setObjectName(QStringLiteral("GameForm"));
     setWindowTitle(QStringLiteral("Drovak"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/game.svg")));
+    setWindowIcon(picture(QStringLiteral(":/icons/game.svg")));
     setFixedSize(306, 418);
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);

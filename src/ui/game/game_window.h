@@ -24,7 +24,7 @@ public:
 
     game::Game& rules() { return game_; }
     // The board as drawn, for a look at single pixels.
-    const QImage& picture() const { return picture_; }
+    const QImage& drawing() const { return picture_; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

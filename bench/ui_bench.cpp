@@ -1,0 +1,290 @@
+// The windows' costs with a large report, each against a bare Qt baseline in the same run.
+
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMainWindow>
+#include <QPlainTextEdit>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "about_box.h"
+#include "calculation.h"
+#include "game_help_window.h"
+#include "generated_report.h"
+#include "main_window.h"
+#include "prompts.h"
+#include "ratio_main.h"
+#include "report_file.h"
+#include "settings_dialog.h"
+#include "text_bridge.h"
+#include "widgets.h"
+
+namespace hestrel::bench {
+namespace {
+
+using namespace hestrel::ui;
+
+constexpr int kRooms = 20'000;
+
+const std::string& largeReport() {
+    static const std::string text = generatedReport(kRooms);
+    return text;
+}
+
+const std::string& headerOnly() {
+    static const std::string text = generatedReport(0);
+    return text;
+}
+
+QString reportPath() {
+    static const QString path = [] {
+        const QString file = QDir::temp().filePath(QStringLiteral("hestrel-bench-report.txt"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(largeReport().data(), static_cast<qint64>(largeReport().size()));
+        return file;
+    }();
+    return path;
+}
+
+// The four windows of the program's start, as main() makes them.
+struct StartWindows {
+    Calculation calculation;
+    Prompts prompts;
+    MainWindow main{calculation, prompts};
+    SettingsDialog settings{calculation.JZCS, prompts, &main};
+    AboutBox about{&main};
+    GameHelpWindow help{&main};
+    StartWindows() { main.setDialogs(&settings, &about); }
+};
+
+void OpenLargeReport(benchmark::State& state) {
+    const QString path = reportPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto windows = std::make_unique<StartWindows>();
+        windows->main.show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        windows->main.openFile(path);
+        QApplication::processEvents();
+        state.PauseTiming();
+        windows.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenLargeReport)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Baseline: the file read and its decoded text set into a bare text view.
+void OpenLargeReportBaseline(benchmark::State& state) {
+    const QString decoded = fromGbk(largeReport()).remove(u'\r');
+    const QString path = reportPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto view = std::make_unique<QPlainTextEdit>();
+        view->show();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(file.readAll());
+        view->setPlainText(decoded);
+        QApplication::processEvents();
+        state.PauseTiming();
+        view.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
+
+// Closing one more room: next room appends the sheet to the report and to its view, which
+// shows the whole report opened from `file`.
+void closeRooms(benchmark::State& state, const QString& file) {
+    StartWindows windows;
+    windows.main.show();
+    windows.main.openFile(file);
+    QApplication::processEvents();
+    RoomEntry& entry = windows.calculation.entry;
+    auto* nextRoom = windows.main.findChild<QToolButton*>(QStringLiteral("XYJSbtn"));
+    for (auto _ : state) {
+        state.PauseTiming();
+        entry.StartRoom();
+        entry.chooseKind(kInfiltration);
+        entry.AddElement();
+        entry.ComputeRoomTotals();
+        state.ResumeTiming();
+        nextRoom->click();
+        QApplication::processEvents();
+    }
+    if (windows.calculation.report.text().size() <= largeReport().size() / 2 &&
+        file == reportPath()) {
+        state.SkipWithError("the large report was not open");
+    }
+}
+
+QString headerOnlyPath() {
+    static const QString path = [] {
+        const QString file = QDir::temp().filePath(QStringLiteral("hestrel-bench-header.txt"));
+        QFile out(file);
+        out.open(QIODevice::WriteOnly);
+        out.write(headerOnly().data(), static_cast<qint64>(headerOnly().size()));
+        return file;
+    }();
+    return path;
+}
+
+void AppendRoom(benchmark::State& state) {
+    closeRooms(state, reportPath());
+}
+BENCHMARK(AppendRoom)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void AppendRoomBaseline(benchmark::State& state) {
+    closeRooms(state, headerOnlyPath());
+}
+BENCHMARK(AppendRoomBaseline)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void SaveLargeReport(benchmark::State& state) {
+    const std::string path = (QDir::temp().filePath("hestrel-bench-save.txt")).toStdString();
+    for (auto _ : state) writeReportFile(path, largeReport());
+}
+BENCHMARK(SaveLargeReport)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+// Baseline: the same bytes with one write and fsync.
+void SaveLargeReportBaseline(benchmark::State& state) {
+    const std::string path = (QDir::temp().filePath("hestrel-bench-save-raw.txt")).toStdString();
+    for (auto _ : state) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        benchmark::DoNotOptimize(::write(fd, largeReport().data(), largeReport().size()));
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+BENCHMARK(SaveLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(2);
+
+void StartUp(benchmark::State& state) {
+    for (auto _ : state) {
+        auto windows = std::make_unique<StartWindows>();
+        windows->main.show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        windows.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartUp)->Unit(benchmark::kMillisecond);
+
+// Baseline: a bare main window with a tool bar and a status bar.
+void StartUpBaseline(benchmark::State& state) {
+    for (auto _ : state) {
+        auto window = std::make_unique<QMainWindow>();
+        window->addToolBar(QStringLiteral("tools"));
+        window->setStatusBar(new QStatusBar);
+        window->show();
+        QApplication::processEvents();
+        state.PauseTiming();
+        window.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(StartUpBaseline)->Unit(benchmark::kMillisecond);
+
+const RegisterRatio openRatio({"open, 20,000 rooms", "OpenLargeReport/min_time:3.000",
+                               "OpenLargeReportBaseline/min_time:3.000", 1.5});
+const RegisterRatio appendRatio({"append a room", "AppendRoom/iterations:2000",
+                                 "AppendRoomBaseline/iterations:2000", 2.0});
+const RegisterRatio saveRatio({"save, 20,000 rooms", "SaveLargeReport/min_time:2.000",
+                               "SaveLargeReportBaseline/min_time:2.000", 1.3});
+const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 1.5});
+
+}  // namespace
+}  // namespace hestrel::bench
+
+// Measurements that need a process of their own, printed as one number for bench.sh:
+//   --first-paint program|bare   milliseconds from the start of main to the first paint done
+//   --peak-memory program|bare   peak resident kilobytes with the 20,000-room report open
+// "program" makes the four start windows (and opens the report), "bare" a bare main window
+// (or a bare text view holding the same text).
+namespace {
+
+long peakResidentKilobytes() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    status.open(QIODevice::ReadOnly);
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
+    }
+    return -1;
+}
+
+int firstPaint(const QString& mode, QElapsedTimer& sinceStart) {
+    std::unique_ptr<QWidget> shown;
+    std::unique_ptr<hestrel::bench::StartWindows> windows;
+    if (mode == QStringLiteral("program")) {
+        windows = std::make_unique<hestrel::bench::StartWindows>();
+        windows->main.show();
+    } else {
+        auto window = std::make_unique<QMainWindow>();
+        window->addToolBar(QStringLiteral("tools"));
+        window->setStatusBar(new QStatusBar);
+        window->show();
+        shown = std::move(window);
+    }
+    QWidget* window = windows ? static_cast<QWidget*>(&windows->main) : shown.get();
+    window->repaint();
+    QApplication::processEvents();
+    std::printf("%.3f\n", sinceStart.nsecsElapsed() / 1e6);
+    return 0;
+}
+
+int peakMemory(const QString& mode) {
+    const QString path = hestrel::bench::reportPath();
+    std::unique_ptr<hestrel::bench::StartWindows> windows;
+    std::unique_ptr<QPlainTextEdit> view;
+    if (mode == QStringLiteral("program")) {
+        windows = std::make_unique<hestrel::bench::StartWindows>();
+        windows->main.show();
+        windows->main.openFile(path);
+    } else {
+        view = std::make_unique<QPlainTextEdit>();
+        view->show();
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        view->setPlainText(hestrel::ui::fromGbk(file.readAll().toStdString()).remove(u'\r'));
+    }
+    QApplication::processEvents();
+    std::printf("%ld\n", peakResidentKilobytes());
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool separate = argc == 3 && (std::strcmp(argv[1], "--first-paint") == 0 ||
+                                        std::strcmp(argv[1], "--peak-memory") == 0);
+    if (separate && std::strcmp(argv[1], "--peak-memory") == 0) {
+        hestrel::bench::reportPath();  // the report file is written before anything is measured
+    }
+    QApplication application(argc, argv);
+    hestrel::ui::loadResources();
+    hestrel::ui::applyProgramFont();
+    if (separate) {
+        const QString mode = QString::fromLatin1(argv[2]);
+        return std::strcmp(argv[1], "--first-paint") == 0 ? firstPaint(mode, sinceStart)
+                                                          : peakMemory(mode);
+    }
+    return hestrel::bench::runWithRatios(argc, argv);
+}
