@@ -221,7 +221,9 @@ std::string formatNumber(Extended value, int decimals) {
     constexpr int kSignificant = 7;
 
     // digits[0..n) with the decimal point after `point` digits (point may be zero or negative).
-    auto [digits, point] = detail::significantDigits(value);
+    detail::SignificantDigits expanded = detail::significantDigits(value);
+    std::string& digits = expanded.digits;
+    int& point = expanded.point;
 
     // Keep the digits up to the last decimal shown or the 7th significant one, then round once.
     int keep = std::min(kSignificant, point + decimals);

@@ -1,0 +1,81 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "calculation.h"
+#include "gbk_text.h"
+#include "report_file.h"
+#include "report_header.h"
+
+namespace hestrel {
+namespace {
+
+// Enters one room of walls, a window, a door, floor, roof and infiltration, with inputs that
+// differ from room to room, and checks that closing it added exactly its sheet and one empty
+// line to the report.
+void enterRoom(Calculation& calculation, int room) {
+    RoomEntry& entry = calculation.entry;
+    entry.setRoomType(G(room % 2 ? "卧室" : "客厅"));
+    entry.setIndoorTemperature(room % 3 ? "18" : "20");
+    entry.StartRoom();
+    const std::string width = std::to_string(2 + room % 7) + "." + std::to_string(room % 10);
+    for (int kind : {kNorthWall, kEastWall, kExternalWindow, kExternalDoor, kFloor, kRoof,
+                     kInfiltration}) {
+        entry.chooseKind(kind);
+        entry.setField(0, width);
+        entry.AddElement();
+    }
+    entry.setConsiderStoreys(room % 5 != 0);
+    entry.ComputeRoomTotals();
+    const size_t before = calculation.report.text().size();
+    const std::string sheet = calculation.sheet.RoomSheet.text();
+    entry.NextRoom(calculation.report);
+    ASSERT_EQ(calculation.report.text().size(), before + sheet.size() + 2);
+    ASSERT_TRUE(calculation.report.text().ends_with(sheet + "\r\n"));
+    ASSERT_NE(sheet.find(G("房间编号:") + std::to_string(room) + "    "), std::string::npos);
+    ASSERT_NE(sheet.find(G("热指标:")), std::string::npos);
+}
+
+TEST(LoadTest, TwoThousandRoomsWrittenReopenedAndContinued) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / "hestrel-load-test.txt";
+    Calculation calculation;
+    fillFromEntries(calculation.JZCS, {G("负荷测试 2000 间"), "6", "2.8", "0.9", "1.56", "2.01",
+                                       "5.00", "3.26", "0.70", "0.70", "-22", "18", "+10",
+                                       "-10", "0", "+5", "3", "1.407"});
+    WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
+    const std::string header = calculation.report.text();
+    calculation.entry.projectReady();
+    for (int room = 1; room <= 2000; ++room) {
+        enterRoom(calculation, room);
+        if (HasFatalFailure()) return;
+    }
+    ASSERT_TRUE(calculation.report.text().starts_with(header));
+    writeReportFile(file, calculation.report.text());
+    ASSERT_EQ(readReportFile(file), calculation.report.text());
+
+    Calculation reopened;
+    reopened.report.load(readReportFile(file));
+    ASSERT_EQ(reopened.report.text(), calculation.report.text());
+    ReadProjectHeader(reopened.report.text(), reopened.JZCS, reopened.sheet, reopened.entry);
+    EXPECT_EQ(reopened.sheet.RoomNo, 2001);
+    EXPECT_EQ(reopened.entry.form().roomNumber, "2001");
+    EXPECT_EQ(reopened.JZCS.wMiDu, "1.407");
+    EXPECT_EQ(reopened.JZCS.fjDong, 1.05f);
+
+    // Continued after reopening: the same rooms give the same blocks as before.
+    reopened.entry.projectReady();
+    for (int room = 2001; room <= 2010; ++room) {
+        enterRoom(reopened, room);
+        enterRoom(calculation, room);
+        if (HasFatalFailure()) return;
+    }
+    EXPECT_EQ(reopened.report.text(), calculation.report.text());
+    writeReportFile(file, reopened.report.text());
+    EXPECT_EQ(readReportFile(file), reopened.report.text());
+    std::filesystem::remove(file);
+}
+
+}  // namespace
+}  // namespace hestrel
