@@ -26,6 +26,7 @@
 #include "ratio_main.h"
 #include "report_file.h"
 #include "settings_dialog.h"
+#include "start_windows.h"
 #include "text_bridge.h"
 #include "widgets.h"
 
@@ -57,22 +58,19 @@ QString reportPath() {
     return path;
 }
 
-// The four windows of the program's start, as main() makes them.
-struct StartWindows {
+// The four windows of the program's start over their own calculation, as main() makes them.
+struct ProgramWindows {
     Calculation calculation;
     Prompts prompts;
-    MainWindow main{calculation, prompts};
-    SettingsDialog settings{calculation.JZCS, prompts, &main};
-    AboutBox about{&main};
-    GameHelpWindow help{&main};
-    StartWindows() { main.setDialogs(&settings, &about); }
+    StartWindows windows{calculation, prompts};
+    MainWindow& main = windows.main;
 };
 
 void OpenLargeReport(benchmark::State& state) {
     const QString path = reportPath();
     for (auto _ : state) {
         state.PauseTiming();
-        auto windows = std::make_unique<StartWindows>();
+        auto windows = std::make_unique<ProgramWindows>();
         windows->main.show();
         QApplication::processEvents();
         state.ResumeTiming();
@@ -110,7 +108,7 @@ BENCHMARK(OpenLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
 // Closing one more room: next room appends the sheet to the report and to its view, which
 // shows the whole report opened from `file`.
 void closeRooms(benchmark::State& state, const QString& file) {
-    StartWindows windows;
+    ProgramWindows windows;
     windows.main.show();
     windows.main.openFile(file);
     QApplication::processEvents();
@@ -173,7 +171,7 @@ BENCHMARK(SaveLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(2);
 
 void StartUp(benchmark::State& state) {
     for (auto _ : state) {
-        auto windows = std::make_unique<StartWindows>();
+        auto windows = std::make_unique<ProgramWindows>();
         windows->main.show();
         QApplication::processEvents();
         state.PauseTiming();
@@ -229,9 +227,9 @@ long peakResidentKilobytes() {
 
 int firstPaint(const QString& mode, QElapsedTimer& sinceStart) {
     std::unique_ptr<QWidget> shown;
-    std::unique_ptr<hestrel::bench::StartWindows> windows;
+    std::unique_ptr<hestrel::bench::ProgramWindows> windows;
     if (mode == QStringLiteral("program")) {
-        windows = std::make_unique<hestrel::bench::StartWindows>();
+        windows = std::make_unique<hestrel::bench::ProgramWindows>();
         windows->main.show();
     } else {
         auto window = std::make_unique<QMainWindow>();
@@ -249,10 +247,10 @@ int firstPaint(const QString& mode, QElapsedTimer& sinceStart) {
 
 int peakMemory(const QString& mode) {
     const QString path = hestrel::bench::reportPath();
-    std::unique_ptr<hestrel::bench::StartWindows> windows;
+    std::unique_ptr<hestrel::bench::ProgramWindows> windows;
     std::unique_ptr<QPlainTextEdit> view;
     if (mode == QStringLiteral("program")) {
-        windows = std::make_unique<hestrel::bench::StartWindows>();
+        windows = std::make_unique<hestrel::bench::ProgramWindows>();
         windows->main.show();
         windows->main.openFile(path);
     } else {

@@ -2,12 +2,10 @@
 #include <QLibraryInfo>
 #include <QTranslator>
 
-#include "about_box.h"
 #include "calculation.h"
-#include "game_help_window.h"
 #include "main_window.h"
 #include "prompts.h"
-#include "settings_dialog.h"
+#include "start_windows.h"
 #include "widgets.h"
 
 int main(int argc, char* argv[]) {
@@ -28,15 +26,10 @@ int main(int argc, char* argv[]) {
 
     hestrel::Calculation calculation;
     Prompts prompts;
-    MainWindow mainForm(calculation, prompts);
-    SettingsDialog pagesDlg(calculation.JZCS, prompts, &mainForm);
-    AboutBox aboutBox(&mainForm);
-    GameHelpWindow gaoutForm(&mainForm);
-    mainForm.setDialogs(&pagesDlg, &aboutBox);
-    aboutBox.setGameHelp(&gaoutForm);
-    QObject::connect(&mainForm, &MainWindow::closed, &application, &QApplication::quit,
+    StartWindows windows(calculation, prompts);
+    QObject::connect(&windows.main, &MainWindow::closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
 
-    mainForm.show();
+    windows.main.show();
     return application.exec();
 }

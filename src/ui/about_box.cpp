@@ -33,12 +33,8 @@ void styleTitle(QLabel* title, const QColor& colour) {
 
 }  // namespace
 
-AboutBox::AboutBox(QWidget* mainWindow)
-    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                              Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("AboutBox"));
-    setWindowTitle(QStringLiteral("关于Hestrel"));
-    setFixedSize(267, 194);
+AboutBox::AboutBox(QWidget* mainWindow) : QDialog(mainWindow, kDialogFlags) {
+    shapeDialog(this, QStringLiteral("AboutBox"), QStringLiteral("关于Hestrel"), QSize(267, 194));
     setFocusPolicy(Qt::StrongFocus);
 
     auto* panel = new QFrame(this);
@@ -47,10 +43,8 @@ AboutBox::AboutBox(QWidget* mainWindow)
     panel->setLineWidth(2);
     panel->setGeometry(8, 8, 251, 145);
 
-    auto* icon = new QLabel(panel);
-    nameControl(icon, QStringLiteral("ProgramIcon"), QStringLiteral("程序图标"));
-    icon->setPixmap(picture(QStringLiteral(":/icons/app.svg")).pixmap(55, 55));
-    icon->setGeometry(10, 10, 55, 55);
+    pictureLabel(panel, QStringLiteral("ProgramIcon"), QStringLiteral(":/icons/app.svg"),
+                 QRect(10, 10, 55, 55));
 
     styleTitle(label(panel, QStringLiteral("ProductName"), QStringLiteral("Hestrel"), {88, 16}),
                palette().color(QPalette::Highlight));

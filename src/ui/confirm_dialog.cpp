@@ -12,17 +12,10 @@ QString ConfirmDialog::exitQuestion() {
     return QStringLiteral("真的要退出‘Hestrel’吗？");
 }
 
-ConfirmDialog::ConfirmDialog(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("OKBottomDlg"));
-    setWindowTitle(QStringLiteral("确认"));
-    setFixedSize(197, 99);
-
-    auto* icon = new QLabel(this);
-    nameControl(icon, QStringLiteral("IconImage"), QStringLiteral("图标"));
-    icon->setPixmap(picture(QStringLiteral(":/icons/app.svg")).pixmap(32, 32));
-    icon->setGeometry(8, 16, 32, 32);
+ConfirmDialog::ConfirmDialog(QWidget* owner) : QDialog(owner, kDialogFlags) {
+    shapeDialog(this, QStringLiteral("OKBottomDlg"), QStringLiteral("确认"), QSize(197, 99));
+    pictureLabel(this, QStringLiteral("IconImage"), QStringLiteral(":/icons/app.svg"),
+                 QRect(8, 16, 32, 32));
 
     message_ = new QLabel(exitQuestion(), this);
     nameControl(message_, QStringLiteral("MsgLab"), QStringLiteral("提示"));

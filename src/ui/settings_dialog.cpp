@@ -44,13 +44,8 @@ const char* const kRecordOrder[] = {
 }  // namespace
 
 SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint),
-      project_(project),
-      prompts_(prompts) {
-    setObjectName(QStringLiteral("PagesDlg"));
-    setWindowTitle(QStringLiteral("工程设置"));
-    setFixedSize(309, 271);
+    : QDialog(parent, kDialogFlags), project_(project), prompts_(prompts) {
+    shapeDialog(this, QStringLiteral("PagesDlg"), QStringLiteral("工程设置"), QSize(309, 271));
 
     pages_ = new QTabWidget(this);
     nameControl(pages_, QStringLiteral("PageControl1"), QStringLiteral("设置页"));

@@ -1,7 +1,9 @@
 #include "widgets.h"
 
+#include <QDialog>
 #include <QHash>
 #include <QIcon>
+#include <QLabel>
 #include <QToolButton>
 
 // Outside any namespace, as the resource loader needs.
@@ -35,6 +37,21 @@ QToolButton* flatButton(QWidget* parent, const QString& name, const QString& cap
     button->setFocusPolicy(Qt::NoFocus);
     button->setGeometry(place);
     return button;
+}
+
+void shapeDialog(QDialog* dialog, const QString& name, const QString& title, QSize size) {
+    dialog->setObjectName(name);
+    dialog->setWindowTitle(title);
+    dialog->setFixedSize(size);
+}
+
+QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path,
+                     const QRect& place) {
+    auto* label = new QLabel(parent);
+    nameControl(label, name, QStringLiteral("图标"));
+    label->setPixmap(picture(path).pixmap(place.size()));
+    label->setGeometry(place);
+    return label;
 }
 
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName) {

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
+class QDialog;
 class QIcon;
+class QLabel;
 class QToolButton;
 class QWidget;
 
@@ -20,6 +23,16 @@ const QIcon& picture(const QString& path);
 // so Enter, Space and the arrows keep going to the fields (and to the game).
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place);
+
+// The window flags of the program's dialogs: a title bar with the close box only.
+inline constexpr Qt::WindowFlags kDialogFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
+// Names a dialog, gives it its title and its fixed size.
+void shapeDialog(QDialog* dialog, const QString& name, const QString& title, QSize size);
+
+// One of the program's pictures at a fixed place.
+QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path, const QRect& place);
 
 // Names a control for tests and tools, and in Chinese for screen readers.
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName);

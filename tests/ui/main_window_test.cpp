@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -137,13 +138,16 @@ private slots:
 
     void reportViewAppendsWithoutResettingTheText() {
         auto* view = control<DocumentView>(window.get(), "FHMemo");
-        calculation->report.append("A");
+        calculation->report.append("AB");
         view->refresh();
-        view->document()->setModified(false);
+        // A cursor inside the text shown keeps its place only if the text is not set anew.
+        QTextCursor inside(view->document());
+        inside.setPosition(1);
         const QString shown = view->toPlainText();
         calculation->report.append(gbk::fromUtf8("北墙\r\n"));
         view->refresh();
         QCOMPARE(view->toPlainText(), shown + "北墙\n\n");
+        QCOMPARE(inside.position(), 1);
         calculation->report.load("X\nY");
         view->refresh();
         QCOMPARE(view->toPlainText(), QString("X\nY"));

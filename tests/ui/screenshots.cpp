@@ -18,6 +18,7 @@
 #include "numeric_input.h"
 #include "prompts.h"
 #include "settings_dialog.h"
+#include "start_windows.h"
 #include "ui_test_support.h"
 #include "widgets.h"
 
@@ -63,11 +64,11 @@ int main(int argc, char** argv) {
 
     Calculation calculation;
     ScriptedPrompts prompts;
-    MainWindow window(calculation, prompts);
-    SettingsDialog settings(calculation.JZCS, prompts, &window);
-    AboutBox about(&window);
-    GameHelpWindow help(&window);
-    window.setDialogs(&settings, &about);
+    StartWindows windows(calculation, prompts);
+    MainWindow& window = windows.main;
+    SettingsDialog& settings = windows.settings;
+    AboutBox& about = windows.about;
+    GameHelpWindow& help = windows.gameHelp;
     window.move(0, 0);
     shoot(&window, "main-start");
 
@@ -105,7 +106,6 @@ int main(int argc, char** argv) {
     shoot(&about, "about");
     shoot(&help, "game-help");
 
-    about.setGameHelp(&help);
     GameWindow game(&about, &help, [](int n) { return n / 2; });
     game.rules().Start();
     for (int step = 0; step < 12; ++step) game.rules().Timer1Timer();

@@ -9,17 +9,10 @@
 
 namespace hestrel::ui {
 
-GameHelpWindow::GameHelpWindow(QWidget* parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                          Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("GAoutForm"));
-    setWindowTitle(QStringLiteral("帮助"));
-    setFixedSize(213, 158);
-
-    auto* image = new QLabel(this);
-    nameControl(image, QStringLiteral("Image1"), QStringLiteral("图标"));
-    image->setPixmap(picture(QStringLiteral(":/icons/about.svg")).pixmap(32, 32));
-    image->setGeometry(8, 16, 32, 32);
+GameHelpWindow::GameHelpWindow(QWidget* parent) : QDialog(parent, kDialogFlags) {
+    shapeDialog(this, QStringLiteral("GAoutForm"), QStringLiteral("帮助"), QSize(213, 158));
+    pictureLabel(this, QStringLiteral("Image1"), QStringLiteral(":/icons/about.svg"),
+                 QRect(8, 16, 32, 32));
 
     auto* frame = new QFrame(this);
     nameControl(frame, QStringLiteral("Bevel1"), QStringLiteral("按键表"));

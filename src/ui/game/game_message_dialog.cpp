@@ -10,16 +10,10 @@
 namespace hestrel::ui {
 
 GameMessageDialog::GameMessageDialog(QWidget* owner, const QString& message)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
-                         Qt::WindowCloseButtonHint) {
-    setObjectName(QStringLiteral("OkDlg"));
-    setWindowTitle(QStringLiteral("确认"));
-    setFixedSize(206, 79);
-
-    auto* image = new QLabel(this);
-    nameControl(image, QStringLiteral("Image1"), QStringLiteral("图标"));
-    image->setPixmap(picture(QStringLiteral(":/icons/game.svg")).pixmap(32, 32));
-    image->setGeometry(8, 8, 32, 32);
+    : QDialog(owner, kDialogFlags) {
+    shapeDialog(this, QStringLiteral("OkDlg"), QStringLiteral("确认"), QSize(206, 79));
+    pictureLabel(this, QStringLiteral("Image1"), QStringLiteral(":/icons/game.svg"),
+                 QRect(8, 8, 32, 32));
     auto* text = new QLabel(message, this);
     nameControl(text, QStringLiteral("MsgLab"), message);
     text->move(48, 14);

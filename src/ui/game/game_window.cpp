@@ -179,24 +179,20 @@ void GameWindow::paintEvent(QPaintEvent* event) {
 }
 
 void GameWindow::keyPressEvent(QKeyEvent* event) {
-    switch (event->key()) {
-        case Qt::Key_Space:
-            game_.FormKeyDown(game::kKeySpace);
-            break;
-        case Qt::Key_Left:
-            game_.FormKeyDown(game::kKeyLeft);
-            break;
-        case Qt::Key_Right:
-            game_.FormKeyDown(game::kKeyRight);
-            break;
-        case Qt::Key_Down:
-            game_.FormKeyDown(game::kKeyDown);
-            break;
-        default:
-            QWidget::keyPressEvent(event);
+    static const std::pair<int, int> gameKeys[] = {
+        {Qt::Key_Space, game::kKeySpace},
+        {Qt::Key_Left, game::kKeyLeft},
+        {Qt::Key_Right, game::kKeyRight},
+        {Qt::Key_Down, game::kKeyDown},
+    };
+    for (const auto& [qtKey, gameKey] : gameKeys) {
+        if (event->key() == qtKey) {
+            game_.FormKeyDown(gameKey);
+            event->accept();
             return;
+        }
     }
-    event->accept();
+    QWidget::keyPressEvent(event);
 }
 
 void GameWindow::closeEvent(QCloseEvent* event) {
