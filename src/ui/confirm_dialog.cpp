@@ -20,8 +20,9 @@ ConfirmDialog::ConfirmDialog(QWidget* owner) : QDialog(owner, kDialogFlags) {
     message_ = new QLabel(exitQuestion(), this);
     nameControl(message_, QStringLiteral("MsgLab"), QStringLiteral("提示"));
     message_->setWordWrap(true);
-    message_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    message_->setGeometry(56, 16, 135, 36);
+    message_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    // Wide enough for the exit question on one line; longer messages wrap to a second.
+    message_->setGeometry(46, 16, 149, 36);
 
     yes_ = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("是"),
                       QStringLiteral(":/icons/tick.svg"), QRect(24, 64, 75, 22));
