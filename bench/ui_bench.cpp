@@ -47,14 +47,18 @@ const std::string& headerOnly() {
     return text;
 }
 
+// A report written to a file in the temporary folder, as Open finds it.
+QString writtenReport(const QString& name, const std::string& report) {
+    const QString file = QDir::temp().filePath(name);
+    QFile out(file);
+    out.open(QIODevice::WriteOnly);
+    out.write(report.data(), static_cast<qint64>(report.size()));
+    return file;
+}
+
 QString reportPath() {
-    static const QString path = [] {
-        const QString file = QDir::temp().filePath(QStringLiteral("hestrel-bench-report.txt"));
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(largeReport().data(), static_cast<qint64>(largeReport().size()));
-        return file;
-    }();
+    static const QString path =
+        writtenReport(QStringLiteral("hestrel-bench-report.txt"), largeReport());
     return path;
 }
 
@@ -131,13 +135,8 @@ void closeRooms(benchmark::State& state, const QString& file) {
 }
 
 QString headerOnlyPath() {
-    static const QString path = [] {
-        const QString file = QDir::temp().filePath(QStringLiteral("hestrel-bench-header.txt"));
-        QFile out(file);
-        out.open(QIODevice::WriteOnly);
-        out.write(headerOnly().data(), static_cast<qint64>(headerOnly().size()));
-        return file;
-    }();
+    static const QString path =
+        writtenReport(QStringLiteral("hestrel-bench-header.txt"), headerOnly());
     return path;
 }
 

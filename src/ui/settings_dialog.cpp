@@ -92,17 +92,23 @@ QWidget* SettingsDialog::group(
     return box;
 }
 
-QVBoxLayout* pageLayout(QWidget* page) {
+// A page of the dialog: its parts from the top down, groups across the page and a part of
+// fixed width (the description) in the middle.
+QWidget* page(std::initializer_list<QWidget*> parts) {
+    auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 4, 6, 4);
     layout->setSpacing(4);
-    return layout;
+    for (QWidget* part : parts) {
+        const bool fixedWidth = part->minimumWidth() == part->maximumWidth();
+        layout->addWidget(part, 0, fixedWidth ? Qt::AlignHCenter : Qt::Alignment());
+    }
+    layout->addStretch();
+    return page;
 }
 
 QWidget* SettingsDialog::buildProjectPage() {
-    auto* page = new QWidget;
-    auto* layout = pageLayout(page);
-    layout->addWidget(group(
+    QWidget* basics = group(
         QStringLiteral("JZCSGrp"), QStringLiteral("建筑基本参数"),
         {{"jzCengShu", "建筑层数:", {"6", "5", "4", "3", "2", "1"}},
          {"jzCengGao",
@@ -110,56 +116,43 @@ QWidget* SettingsDialog::buildProjectPage() {
           {"2.8", "3.0", "3.3", "3.6", "3.9", "4.2", "4.5", "4.8", "5.1", "5.4", "5.7", "6.0"}},
          {"jzGaoCha",
           "室内外高差:",
-          {"0.9", "0.15", "0.30", "0.45", "0.60", "0.75", "1.05", "1.20"}}}));
-    description_ = new QPlainTextEdit(QStringLiteral("在此输入本工程的信息.\n"), page);
+          {"0.9", "0.15", "0.30", "0.45", "0.60", "0.75", "1.05", "1.20"}}});
+    description_ = new QPlainTextEdit(QStringLiteral("在此输入本工程的信息.\n"));
     nameControl(description_, QStringLiteral("jzXinXi"), QStringLiteral("工程信息"));
     description_->setFixedSize(254, 80);
     description_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     description_->setTabChangesFocus(true);
-    layout->addWidget(description_, 0, Qt::AlignHCenter);
-    return page;
+    return page({basics, description_});
 }
 
 QWidget* SettingsDialog::buildClimatePage() {
-    auto* page = new QWidget;
-    auto* layout = pageLayout(page);
-    layout->addWidget(
-        group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
-              {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
-               {"nWenDu", "室内计算温度(摄氏度):", {"18", "12", "14", "16", "20", "22", "24"}},
-               {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}}));
-    layout->addStretch();
-    return page;
+    return page(
+        {group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
+               {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
+                {"nWenDu", "室内计算温度(摄氏度):", {"18", "12", "14", "16", "20", "22", "24"}},
+                {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}})});
 }
 
 QWidget* SettingsDialog::buildCoefficientsPage() {
-    auto* page = new QWidget;
-    auto* layout = pageLayout(page);
-    layout->addWidget(
-        group(QStringLiteral("CRXSGrp"), QStringLiteral("传热系数"),
-              {{"crWaiQiang", "外墙传热系数(瓦/平方米*开):", {"1.56", "1.02", "2.01", "0.70"}},
-               {"crNeiQiang", "内墙传热系数(瓦/平方米*开):", {"2.01", "0.60"}},
-               {"crWaiMen", "外门传热系数(瓦/平方米*开):", {"5.00", "3.00"}},
-               {"crWaiChuang", "外窗传热系数(瓦/平方米*开):", {"3.26", "4.50"}},
-               {"crDiMian", "地面传热系数(瓦/平方米*开):", {"0.70", "2.10", "0.40"}},
-               {"crWuDing", "屋顶传热系数(瓦/平方米*开):", {"0.70", "1.00"}}}));
-    layout->addStretch();
-    return page;
+    return page(
+        {group(QStringLiteral("CRXSGrp"), QStringLiteral("传热系数"),
+               {{"crWaiQiang", "外墙传热系数(瓦/平方米*开):", {"1.56", "1.02", "2.01", "0.70"}},
+                {"crNeiQiang", "内墙传热系数(瓦/平方米*开):", {"2.01", "0.60"}},
+                {"crWaiMen", "外门传热系数(瓦/平方米*开):", {"5.00", "3.00"}},
+                {"crWaiChuang", "外窗传热系数(瓦/平方米*开):", {"3.26", "4.50"}},
+                {"crDiMian", "地面传热系数(瓦/平方米*开):", {"0.70", "2.10", "0.40"}},
+                {"crWuDing", "屋顶传热系数(瓦/平方米*开):", {"0.70", "1.00"}}})});
 }
 
 QWidget* SettingsDialog::buildOrientationPage() {
-    auto* page = new QWidget;
-    auto* layout = pageLayout(page);
-    layout->addWidget(group(QStringLiteral("FXFJGrp"), QStringLiteral("方向附加"),
-                            {{"fjBei", "北向附加:", {"+10", "+5", "0"}},
-                             {"fjNan", "南向附加:", {"-10", "-5", "0"}},
-                             {"fjXi", "西向附加:", {"0", "-5", "+5"}},
-                             {"fjDong", "东向附加:", {"0", "-5", "+5"}}}));
-    layout->addWidget(group(QStringLiteral("LFSTXSGrp"), QStringLiteral("冷风渗透系数"),
-                            {{"jzHuanQi", "每次换气所需的时间(小时):", {"3", "4", "2", "1"}}}));
-    layout->addStretch();
-    return page;
+    return page({group(QStringLiteral("FXFJGrp"), QStringLiteral("方向附加"),
+                       {{"fjBei", "北向附加:", {"+10", "+5", "0"}},
+                        {"fjNan", "南向附加:", {"-10", "-5", "0"}},
+                        {"fjXi", "西向附加:", {"0", "-5", "+5"}},
+                        {"fjDong", "东向附加:", {"0", "-5", "+5"}}}),
+                 group(QStringLiteral("LFSTXSGrp"), QStringLiteral("冷风渗透系数"),
+                       {{"jzHuanQi", "每次换气所需的时间(小时):", {"3", "4", "2", "1"}}})});
 }
 
 void SettingsDialog::coupleDensityToTemperature() {
