@@ -37,18 +37,16 @@ public:
     // Converts as much as it can; returns the number of input bytes left unconverted at the
     // first character that cannot be converted (0 when all went through).
     size_t convert(std::string_view in, std::string& out) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
         char buffer[4096];
-        while (srcLeft > 0) {
+        for (;;) {
             char* dst = buffer;
             size_t dstLeft = sizeof buffer;
-            size_t rc = iconv(cd_, &src, &srcLeft, &dst, &dstLeft);
+            const size_t left = convertInto(in, dst, dstLeft);
             out.append(buffer, static_cast<size_t>(dst - buffer));
-            if (rc == static_cast<size_t>(-1) && errno != E2BIG) return srcLeft;
+            // A full buffer stops the conversion too: go on with the rest of the input.
+            if (left == 0 || dst == buffer) return left;
+            in.remove_prefix(in.size() - left);
         }
-        return 0;
     }
 
 private:

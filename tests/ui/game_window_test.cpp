@@ -37,6 +37,15 @@ class GameWindowTest : public QObject {
         for (const char* c = letters; *c; ++c) press(*c, Qt::AltModifier);
     }
     QList<GameWindow*> games() { return about->findChildren<GameWindow*>(); }
+    // Answers the next modal box with its button `button`, checking first what it says.
+    void answerNext(const QString& expected, const char* button) {
+        QTimer::singleShot(0, this, [expected, button] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box);
+            QCOMPARE(control<QLabel>(box, "MsgLab")->text(), expected);
+            QTest::mouseClick(control<QToolButton>(box, button), Qt::LeftButton);
+        });
+    }
     static QRgb pixel(GameWindow& window, int x, int y) { return window.drawing().pixel(x, y); }
 
 private slots:
@@ -144,12 +153,7 @@ private slots:
         auto* window = new GameWindow(about, help, fixed());
         QTimer* timer = window->findChild<QTimer*>("Timer1");
         window->rules().Start();
-        QTimer::singleShot(0, this, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            QVERIFY(box);
-            QCOMPARE(control<QLabel>(box, "MsgLab")->text(), QString("游戏正在进行,要退出吗?"));
-            QTest::mouseClick(control<QToolButton>(box, "CancleSbtn"), Qt::LeftButton);
-        });
+        answerNext("游戏正在进行,要退出吗?", "CancleSbtn");
         QTest::mouseClick(control<QToolButton>(window, "ExitSbtn"), Qt::LeftButton);
         QVERIFY(timer->isActive());  // Cancel: the game goes on
         QVERIFY(window->isVisible());
@@ -162,12 +166,7 @@ private slots:
 
         auto* idle = new GameWindow(about, help, fixed());
         QPointer<GameWindow> idleWindow(idle);
-        QTimer::singleShot(0, this, [this] {
-            QWidget* box = QApplication::activeModalWidget();
-            QVERIFY(box);
-            QCOMPARE(control<QLabel>(box, "MsgLab")->text(), QString("真的要退出Drovak吗?"));
-            QTest::mouseClick(control<QToolButton>(box, "OkSbtn"), Qt::LeftButton);
-        });
+        answerNext("真的要退出Drovak吗?", "OkSbtn");
         QTest::mouseClick(control<QToolButton>(idle, "ExitSbtn"), Qt::LeftButton);
         QTRY_VERIFY(idleWindow.isNull());
     }
