@@ -1,14 +1,28 @@
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
+#include <cstdio>
 
 #include "calculation.h"
+#include "command_line.h"
 #include "main_window.h"
 #include "prompts.h"
 #include "start_windows.h"
 #include "widgets.h"
 
-int main(int argc, char* argv[]) {
+namespace {
+
+QStringList argumentList(int argc, char* argv[]) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void print(FILE* stream, const QString& text) {
+    std::fputs(text.toLocal8Bit().constData(), stream);
+}
+
+int runWindows(int argc, char* argv[], const QStringList& files) {
     using namespace hestrel::ui;
     QApplication application(argc, argv);
     loadResources();
@@ -31,5 +45,27 @@ int main(int argc, char* argv[]) {
                      Qt::QueuedConnection);
 
     windows.main.show();
+    if (!files.isEmpty()) windows.main.OpenProject(files.constFirst());
     return application.exec();
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    using hestrel::app::CommandLine;
+    const CommandLine command = hestrel::app::parseCommandLine(argumentList(argc, argv));
+    switch (command.mode) {
+        case CommandLine::Mode::Help:
+            print(stdout, hestrel::app::helpText());
+            return 0;
+        case CommandLine::Mode::Version:
+            print(stdout, hestrel::app::versionText());
+            return 0;
+        case CommandLine::Mode::Invalid:
+            print(stderr, command.problem + QStringLiteral("\n") + hestrel::app::helpText());
+            return 2;
+        case CommandLine::Mode::Windows:
+            break;
+    }
+    return runWindows(argc, argv, command.files);
 }

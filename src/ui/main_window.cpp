@@ -276,6 +276,13 @@ void MainWindow::OpenProject() {
     });
 }
 
+void MainWindow::OpenProject(const QString& path) {
+    command([&] {
+        if (calculation_.report.isModified()) PromptSaveChanges();
+        openFile(path);
+    });
+}
+
 void MainWindow::openFile(const QString& path) {
     ShowEntryPanels();
     calculation_.report.load(readReportFile(localPath(path)));

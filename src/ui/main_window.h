@@ -35,6 +35,8 @@ public:
 
     void NewProject();
     void OpenProject();
+    // Open of a report named on the command line: the same steps without the open dialog.
+    void OpenProject(const QString& path);
     void SaveProject();
     // Open's work once the file is chosen: the report and the project come from the file.
     void openFile(const QString& path);

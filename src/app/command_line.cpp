@@ -1,0 +1,55 @@
+#include "command_line.h"
+
+#include <QCommandLineParser>
+
+namespace hestrel::app {
+namespace {
+
+struct Parser {
+    QCommandLineParser parser;
+    QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
+    QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+
+    Parser() {
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, version});
+    }
+};
+
+}  // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    Parser line;
+    CommandLine command;
+    if (!line.parser.parse(arguments)) {
+        command.mode = CommandLine::Mode::Invalid;
+        command.problem = line.parser.errorText();
+        return command;
+    }
+    command.files = line.parser.positionalArguments();
+    if (line.parser.isSet(line.help)) {
+        command.mode = CommandLine::Mode::Help;
+    } else if (line.parser.isSet(line.version)) {
+        command.mode = CommandLine::Mode::Version;
+    } else if (command.files.size() > 1) {
+        command.mode = CommandLine::Mode::Invalid;
+        command.problem = QStringLiteral("只能打开一个计算书");
+    }
+    return command;
+}
+
+QString helpText() {
+    return QStringLiteral(
+        "用法: hestrel [计算书.txt]\n"
+        "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
+        "\n"
+        "  计算书.txt          启动时打开这份计算书\n"
+        "  -h, --help          显示本帮助\n"
+        "  -v, --version       显示版本\n");
+}
+
+QString versionText() {
+    return QStringLiteral("Hestrel " HESTREL_VERSION "\n");
+}
+
+}  // namespace hestrel::app

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace hestrel::app {
+
+// What the program was asked to do on its command line: open the windows (with a report to open
+// at start), or one of the modes that write to a file or standard output and need no display.
+struct CommandLine {
+    enum class Mode { Windows, Help, Version, Invalid };
+    Mode mode = Mode::Windows;
+    QStringList files;  // the report (and an output file) named on the line
+    QString problem;    // why an invalid line is invalid, for standard error
+};
+
+// Reads the arguments (the program's name first) without an application object, so that the
+// mode decides which application object and window system the run needs.
+CommandLine parseCommandLine(const QStringList& arguments);
+
+// The text of --help and --version.
+QString helpText();
+QString versionText();
+
+}  // namespace hestrel::app
