@@ -215,10 +215,11 @@ SignificantDigits significantDigits(Extended value) {
 
 }  // namespace detail
 
-std::string formatNumber(Extended value, int decimals) {
+namespace {
+
+std::string formatWith(Extended value, int decimals, int significant, bool thousands) {
     if (std::isnan(value)) return "NAN";
     if (std::isinf(value)) return value > 0 ? "INF" : "-INF";
-    constexpr int kSignificant = 7;
 
     // digits[0..n) with the decimal point after `point` digits (point may be zero or negative).
     detail::SignificantDigits expanded = detail::significantDigits(value);
@@ -226,7 +227,7 @@ std::string formatNumber(Extended value, int decimals) {
     int& point = expanded.point;
 
     // Keep the digits up to the last decimal shown or the 7th significant one, then round once.
-    int keep = std::min(kSignificant, point + decimals);
+    int keep = std::min(significant, point + decimals);
     if (keep < 0 || digits.empty()) {
         digits.clear();
     } else {
@@ -254,7 +255,7 @@ std::string formatNumber(Extended value, int decimals) {
     int integerDigits = std::max(point, 1);
     int first = point - integerDigits;  // index of the first integer digit shown
     for (int k = 0; k < integerDigits; ++k) {
-        if (k > 0 && (integerDigits - k) % 3 == 0) text += ',';
+        if (thousands && k > 0 && (integerDigits - k) % 3 == 0) text += ',';
         text += digitAt(first + k);
     }
     if (decimals > 0) {
@@ -262,6 +263,16 @@ std::string formatNumber(Extended value, int decimals) {
         for (int k = 0; k < decimals; ++k) text += digitAt(point + k);
     }
     return text;
+}
+
+}  // namespace
+
+std::string formatNumber(Extended value, int decimals) {
+    return formatWith(value, decimals, 7, true);
+}
+
+std::string formatExact(Extended value, int decimals, bool thousands) {
+    return formatWith(value, decimals, detail::kExpansionDigits, thousands);
 }
 
 namespace fp {

@@ -26,6 +26,11 @@ std::int32_t parseInt(std::string_view text);
 // zero from the 18-digit expansion, "," between thousands and "." before the decimals.
 std::string formatNumber(Extended value, int decimals);
 
+// The same rounding without the limit of 7 significant digits (up to the 18 of the expansion):
+// for sums of printed loads, which are exact and must add up when checked by hand. Without
+// `thousands` no "," is written, as a spreadsheet reads numbers.
+std::string formatExact(Extended value, int decimals, bool thousands);
+
 namespace detail {
 inline constexpr int kExpansionDigits = 18;
 // A value's decimal expansion rounded to 18 significant digits (nearest, a tie to even), as the

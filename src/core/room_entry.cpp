@@ -5,6 +5,61 @@
 #include "gbk.h"
 
 namespace hestrel {
+namespace {
+
+void resetSlots(RoomLoadSheet& sheet) {
+    sheet.SlotLoads.fill(0);
+    sheet.CurSlot = 1;
+    sheet.NextSlot = 1;
+}
+
+}  // namespace
+
+void startRoomSheet(RoomLoadSheet& sheet, std::string_view roomType, std::string_view roomNumber,
+                    std::string_view indoorTemperature) {
+    static const std::string typeLabel = gbk::fromUtf8("房间类型:");
+    static const std::string numberLabel = gbk::fromUtf8("房间编号:");
+    static const std::string temperatureLabel = gbk::fromUtf8("室内计算温度:");
+    sheet.SepLine.assign(60, '*');
+    sheet.RoomSheet.append(sheet.SepLine);
+    sheet.SepLine.assign(60, '-');
+    std::string header = typeLabel;
+    header.append(roomType).append("     ").append(numberLabel).append(roomNumber);
+    header.append("    ").append(temperatureLabel).append(indoorTemperature);
+    sheet.RoomSheet.append(header);
+    sheet.RoomSheet.append(sheet.SepLine);
+    // Lines that an abandoned room left on the sheet stay, but its loads must not count here.
+    resetSlots(sheet);
+}
+
+void addElementToSheet(RoomLoadSheet& sheet, std::optional<int> kind, std::string_view kindText,
+                       const std::array<std::string, 6>& fields) {
+    const bool infiltration = kind == kInfiltration;
+    const bool ordinary = !infiltration && kind != kFloor && kind != kRoof;
+    // The infiltration line must always find its slot below the floor's.
+    if (ordinary && sheet.NextSlot >= kInfiltrationReserveSlot) {
+        throw Error("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
+    }
+
+    sheet.CurSlot = sheet.NextSlot;
+    ElementLine line;
+    if (infiltration) {
+        sheet.RoomLength = fp::narrow(parseFloat(fields[0]));
+        sheet.RoomWidth = fp::narrow(parseFloat(fields[1]));
+        line = infiltrationLine(kindText, fields);
+    } else {
+        if (kind == kFloor) {
+            sheet.CurSlot = kFloorSlot;
+        } else if (kind == kRoof) {
+            sheet.CurSlot = kRoofSlot;
+        } else {
+            ++sheet.NextSlot;
+        }
+        line = ordinaryLine(kindText, fields);
+    }
+    sheet.slot(sheet.CurSlot) = line.load;
+    sheet.RoomSheet.append(line.text);
+}
 
 RoomEntry::RoomEntry(const ProjectRecord& project, RoomLoadSheet& sheet)
     : project_(project), sheet_(sheet) {
@@ -29,61 +84,19 @@ void RoomEntry::typeKind(std::string text) {
     form_.kindText = std::move(text);
 }
 
-void RoomEntry::resetSlots() {
-    sheet_.SlotLoads.fill(0);
-    sheet_.CurSlot = 1;
-    sheet_.NextSlot = 1;
-}
-
 void RoomEntry::StartRoom() {
     if (!form_.canStartRoom) return;
-    static const std::string typeLabel = gbk::fromUtf8("房间类型:");
-    static const std::string numberLabel = gbk::fromUtf8("房间编号:");
-    static const std::string temperatureLabel = gbk::fromUtf8("室内计算温度:");
-    sheet_.SepLine.assign(60, '*');
-    sheet_.RoomSheet.append(sheet_.SepLine);
-    sheet_.SepLine.assign(60, '-');
     form_.canStartRoom = false;
     form_.canAddElement = true;
-    sheet_.RoomSheet.append(typeLabel + form_.roomType + "     " + numberLabel + form_.roomNumber +
-                            "    " + temperatureLabel + form_.indoorTemperature);
-    sheet_.RoomSheet.append(sheet_.SepLine);
+    startRoomSheet(sheet_, form_.roomType, form_.roomNumber, form_.indoorTemperature);
     chooseKind(kNorthWall);
-    // Lines that an abandoned room left on the sheet stay, but its loads must not count here.
-    resetSlots();
 }
 
 void RoomEntry::AddElement() {
     if (!form_.canAddElement) return;
     const std::optional<int> kind = form_.kindPosition;
-    const auto& fields = form_.inputs.fields;
-    const bool infiltration = kind == kInfiltration;
-    const bool ordinary = !infiltration && kind != kFloor && kind != kRoof;
-    // The infiltration line must always find its slot below the floor's.
-    if (ordinary && sheet_.NextSlot >= kInfiltrationReserveSlot) {
-        throw Error("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
-    }
-
-    sheet_.CurSlot = sheet_.NextSlot;
-    ElementLine line;
-    if (infiltration) {
-        sheet_.RoomLength = fp::narrow(parseFloat(fields[0]));
-        sheet_.RoomWidth = fp::narrow(parseFloat(fields[1]));
-        line = infiltrationLine(form_.kindText, fields);
-    } else {
-        if (kind == kFloor) {
-            sheet_.CurSlot = kFloorSlot;
-        } else if (kind == kRoof) {
-            sheet_.CurSlot = kRoofSlot;
-        } else {
-            ++sheet_.NextSlot;
-        }
-        line = ordinaryLine(form_.kindText, fields);
-    }
-    sheet_.slot(sheet_.CurSlot) = line.load;
-    sheet_.RoomSheet.append(line.text);
-
-    if (infiltration) {
+    addElementToSheet(sheet_, kind, form_.kindText, form_.inputs.fields);
+    if (kind == kInfiltration) {
         // The room's lines are complete only once the infiltration line is written.
         form_.canAddElement = false;
         form_.canCompute = true;
@@ -92,9 +105,17 @@ void RoomEntry::AddElement() {
     }
 }
 
+void RoomEntry::ComputeRoomTotals() {
+    if (!form_.canCompute) return;
+    const float total = roomTotal(sheet_);
+    form_.canCompute = false;
+    form_.canNextRoom = true;
+    appendRoomTotals(sheet_, total, project_.jzCengShu, form_.considerStoreys);
+}
+
 void RoomEntry::ClearRoom() {
     sheet_.RoomSheet.clear();
-    resetSlots();
+    resetSlots(sheet_);
     form_.canStartRoom = true;
     form_.canAddElement = false;
     form_.canCompute = false;
@@ -106,7 +127,7 @@ void RoomEntry::NextRoom(TextDoc& report) {
     if (!form_.canNextRoom) return;
     report.append(sheet_.RoomSheet.text());
     sheet_.RoomSheet.clear();
-    resetSlots();
+    resetSlots(sheet_);
     chooseKind(kNorthWall);
     form_.canStartRoom = true;
     form_.canNextRoom = false;

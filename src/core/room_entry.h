@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "element_kinds.h"
 #include "numbers.h"
@@ -34,6 +35,25 @@ struct RoomLoadSheet {
     float& slot(int number) { return SlotLoads.at(static_cast<size_t>(number - 1)); }
     float slot(int number) const { return SlotLoads.at(static_cast<size_t>(number - 1)); }
 };
+
+// The room operations on the sheet alone, without the form: the room panels reach them through
+// RoomEntry, and a printed room is entered again through them to check or to correct it.
+// Each stops with an Error at the step where a text does not convert, keeping what it did before.
+
+// The room's opening lines: the line of "*", the room header line and a line of "-"; the slot
+// counters start again.
+void startRoomSheet(RoomLoadSheet& sheet, std::string_view roomType, std::string_view roomNumber,
+                    std::string_view indoorTemperature);
+// One element line into its slot and onto the sheet: floor and roof into their own slots, the
+// rest into the next ordinary one; the infiltration line also records the room's length and
+// width for the heat index.
+void addElementToSheet(RoomLoadSheet& sheet, std::optional<int> kind, std::string_view kindText,
+                       const std::array<std::string, 6>& fields);
+// The room's total: the 30 slots summed as floats in slot order.
+float roomTotal(const RoomLoadSheet& sheet);
+// The separator and the total lines by storey position, each line appended as soon as it is made.
+void appendRoomTotals(RoomLoadSheet& sheet, float total, const std::string& storeys,
+                      bool considerStoreys);
 
 // What the room entry panels show: the room header texts, the element kind and its six inputs,
 // the storey switch and which commands are available. The window mirrors it and sends the
@@ -86,9 +106,6 @@ public:
     void ClearRoom();
 
 private:
-    void resetSlots();
-    void appendTotalLine(const std::string& label, Extended load);
-
     const ProjectRecord& project_;
     RoomLoadSheet& sheet_;
     RoomForm form_;

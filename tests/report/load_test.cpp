@@ -7,27 +7,16 @@
 #include "gbk_text.h"
 #include "report_file.h"
 #include "report_header.h"
+#include "report_maker.h"
 
 namespace hestrel {
 namespace {
 
-// Enters one room of walls, a window, a door, floor, roof and infiltration, with inputs that
-// differ from room to room, and checks that closing it added exactly its sheet and one empty
-// line to the report.
+// Enters one room and checks that closing it added exactly its sheet and one empty line to the
+// report.
 void enterRoom(Calculation& calculation, int room) {
+    computeLoadTestRoom(calculation, room);
     RoomEntry& entry = calculation.entry;
-    entry.setRoomType(G(room % 2 ? "卧室" : "客厅"));
-    entry.setIndoorTemperature(room % 3 ? "18" : "20");
-    entry.StartRoom();
-    const std::string width = std::to_string(2 + room % 7) + "." + std::to_string(room % 10);
-    for (int kind : {kNorthWall, kEastWall, kExternalWindow, kExternalDoor, kFloor, kRoof,
-                     kInfiltration}) {
-        entry.chooseKind(kind);
-        entry.setField(0, width);
-        entry.AddElement();
-    }
-    entry.setConsiderStoreys(room % 5 != 0);
-    entry.ComputeRoomTotals();
     const size_t before = calculation.report.text().size();
     const std::string sheet = calculation.sheet.RoomSheet.text();
     entry.NextRoom(calculation.report);
@@ -41,9 +30,7 @@ TEST(LoadTest, TwoThousandRoomsWrittenReopenedAndContinued) {
     const std::filesystem::path file =
         std::filesystem::temp_directory_path() / "hestrel-load-test.txt";
     Calculation calculation;
-    fillFromEntries(calculation.JZCS, {G("负荷测试 2000 间"), "6", "2.8", "0.9", "1.56", "2.01",
-                                       "5.00", "3.26", "0.70", "0.70", "-22", "18", "+10",
-                                       "-10", "0", "+5", "3", "1.407"});
+    fillFromEntries(calculation.JZCS, loadTestProject());
     WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
     const std::string header = calculation.report.text();
     calculation.entry.projectReady();

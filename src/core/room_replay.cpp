@@ -1,0 +1,30 @@
+#include "room_replay.h"
+
+#include "error.h"
+
+namespace hestrel {
+
+RoomReplay replayRoom(const RoomInput& room, const std::string& storeys) {
+    RoomReplay replay;
+    RoomLoadSheet& sheet = replay.sheet;
+    startRoomSheet(sheet, room.roomType, room.roomNumber, room.indoorTemperature);
+    for (size_t i = 0; i < room.lines.size(); ++i) {
+        const RoomInput::Line& line = room.lines[i];
+        try {
+            addElementToSheet(sheet, line.kind, line.kindText, line.fields);
+        } catch (const Error& failure) {
+            throw Error("第 " + std::to_string(i + 1) + " 行: " + failure.what());
+        }
+        replay.lineLoads.push_back(sheet.slot(sheet.CurSlot));
+        if (line.kind == kInfiltration) replay.computed = true;
+    }
+    if (!replay.computed) return replay;
+    try {
+        appendRoomTotals(sheet, roomTotal(sheet), storeys, room.considerStoreys);
+    } catch (const Error& failure) {
+        replay.totalsError = failure.what();
+    }
+    return replay;
+}
+
+}  // namespace hestrel

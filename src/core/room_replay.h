@@ -1,0 +1,43 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "room_entry.h"
+
+namespace hestrel {
+
+// A room as the user would enter it again: its header texts, its element lines in the order of
+// entry (a kind from the list, or a typed kind text with no position) and the storey switch.
+struct RoomInput {
+    struct Line {
+        std::optional<int> kind;
+        std::string kindText;
+        std::array<std::string, 6> fields;
+    };
+    std::string roomType;
+    std::string roomNumber;
+    std::string indoorTemperature;
+    std::vector<Line> lines;
+    bool considerStoreys = true;
+};
+
+// What entering the room gives: its sheet as the report receives it, the load of each line,
+// and why its totals are missing when computing them failed.
+struct RoomReplay {
+    RoomLoadSheet sheet;
+    std::vector<float> lineLoads;
+    bool computed = false;    // an infiltration line was written, so the totals were computed
+    std::string totalsError;  // the message that stopped the totals, if one did
+};
+
+// Enters the room through the room operations on a sheet of its own: start, every line, and
+// the totals once the infiltration line is written, as the room panels would. A line that
+// does not convert, or one too many, stops it with an Error whose message names the line
+// ("第 n 行: ..."), counted from 1; an error of the totals ends them as it ends the compute
+// command, with the lines written before it kept.
+RoomReplay replayRoom(const RoomInput& room, const std::string& storeys);
+
+}  // namespace hestrel

@@ -1,0 +1,204 @@
+#include "report_check.h"
+
+#include "element_line.h"
+#include "error.h"
+#include "gbk.h"
+
+namespace hestrel {
+namespace {
+
+// Each 地板 or 屋顶 line doubles the readings to try; a room printed by the program has one of
+// each at most, so a few more than that is plenty.
+constexpr size_t kMostFloorRoofLines = 8;
+
+std::optional<int> listPosition(std::string_view kindText) {
+    for (int position = kNorthWall; position < kInfiltration; ++position) {
+        if (kindText == hestrel::kindText(position)) return position;
+    }
+    return std::nullopt;
+}
+
+std::string totalFigures(const TotalLineReading& line) {
+    return gbk::toUtf8(totalLabelText(line.label)) + std::string(line.loadText) +
+           " 热指标:" + std::string(line.indexText);
+}
+
+// The total lines that entering the room again wrote, after its separator.
+std::vector<TotalLineReading> replayedTotals(const RoomReplay& replay, size_t elementLines) {
+    std::vector<TotalLineReading> totals;
+    const std::string& text = replay.sheet.RoomSheet.text();
+    size_t line = 0;
+    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
+         start = end + 2, ++line) {
+        // The line of "*", the header, the line of "-", the element lines and the separator.
+        if (line < elementLines + 4) continue;
+        if (auto total = readTotalLine(std::string_view(text).substr(start, end - start))) {
+            totals.push_back(*total);
+        }
+    }
+    return totals;
+}
+
+std::vector<CheckFinding> compareTotals(const RoomReading& room, const RoomReplay& replay) {
+    std::vector<CheckFinding> findings;
+    const std::vector<TotalLineReading> computed = replayedTotals(replay, room.elements.size());
+    const size_t count = std::max(computed.size(), room.totals.size());
+    for (size_t i = 0; i < count; ++i) {
+        const TotalLineReading* printed = i < room.totals.size() ? &room.totals[i] : nullptr;
+        const TotalLineReading* expected = i < computed.size() ? &computed[i] : nullptr;
+        if (printed && expected && printed->label == expected->label &&
+            printed->loadText == expected->loadText && printed->indexText == expected->indexText) {
+            continue;
+        }
+        CheckFinding finding;
+        if (printed) {
+            finding.lineNumber = printed->lineNumber;
+            finding.line = printed->text;
+            finding.printed = totalFigures(*printed);
+        } else {
+            // A total line that should be there: named by the room's last line.
+            finding.lineNumber =
+                room.totals.empty() ? room.block.roomLine : room.totals.back().lineNumber;
+            finding.printed = "(无)";
+        }
+        finding.computed = expected ? totalFigures(*expected)
+                                    : (replay.totalsError.empty() ? "(无)" : replay.totalsError);
+        findings.push_back(std::move(finding));
+    }
+    return findings;
+}
+
+}  // namespace
+
+std::vector<RoomInput> possibleInputs(const RoomReading& room) {
+    RoomInput base;
+    if (room.header) {
+        base.roomType = room.header->roomType;
+        base.roomNumber = room.header->roomNumber;
+        base.indoorTemperature = room.header->indoorTemperature;
+    }
+    std::vector<size_t> floorOrRoof;
+    for (const ElementLineReading& element : room.elements) {
+        RoomInput::Line line;
+        line.kindText = element.kindText;
+        for (size_t i = 0; i < 6; ++i) line.fields[i] = element.fields[i];
+        line.kind = element.infiltration ? std::optional<int>(kInfiltration)
+                                         : listPosition(element.kindText);
+        if (line.kind == kFloor || line.kind == kRoof) floorOrRoof.push_back(base.lines.size());
+        base.lines.push_back(std::move(line));
+    }
+    if (floorOrRoof.size() > kMostFloorRoofLines) return {};
+
+    // 房间总负荷 alone is what the switch off gives, and also what it on gives for one storey or
+    // a room of more storeys without floor and roof: try on first. The list entries come first.
+    const bool wholeOnly = room.totals.size() == 1 && room.totals[0].label == TotalLabel::Whole;
+    std::vector<RoomInput> inputs;
+    for (size_t typed = 0; typed < (size_t{1} << floorOrRoof.size()); ++typed) {
+        for (bool considerStoreys : {true, false}) {
+            if (!considerStoreys && !wholeOnly) break;
+            RoomInput input = base;
+            input.considerStoreys = considerStoreys;
+            for (size_t k = 0; k < floorOrRoof.size(); ++k) {
+                if (typed & (size_t{1} << k)) input.lines[floorOrRoof[k]].kind.reset();
+            }
+            inputs.push_back(std::move(input));
+        }
+    }
+    return inputs;
+}
+
+RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
+    RoomCheck check;
+    auto cannot = [&](int lineNumber, std::string reason) {
+        UncheckedRoom unchecked;
+        unchecked.lineNumber = lineNumber;
+        if (room.header) {
+            unchecked.roomNumber = room.header->roomNumber;
+            unchecked.roomType = room.header->roomType;
+        }
+        unchecked.reason = std::move(reason);
+        check.unchecked = std::move(unchecked);
+        return check;
+    };
+    if (!room.block.hasRoom()) {
+        return cannot(room.block.firstLine, "这些行不属于任何房间");
+    }
+    if (!room.unreadable.empty()) {
+        const UnreadableLine& line = room.unreadable.front();
+        return cannot(line.lineNumber, "这一行无法读取: " + line.reason);
+    }
+
+    bool linesConvert = true;
+    for (const ElementLineReading& element : room.elements) {
+        std::array<std::string, 6> fields;
+        for (size_t i = 0; i < 6; ++i) fields[i] = element.fields[i];
+        std::string computed;
+        try {
+            const ElementLine line = element.infiltration
+                                         ? infiltrationLine(element.kindText, fields)
+                                         : ordinaryLine(element.kindText, fields);
+            computed = formatNumber(line.load, 0);
+            if (computed == element.loadText) continue;
+        } catch (const Error& failure) {
+            computed = failure.what();
+            linesConvert = false;
+        }
+        check.findings.push_back(
+            {0, element.lineNumber, element.text, std::string(element.loadText), computed});
+    }
+    // Totals follow from the lines only when every line gives a load.
+    if (!linesConvert) return check;
+    if (!room.separator) return cannot(room.block.roomLine, "房间没有计算合计");
+    if (!room.infiltrationLine()) {
+        if (room.totals.empty()) return cannot(room.block.roomLine, "房间没有冷风行");
+        return cannot(room.totals.front().lineNumber, "热指标所用的房间长宽来自本房间以外的冷风行");
+    }
+    const std::vector<RoomInput> inputs = possibleInputs(room);
+    if (inputs.empty()) return cannot(room.block.roomLine, "地板和屋顶行太多, 无法逐一试算");
+
+    std::vector<CheckFinding> firstFindings;
+    for (const RoomInput& input : inputs) {
+        RoomReplay replay;
+        try {
+            replay = replayRoom(input, storeys);
+        } catch (const Error& failure) {
+            return cannot(room.block.roomLine, failure.what());
+        }
+        std::vector<CheckFinding> findings = compareTotals(room, replay);
+        if (findings.empty()) {
+            if (check.findings.empty()) check.input = input;
+            return check;
+        }
+        if (&input == &inputs.front()) firstFindings = std::move(findings);
+    }
+    check.findings.insert(check.findings.end(), firstFindings.begin(), firstFindings.end());
+    return check;
+}
+
+ReportCheck checkReport(const ReportReading& report) {
+    ReportCheck result;
+    for (size_t i = 0; i < report.rooms.size(); ++i) {
+        RoomCheck room = checkRoom(report.rooms[i], report.project.jzCengShu);
+        for (CheckFinding& finding : room.findings) {
+            finding.block = i;
+            result.findings.push_back(std::move(finding));
+        }
+        if (room.unchecked) {
+            room.unchecked->block = i;
+            result.unchecked.push_back(std::move(*room.unchecked));
+        }
+    }
+    return result;
+}
+
+std::string findingText(const CheckFinding& finding) {
+    return "第 " + std::to_string(finding.lineNumber) + " 行: " + gbk::toUtf8(finding.line) +
+           "    印出 " + finding.printed + ", 计算得 " + finding.computed;
+}
+
+std::string uncheckedText(const UncheckedRoom& room) {
+    return "房间 " + gbk::toUtf8(room.roomNumber) + " " + gbk::toUtf8(room.roomType) +
+           " 无法校核 (第 " + std::to_string(room.lineNumber) + " 行): " + room.reason;
+}
+
+}  // namespace hestrel

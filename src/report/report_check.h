@@ -1,0 +1,59 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report_rooms.h"
+#include "room_replay.h"
+
+// The arithmetic check of a report: every element line computed again from its inputs, every
+// room's totals computed again from its lines, each through the room operations themselves.
+namespace hestrel {
+
+// A printed figure that its inputs do not give.
+struct CheckFinding {
+    size_t block = 0;  // the room's block, by position in the report
+    int lineNumber = 0;
+    std::string_view line;  // GBK, as printed
+    std::string printed;    // UTF-8
+    std::string computed;   // UTF-8; the error message when the inputs give none
+};
+
+// A room whose printed text cannot say whether its figures are right, and why.
+struct UncheckedRoom {
+    size_t block = 0;
+    int lineNumber = 0;      // the line the reason is about
+    std::string roomNumber;  // GBK
+    std::string roomType;    // GBK
+    std::string reason;      // UTF-8
+};
+
+struct RoomCheck {
+    std::vector<CheckFinding> findings;
+    std::optional<UncheckedRoom> unchecked;
+    // How the room was entered, when entering it so again gives every printed figure: a floor or
+    // roof may have been chosen from the list or typed, and the storey switch is read from the
+    // total lines.
+    std::optional<RoomInput> input;
+};
+
+// The ways a room may have been entered, the list entries first: each 地板 or 屋顶 line chosen
+// (slot 29 or 30) or typed (an ordinary slot), with the storey switch as its total lines show.
+// Empty when its lines allow too many readings to try.
+std::vector<RoomInput> possibleInputs(const RoomReading& room);
+
+RoomCheck checkRoom(const RoomReading& room, const std::string& storeys);
+
+struct ReportCheck {
+    std::vector<CheckFinding> findings;
+    std::vector<UncheckedRoom> unchecked;
+};
+ReportCheck checkReport(const ReportReading& report);
+
+// One line of the check's list, for the command line and the window: "第 n 行: ..." (UTF-8).
+std::string findingText(const CheckFinding& finding);
+std::string uncheckedText(const UncheckedRoom& room);
+
+}  // namespace hestrel

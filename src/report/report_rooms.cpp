@@ -1,0 +1,383 @@
+#include "report_rooms.h"
+
+#include <cstring>
+
+#include "error.h"
+#include "gbk.h"
+#include "report_header.h"
+#include "room_entry.h"
+
+namespace hestrel {
+namespace {
+
+constexpr size_t kSeparatorWidth = 60;
+
+bool isRepeated(std::string_view line, char c) {
+    if (line.size() != kSeparatorWidth) return false;
+    static const std::string stars(kSeparatorWidth, '*');
+    static const std::string dashes(kSeparatorWidth, '-');
+    return std::memcmp(line.data(), (c == '*' ? stars : dashes).data(), kSeparatorWidth) == 0;
+}
+
+bool isStarLine(std::string_view line) {
+    return !line.empty() && line[0] == '*' && isRepeated(line, '*');
+}
+
+bool isDashLine(std::string_view line) {
+    return !line.empty() && line[0] == '-' && isRepeated(line, '-');
+}
+
+// Walks the report line by line: each line without its CR LF, and where the next one starts.
+class Lines {
+public:
+    Lines(std::string_view text, size_t from, int number)
+        : text_(text), next_(from), number_(number - 1) {}
+
+    bool next() {
+        if (next_ >= text_.size()) return false;
+        begin_ = next_;
+        const void* found = std::memchr(text_.data() + begin_, '\n', text_.size() - begin_);
+        size_t lineFeed = found
+                              ? static_cast<size_t>(static_cast<const char*>(found) - text_.data())
+                              : text_.size();
+        next_ = found ? lineFeed + 1 : text_.size();
+        end_ = lineFeed > begin_ && found && text_[lineFeed - 1] == '\r' ? lineFeed - 1 : lineFeed;
+        ++number_;
+        return true;
+    }
+    std::string_view line() const { return text_.substr(begin_, end_ - begin_); }
+    size_t begin() const { return begin_; }
+    size_t end() const { return end_; }
+    size_t nextBegin() const { return next_; }
+    int number() const { return number_; }
+
+private:
+    std::string_view text_;
+    size_t next_;
+    size_t begin_ = 0;
+    size_t end_ = 0;
+    int number_;
+};
+
+// The last occurrence of `what` in `text` that starts on a character, not inside a double-byte
+// one, or npos.
+size_t findLastCharacter(std::string_view text, std::string_view what, size_t before) {
+    for (size_t at = text.rfind(what, before); at != std::string_view::npos;
+         at = at == 0 ? std::string_view::npos : text.rfind(what, at - 1)) {
+        size_t i = 0;
+        while (i < at) i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
+        if (i == at) return at;
+    }
+    return std::string_view::npos;
+}
+
+// The fixed texts of a room block, in GBK.
+struct Labels {
+    std::string roomType = gbk::fromUtf8("房间类型:");
+    std::string roomNumber = gbk::fromUtf8("     房间编号:");
+    std::string indoorTemperature = gbk::fromUtf8("    室内计算温度:");
+    std::string load = gbk::fromUtf8("耗热量:");
+    std::string times = gbk::fromUtf8("×");
+    std::string heatIndex = gbk::fromUtf8("       热指标:");
+    std::array<std::string, 6> totals{gbk::fromUtf8("房间总负荷:"), gbk::fromUtf8("一层:"),
+                                      gbk::fromUtf8("二层:"),       gbk::fromUtf8("底层:"),
+                                      gbk::fromUtf8("中间层:"),     gbk::fromUtf8("顶层:")};
+};
+
+const Labels& labels() {
+    static const Labels made;
+    return made;
+}
+
+}  // namespace
+
+std::vector<RoomBlock> indexBlocks(std::string_view report, size_t from, int line) {
+    std::vector<RoomBlock> blocks;
+    Lines lines(report, from, line);
+    RoomBlock block;
+    bool open = false;
+    bool headerNext = false;
+    while (lines.next()) {
+        if (!open) {
+            block = RoomBlock{};
+            block.begin = block.roomBegin = lines.begin();
+            block.firstLine = lines.number();
+            open = true;
+        }
+        const std::string_view text = lines.line();
+        if (headerNext) {
+            block.headerBegin = lines.begin();
+            block.headerEnd = lines.end();
+            headerNext = false;
+        }
+        if (text.empty()) {
+            block.end = lines.nextBegin();
+            blocks.push_back(block);
+            open = false;
+        } else if (isStarLine(text)) {
+            // The last line of "*" in a block starts its room; any before it are an unfinished
+            // room's leftovers.
+            block.roomBegin = lines.begin();
+            block.roomLine = lines.number();
+            block.headerBegin = block.headerEnd = lines.nextBegin();
+            headerNext = true;
+        }
+    }
+    if (open) {
+        block.end = report.size();
+        blocks.push_back(block);
+    }
+    return blocks;
+}
+
+RoomIndex indexRooms(std::string_view report) {
+    RoomIndex index;
+    Lines lines(report, 0, 1);
+    index.headerEnd = report.size();
+    while (lines.next()) {
+        if (isStarLine(lines.line())) {
+            index.headerEnd = lines.begin();
+            index.headerLines = lines.number() - 1;
+            index.blocks = indexBlocks(report, lines.begin(), lines.number());
+            return index;
+        }
+    }
+    index.headerLines = lines.number();
+    return index;
+}
+
+std::optional<RoomHeaderTexts> readRoomHeader(std::string_view line) {
+    const std::string& typeLabel = labels().roomType;
+    const std::string& numberLabel = labels().roomNumber;
+    const std::string& temperatureLabel = labels().indoorTemperature;
+    if (!line.starts_with(typeLabel)) return std::nullopt;
+    // The labels begin with spaces, which no double-byte character holds, so a match is always a
+    // whole label. The number field takes no spaces: the first number label followed by a
+    // space-free number and the temperature label is the real one.
+    for (size_t at = line.find(numberLabel, typeLabel.size()); at != std::string_view::npos;
+         at = line.find(numberLabel, at + 1)) {
+        const size_t number = at + numberLabel.size();
+        const size_t temperature = line.find(temperatureLabel, number);
+        if (temperature == std::string_view::npos) break;
+        const std::string_view numberText = line.substr(number, temperature - number);
+        if (numberText.find(' ') != std::string_view::npos) continue;
+        return RoomHeaderTexts{line.substr(typeLabel.size(), at - typeLabel.size()), numberText,
+                               line.substr(temperature + temperatureLabel.size())};
+    }
+    return std::nullopt;
+}
+
+std::optional<Extended> readPrintedWhole(std::string_view text) {
+    const bool negative = text.starts_with('-');
+    if (negative) text.remove_prefix(1);
+    if (text.empty()) return std::nullopt;
+    // Groups of three digits after the first, which has one to three and no leading zero.
+    const size_t firstGroup = (text.size() - 1) % 4 + 1;
+    if (firstGroup > 3 || (text[0] == '0' && text.size() > 1)) return std::nullopt;
+    Extended value = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const bool comma = i >= firstGroup && (i - firstGroup) % 4 == 0;
+        if (comma) {
+            if (text[i] != ',') return std::nullopt;
+        } else if (text[i] >= '0' && text[i] <= '9') {
+            value = value * 10 + (text[i] - '0');
+        } else {
+            return std::nullopt;
+        }
+    }
+    // A load that rounds to zero prints as "0", never "-0".
+    if (negative && value == 0) return std::nullopt;
+    return negative ? -value : value;
+}
+
+ElementLineResult readElementLine(std::string_view line) {
+    ElementLineResult result;
+    const std::string& loadLabel = labels().load;
+    const std::string& times = labels().times;
+    const size_t equals = line.rfind('=');
+    if (equals == std::string_view::npos) {
+        result.reason = "没有“=”";
+        return result;
+    }
+    const size_t label = findLastCharacter(line, loadLabel, equals);
+    if (label == std::string_view::npos || label + loadLabel.size() > equals) {
+        result.reason = "没有“耗热量:”";
+        return result;
+    }
+    ElementLineReading reading;
+    reading.text = line;
+    reading.kindText = line.substr(0, label);
+    reading.loadText = line.substr(equals + 1);
+    const std::optional<Extended> load = readPrintedWhole(reading.loadText);
+    if (!load) {
+        result.reason = "“=”后不是整数负荷";
+        return result;
+    }
+    reading.load = *load;
+
+    // The inputs, without the padding in front of "=" (trailing spaces of the last input cannot
+    // be told from it).
+    std::string_view inputs =
+        line.substr(label + loadLabel.size(), equals - label - loadLabel.size());
+    while (!inputs.empty() && inputs.back() == ' ') inputs.remove_suffix(1);
+    size_t count = 0;
+    size_t start = 0;
+    for (size_t i = 0; i < inputs.size();) {
+        if (static_cast<unsigned char>(inputs[i]) < 0x81) {
+            ++i;
+        } else if (inputs.substr(i, times.size()) == times) {
+            if (count == 5) {
+                result.reason = "多于六项输入";
+                return result;
+            }
+            reading.fields[count++] = inputs.substr(start, i - start);
+            i += times.size();
+            start = i;
+        } else {
+            i += 2;
+        }
+    }
+    if (count != 5) {
+        result.reason = "不是六项输入";
+        return result;
+    }
+    std::string_view last = inputs.substr(start);
+    if (last.starts_with("0.281/")) {
+        reading.infiltration = true;
+        last.remove_prefix(6);
+    }
+    reading.fields[5] = last;
+    result.reading = reading;
+    return result;
+}
+
+const std::string& totalLabelText(TotalLabel label) {
+    return labels().totals.at(static_cast<size_t>(label));
+}
+
+std::optional<TotalLineReading> readTotalLine(std::string_view line) {
+    const std::string& indexLabel = labels().heatIndex;
+    for (TotalLabel label : {TotalLabel::Whole, TotalLabel::First, TotalLabel::Second,
+                             TotalLabel::Bottom, TotalLabel::Middle, TotalLabel::Top}) {
+        const std::string& text = totalLabelText(label);
+        if (!line.starts_with(text)) continue;
+        const size_t index = line.find(indexLabel, text.size());
+        if (index == std::string_view::npos) return std::nullopt;
+        TotalLineReading reading;
+        reading.text = line;
+        reading.label = label;
+        reading.loadText = line.substr(text.size(), index - text.size());
+        reading.indexText = line.substr(index + indexLabel.size());
+        const std::optional<Extended> load = readPrintedWhole(reading.loadText);
+        const std::optional<Extended> heatIndex = readPrintedWhole(reading.indexText);
+        if (!load || !heatIndex) return std::nullopt;
+        reading.load = *load;
+        reading.heatIndex = *heatIndex;
+        return reading;
+    }
+    return std::nullopt;
+}
+
+const ElementLineReading* RoomReading::infiltrationLine() const {
+    for (auto it = elements.rbegin(); it != elements.rend(); ++it) {
+        if (it->infiltration) return &*it;
+    }
+    return nullptr;
+}
+
+const TotalLineReading* RoomReading::total(TotalLabel label) const {
+    for (const TotalLineReading& line : totals) {
+        if (line.label == label) return &line;
+    }
+    return nullptr;
+}
+
+RoomReading readRoom(std::string_view report, const RoomBlock& block) {
+    RoomReading room;
+    room.block = block;
+    auto unreadable = [&](const Lines& lines, std::string reason) {
+        room.unreadable.push_back({lines.number(), lines.line(), std::move(reason)});
+    };
+    Lines lines(report.substr(0, block.end), block.begin, block.firstLine);
+    if (!block.hasRoom()) {
+        while (lines.next()) {
+            if (!lines.line().empty()) unreadable(lines, "不属于任何房间: 前面没有一行“*”");
+        }
+        return room;
+    }
+    // Leftovers of an unfinished room are the block's, not the room's.
+    while (lines.next() && lines.number() < block.roomLine) {
+    }
+    enum class Part { Header, HeaderSeparator, Elements, Totals, Done } part = Part::Header;
+    while (lines.next()) {
+        const std::string_view line = lines.line();
+        switch (part) {
+            case Part::Header:
+                room.header = readRoomHeader(line);
+                if (!room.header) unreadable(lines, "不是房间标题行");
+                part = Part::HeaderSeparator;
+                break;
+            case Part::HeaderSeparator:
+                part = Part::Elements;
+                if (isDashLine(line)) break;
+                unreadable(lines, "房间标题行后缺少一行“-”");
+                [[fallthrough]];
+            case Part::Elements:
+                if (isDashLine(line)) {
+                    room.separator = true;
+                    part = Part::Totals;
+                } else if (line.empty()) {
+                    part = Part::Done;
+                } else {
+                    ElementLineResult element = readElementLine(line);
+                    if (element.reading) {
+                        element.reading->lineNumber = lines.number();
+                        room.elements.push_back(*element.reading);
+                    } else {
+                        unreadable(lines, "不是围护结构行: " + element.reason);
+                    }
+                }
+                break;
+            case Part::Totals:
+                if (line.empty()) {
+                    part = Part::Done;
+                } else if (std::optional<TotalLineReading> total = readTotalLine(line)) {
+                    total->lineNumber = lines.number();
+                    room.totals.push_back(*total);
+                } else {
+                    unreadable(lines, "不是合计行");
+                }
+                break;
+            case Part::Done:
+                unreadable(lines, "房间结束后多出的行");
+                break;
+        }
+    }
+    return room;
+}
+
+ProjectRecord readHeaderValues(std::string_view header, std::string* error) {
+    ProjectRecord project;
+    RoomLoadSheet sheet;
+    RoomEntry entry(project, sheet);
+    try {
+        ReadProjectHeader(header, project, sheet, entry);
+    } catch (const Error& failure) {
+        if (error) *error = failure.what();
+    }
+    return project;
+}
+
+ReportReading readReport(std::string_view report) {
+    ReportReading reading;
+    reading.index = indexRooms(report);
+    reading.project =
+        readHeaderValues(report.substr(0, reading.index.headerEnd), &reading.headerError);
+    reading.rooms.reserve(reading.index.blocks.size());
+    for (const RoomBlock& block : reading.index.blocks) {
+        reading.rooms.push_back(readRoom(report, block));
+    }
+    return reading;
+}
+
+}  // namespace hestrel

@@ -1,0 +1,127 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numbers.h"
+#include "project_record.h"
+
+// Reading a report's rooms back from its text. Every reading points into the report's bytes
+// (string_view), so the report must outlive it; nothing is copied and nothing is guessed: a line
+// that does not read is kept as unreadable with its reason.
+namespace hestrel {
+
+// A room block of the report: the room's line of "*" up to and including the empty line that
+// follows its total lines. Lines that an unfinished room left on the sheet stand in front of the
+// room's line of "*" and belong to its block.
+struct RoomBlock {
+    size_t begin = 0;  // the block's bytes in the report, its empty line included
+    size_t end = 0;
+    int firstLine = 0;       // line number of the block's first line, counted from 1
+    size_t roomBegin = 0;    // the room's line of "*"; `begin` when nothing stands in front of it
+    int roomLine = 0;        // its line number; 0 when the block holds no line of "*" at all
+    size_t headerBegin = 0;  // the room header line (without its CR LF), when there is one
+    size_t headerEnd = 0;
+
+    bool hasRoom() const { return roomLine != 0; }
+    bool hasLeftovers() const { return roomBegin != begin; }
+    std::string_view bytes(std::string_view report) const {
+        return report.substr(begin, end - begin);
+    }
+};
+
+// Where the project header ends and each room block lies. The header and the blocks, put
+// together, are the report byte for byte.
+struct RoomIndex {
+    size_t headerEnd = 0;  // the header is the report's bytes before this
+    int headerLines = 0;
+    std::vector<RoomBlock> blocks;
+};
+
+// Finds the header and the room blocks in one pass over the lines, without reading the fields.
+RoomIndex indexRooms(std::string_view report);
+// The blocks that begin at `from` (a block's first byte, or the header's end), the line there
+// being `line`: for reading what was appended to a report already indexed up to there.
+std::vector<RoomBlock> indexBlocks(std::string_view report, size_t from, int line);
+
+// The room header line's three texts as typed.
+struct RoomHeaderTexts {
+    std::string_view roomType;
+    std::string_view roomNumber;
+    std::string_view indoorTemperature;
+};
+std::optional<RoomHeaderTexts> readRoomHeader(std::string_view line);
+
+// Parses a number in the number style with no decimals ("-1,234"): the loads and heat indices
+// of the report. None when the text is not exactly such a number.
+std::optional<Extended> readPrintedWhole(std::string_view text);
+
+struct ElementLineReading {
+    int lineNumber = 0;
+    std::string_view text;  // the whole line
+    std::string_view kindText;
+    std::array<std::string_view, 6> fields;  // as typed; field 6 without the padding after it
+    bool infiltration = false;               // its fields end in "×0.281/" and field 6
+    std::string_view loadText;
+    Extended load = 0;
+};
+// An element line, or the reason why the line is none.
+struct ElementLineResult {
+    std::optional<ElementLineReading> reading;
+    std::string reason;
+};
+ElementLineResult readElementLine(std::string_view line);
+
+enum class TotalLabel { Whole, First, Second, Bottom, Middle, Top };
+const std::string& totalLabelText(TotalLabel label);  // "房间总负荷:" ... in GBK
+
+struct TotalLineReading {
+    int lineNumber = 0;
+    std::string_view text;
+    TotalLabel label = TotalLabel::Whole;
+    std::string_view loadText;
+    std::string_view indexText;
+    Extended load = 0;
+    Extended heatIndex = 0;
+};
+std::optional<TotalLineReading> readTotalLine(std::string_view line);
+
+struct UnreadableLine {
+    int lineNumber = 0;
+    std::string_view text;
+    std::string reason;  // UTF-8, for the screen
+};
+
+// Everything a room block says: the header texts, the element lines, the separator and the
+// total lines, and every line that does not read.
+struct RoomReading {
+    RoomBlock block;
+    std::optional<RoomHeaderTexts> header;
+    std::vector<ElementLineReading> elements;
+    bool separator = false;  // the line of "-" that the compute command writes
+    std::vector<TotalLineReading> totals;
+    std::vector<UnreadableLine> unreadable;
+
+    // The lines that an unfinished room left in front of the room's line of "*".
+    int leftoverLineCount() const { return block.roomLine ? block.roomLine - block.firstLine : 0; }
+    const ElementLineReading* infiltrationLine() const;
+    const TotalLineReading* total(TotalLabel label) const;
+};
+RoomReading readRoom(std::string_view report, const RoomBlock& block);
+
+// A whole report: the project as Open restores it from the header, and every room block read.
+struct ReportReading {
+    ProjectRecord project;
+    std::string headerError;  // why the header's factors did not read, if they did not
+    RoomIndex index;
+    std::vector<RoomReading> rooms;  // one per block, in report order
+};
+ReportReading readReport(std::string_view report);
+
+// The project header values, read as Open reads them, from the bytes before the first room.
+ProjectRecord readHeaderValues(std::string_view header, std::string* error);
+
+}  // namespace hestrel

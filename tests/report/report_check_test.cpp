@@ -1,0 +1,164 @@
+#include "report_check.h"
+
+#include <gtest/gtest.h>
+
+#include "gbk_text.h"
+#include "report_maker.h"
+
+namespace hestrel {
+namespace {
+
+using L = ReportMaker::Line;
+
+ReportCheck checked(const std::string& report) {
+    return checkReport(readReport(report));
+}
+
+std::string listed(const ReportCheck& check) {
+    std::string text;
+    for (const CheckFinding& finding : check.findings) text += findingText(finding) + "\n";
+    for (const UncheckedRoom& room : check.unchecked) text += uncheckedText(room) + "\n";
+    return text;
+}
+
+// Rooms of every kind a user enters: typed kinds, a typed 地板 and 屋顶 in ordinary slots,
+// two floors, lines that failed and were left out, the switch off, totals that failed, and a
+// room started over what an unfinished one left.
+ReportMaker variedReport(const char* storeys) {
+    ReportMaker maker(storeys);
+    const L wall{kNorthWall, "", {"3.3", "2.8", "40", "", "", ""}};
+    const L window{kExternalWindow, "", {"1.5", "1.5", "40", "", "", ""}};
+    const L floor{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
+    const L roof{kRoof, "", {"3.3", "4.2", "40", "", "", ""}};
+    const L air{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+    maker.room({wall, window, floor, roof, air});
+    maker.room({{std::nullopt, "阳台门", {"0.9", "2.1", "40", "3.44", "1", "4.9"}},
+                {std::nullopt, "地板", {"3.3", "4.2", "40", "0.7", "1", "0.7"}},
+                {std::nullopt, "屋顶", {"3.3", "4.2", "40", "0.7", "1", "1"}},
+                {std::nullopt, "a=b×c耗热量:", {"1", "1", "1", "1", "1", "1"}},
+                air});
+    maker.room({floor, wall, floor, {kExternalWindow, "", {"1.5", "", "x", "", "", ""}}, air});
+    maker.room({wall, floor, roof, air}, false);
+    maker.room({wall, {kInfiltration, "", {"0", "4.2", "40", "", "", ""}}});
+    maker.room({wall, {kInfiltration, "", {"3", "4", "4O", "", "", ""}}, air});
+    maker.startRoom("厨房");
+    maker.add(wall);
+    maker.calculation.entry.projectReady();
+    maker.room({window, roof, air}, true, "客厅");
+    return maker;
+}
+
+TEST(ReportCheck, EveryReportTheProgramWritesHasNoFinding) {
+    const std::string load = loadTestReport();
+    const ReportCheck loadCheck = checked(load);
+    EXPECT_TRUE(loadCheck.findings.empty() && loadCheck.unchecked.empty()) << listed(loadCheck);
+    for (const char* storeys : {"6", "2", "1", "2.5", "2.0"}) {
+        SCOPED_TRACE(storeys);
+        const ReportCheck check = checked(variedReport(storeys).text());
+        EXPECT_TRUE(check.findings.empty() && check.unchecked.empty()) << listed(check);
+    }
+}
+
+TEST(ReportCheck, HandChangesAreFound) {
+    const std::string clean = variedReport("6").text();
+    struct Change {
+        const char* what;
+        const char* from;  // UTF-8, first occurrence
+        const char* to;
+        std::vector<std::string> printed;  // of each finding
+    };
+    const Change changes[] = {
+        {"a printed load", "=634", "=643", {"643"}},
+        {"an input",
+         "外窗耗热量:1.5×1.5×40",
+         "外窗耗热量:1.5×1.6×40",
+         {"153", "底层:1,379 热指标:99", "中间层:982 热指标:71", "顶层:1,233 热指标:89"}},
+        {"a heat index", "热指标:71", "热指标:72", {"中间层:982 热指标:72"}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.what);
+        std::string report = clean;
+        const size_t at = report.find(G(change.from));
+        ASSERT_NE(at, std::string::npos);
+        report.replace(at, G(change.from).size(), G(change.to));
+        const ReportCheck check = checked(report);
+        EXPECT_TRUE(check.unchecked.empty()) << listed(check);
+        std::vector<std::string> printed;
+        for (const CheckFinding& finding : check.findings) printed.push_back(finding.printed);
+        EXPECT_EQ(printed, change.printed) << listed(check);
+    }
+
+    // A deleted line: the totals no longer follow from the lines.
+    std::string report = clean;
+    const size_t window = report.find(G("外窗耗热量"));
+    report.erase(window, report.find("\r\n", window) + 2 - window);
+    const ReportCheck check = checked(report);
+    ASSERT_EQ(check.findings.size(), 3u) << listed(check);
+    EXPECT_EQ(check.findings[0].printed, "底层:1,379 热指标:99");
+    EXPECT_EQ(check.findings[0].computed, "底层:1,210 热指标:87");
+    EXPECT_EQ(check.findings[0].lineNumber, 23 + 9);
+}
+
+TEST(ReportCheck, RoomsThatCannotBeCheckedSayWhy) {
+    ReportMaker maker;
+    maker.room({{kNorthWall, "", {"3", "2", "40", "", "", ""}},
+                {kInfiltration, "", {"3", "4", "40", "", "", ""}}});
+    const std::string clean = maker.text();
+    struct Case {
+        const char* from;
+        const char* to;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"北墙耗热量:", "北墙热量:", "无法读取"},
+        {"冷风耗热量:3×4×40×2.8×1.337×0.281/3", "冷风耗热量:3×4×40×2.8×1.337×3", "本房间以外"},
+        {"-\r\n房间总负荷", "-\r\n\r\n房间总负荷", "不属于任何房间"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from);
+        std::string report = clean;
+        const size_t at = report.find(G(c.from));
+        ASSERT_NE(at, std::string::npos);
+        report.replace(at, G(c.from).size(), G(c.to));
+        const ReportCheck check = checked(report);
+        ASSERT_FALSE(check.unchecked.empty()) << listed(check);
+        EXPECT_NE(uncheckedText(check.unchecked.back()).find(c.reason), std::string::npos)
+            << listed(check);
+    }
+}
+
+TEST(ReportCheck, TheReadingThatReproducesTheRoomIsKept) {
+    const L air{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+    const L typedFloor{std::nullopt, "地板", {"3.3", "4.2", "40", "0.7", "1", "0.7"}};
+    const L floor{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
+    // Two storeys print 二层 without the floor: only a typed 地板 leaves it in.
+    ReportMaker two("2");
+    two.room({typedFloor, air});
+    two.room({floor, air});
+    ReportMaker six("6");
+    six.room({floor, air}, false);
+    six.room({typedFloor, air});  // a chosen floor with the switch off prints the same
+    six.room({{kNorthWall, "", {"3.3", "2.8", "40", "", "", ""}}, air}, false);
+    struct Case {
+        const ReportMaker& maker;
+        size_t room;
+        bool floorChosen;
+        bool considerStoreys;
+    };
+    const Case cases[] = {
+        {two, 0, false, true}, {two, 1, true, true},  {six, 0, true, false},
+        {six, 1, true, false}, {six, 2, false, true},
+    };
+    for (const Case& c : cases) {
+        const ReportReading reading = readReport(c.maker.text());
+        const std::optional<RoomInput> input =
+            checkRoom(reading.rooms[c.room], reading.project.jzCengShu).input;
+        ASSERT_TRUE(input);
+        EXPECT_EQ(input->lines[0].kind == kFloor, c.floorChosen) << c.room;
+        EXPECT_EQ(input->lines[1].kind, kInfiltration);
+        EXPECT_EQ(input->considerStoreys, c.considerStoreys) << c.room;
+    }
+}
+
+}  // namespace
+}  // namespace hestrel

@@ -1,0 +1,130 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculation.h"
+#include "error.h"
+#include "gbk.h"
+#include "report_header.h"
+
+namespace hestrel {
+
+// Makes reports as the program writes them: a project header and rooms entered through the
+// room operations, as the room panels drive them.
+class ReportMaker {
+public:
+    struct Line {
+        std::optional<int> kind;  // none: the kind text is typed
+        std::string kindText;     // UTF-8, for a typed kind
+        std::array<std::string, 6> fields;
+    };
+
+    explicit ReportMaker(const char* storeys = "6", const char* description = "示例工程") {
+        fillFromEntries(calculation.JZCS,
+                        {gbk::fromUtf8(description), storeys, "2.8", "0.9", "1.56", "2.01", "5.00",
+                         "3.26", "0.70", "0.70", "-9", "18", "+10", "-10", "0", "0", "3", "1.337"});
+        WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
+        calculation.entry.projectReady();
+    }
+
+    // Starts a room and adds its lines; a line whose input does not convert is left out, as
+    // the room panels leave it after the error box.
+    void startRoom(const char* roomType = "卧室", const char* indoor = "18") {
+        RoomEntry& entry = calculation.entry;
+        entry.setRoomType(gbk::fromUtf8(roomType));
+        entry.setIndoorTemperature(indoor);
+        entry.StartRoom();
+    }
+    void add(const Line& line) {
+        RoomEntry& entry = calculation.entry;
+        if (line.kind) {
+            entry.chooseKind(*line.kind);
+        } else {
+            entry.typeKind(gbk::fromUtf8(line.kindText));
+        }
+        for (int i = 0; i < 6; ++i) {
+            if (!line.fields[i].empty()) entry.setField(i, line.fields[i]);
+        }
+        try {
+            entry.AddElement();
+        } catch (const Error&) {
+        }
+    }
+    // Computes (an error of the totals ends them as the compute command does) and closes it.
+    void closeRoom(bool considerStoreys = true) {
+        RoomEntry& entry = calculation.entry;
+        entry.setConsiderStoreys(considerStoreys);
+        try {
+            entry.ComputeRoomTotals();
+        } catch (const Error&) {
+        }
+        entry.NextRoom(calculation.report);
+    }
+    void room(const std::vector<Line>& lines, bool considerStoreys = true,
+              const char* roomType = "卧室") {
+        startRoom(roomType);
+        for (const Line& line : lines) add(line);
+        closeRoom(considerStoreys);
+    }
+
+    const std::string& text() const { return calculation.report.text(); }
+
+    Calculation calculation;
+};
+
+// A room of the load test up to its totals: walls, a window, a door, floor, roof and
+// infiltration, with inputs that differ from room to room.
+inline void computeLoadTestRoom(Calculation& calculation, int room) {
+    RoomEntry& entry = calculation.entry;
+    entry.setRoomType(gbk::fromUtf8(room % 2 ? "卧室" : "客厅"));
+    entry.setIndoorTemperature(room % 3 ? "18" : "20");
+    entry.StartRoom();
+    const std::string width = std::to_string(2 + room % 7) + "." + std::to_string(room % 10);
+    for (int kind :
+         {kNorthWall, kEastWall, kExternalWindow, kExternalDoor, kFloor, kRoof, kInfiltration}) {
+        entry.chooseKind(kind);
+        entry.setField(0, width);
+        entry.AddElement();
+    }
+    entry.setConsiderStoreys(room % 5 != 0);
+    entry.ComputeRoomTotals();
+}
+
+inline ProjectEntries loadTestProject() {
+    return {gbk::fromUtf8("负荷测试 2000 间"),
+            "6",
+            "2.8",
+            "0.9",
+            "1.56",
+            "2.01",
+            "5.00",
+            "3.26",
+            "0.70",
+            "0.70",
+            "-22",
+            "18",
+            "+10",
+            "-10",
+            "0",
+            "+5",
+            "3",
+            "1.407"};
+}
+
+// The 2,000-room report of the load test.
+inline std::string loadTestReport(int rooms = 2000) {
+    Calculation calculation;
+    fillFromEntries(calculation.JZCS, loadTestProject());
+    WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
+    calculation.entry.projectReady();
+    for (int room = 1; room <= rooms; ++room) {
+        computeLoadTestRoom(calculation, room);
+        calculation.entry.NextRoom(calculation.report);
+    }
+    return calculation.report.text();
+}
+
+}  // namespace hestrel
