@@ -9,10 +9,12 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption summary{QStringLiteral("summary")};
+    QCommandLineOption check{QStringLiteral("check")};
 
     Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version});
+        parser.addOptions({help, version, summary, check});
     }
 };
 
@@ -31,6 +33,16 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         command.mode = CommandLine::Mode::Help;
     } else if (line.parser.isSet(line.version)) {
         command.mode = CommandLine::Mode::Version;
+    } else if (line.parser.isSet(line.summary) || line.parser.isSet(line.check)) {
+        command.mode =
+            line.parser.isSet(line.summary) ? CommandLine::Mode::Summary : CommandLine::Mode::Check;
+        if (line.parser.isSet(line.summary) && line.parser.isSet(line.check)) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem = QStringLiteral("--summary 和 --check 不能同时使用");
+        } else if (command.files.size() != 1) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem = QStringLiteral("请给出一个计算书文件");
+        }
     } else if (command.files.size() > 1) {
         command.mode = CommandLine::Mode::Invalid;
         command.problem = QStringLiteral("只能打开一个计算书");
@@ -41,9 +53,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString helpText() {
     return QStringLiteral(
         "用法: hestrel [计算书.txt]\n"
+        "      hestrel --summary 计算书.txt\n"
+        "      hestrel --check 计算书.txt\n"
         "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
         "\n"
         "  计算书.txt          启动时打开这份计算书\n"
+        "  --summary           把工程汇总以 CSV (UTF-8) 写到标准输出\n"
+        "  --check             校核计算书中的每个数字; 无问题时退出码为 0,\n"
+        "                      有问题为 1, 文件无法读取为 2\n"
         "  -h, --help          显示本帮助\n"
         "  -v, --version       显示版本\n");
 }

@@ -8,7 +8,7 @@ namespace hestrel::app {
 // What the program was asked to do on its command line: open the windows (with a report to open
 // at start), or one of the modes that write to a file or standard output and need no display.
 struct CommandLine {
-    enum class Mode { Windows, Help, Version, Invalid };
+    enum class Mode { Windows, Summary, Check, Help, Version, Invalid };
     Mode mode = Mode::Windows;
     QStringList files;  // the report (and an output file) named on the line
     QString problem;    // why an invalid line is invalid, for standard error

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
@@ -7,6 +8,7 @@
 #include "command_line.h"
 #include "main_window.h"
 #include "prompts.h"
+#include "report_commands.h"
 #include "start_windows.h"
 #include "widgets.h"
 
@@ -64,6 +66,10 @@ int main(int argc, char* argv[]) {
         case CommandLine::Mode::Invalid:
             print(stderr, command.problem + QStringLiteral("\n") + hestrel::app::helpText());
             return 2;
+        case CommandLine::Mode::Summary:
+            return hestrel::app::printSummary(QFile::encodeName(command.files[0]).toStdString());
+        case CommandLine::Mode::Check:
+            return hestrel::app::printCheck(QFile::encodeName(command.files[0]).toStdString());
         case CommandLine::Mode::Windows:
             break;
     }
