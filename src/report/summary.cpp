@@ -1,5 +1,6 @@
 #include "summary.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numeric>
 
@@ -184,6 +185,33 @@ std::vector<RoomSummary> summarizeReport(const ReportReading& report) {
         rooms.back().block = i;
     }
     return rooms;
+}
+
+ChartData chartData(const std::vector<RoomSummary>& rooms, size_t largest) {
+    ChartData chart;
+    std::vector<const RoomSummary*> byLoad;
+    byLoad.reserve(rooms.size());
+    for (const RoomSummary& room : rooms) {
+        byLoad.push_back(&room);
+        for (size_t i = 0; i < kComponentCount; ++i) chart.components[i] += room.components[i];
+    }
+    const size_t shown = std::min(largest, byLoad.size());
+    std::partial_sort(byLoad.begin(), byLoad.begin() + static_cast<long>(shown), byLoad.end(),
+                      [](const RoomSummary* a, const RoomSummary* b) {
+                          return a->enteredLoad() > b->enteredLoad();
+                      });
+    for (size_t k = 0; k < shown; ++k)
+        chart.bars.push_back({byLoad[k]->roomNumber, byLoad[k]->components});
+    if (byLoad.size() > shown) {
+        chart.rest = true;
+        ChartBar rest{gbk::fromUtf8("其余"), {}};
+        for (size_t k = shown; k < byLoad.size(); ++k) {
+            for (size_t i = 0; i < kComponentCount; ++i)
+                rest.components[i] += byLoad[k]->components[i];
+        }
+        chart.bars.push_back(rest);
+    }
+    return chart;
 }
 
 std::string summaryCsv(const std::vector<RoomSummary>& rooms, const BuildingTotals& building) {

@@ -63,6 +63,19 @@ BuildingTotals sumBuilding(const std::vector<RoomSummary>& rooms);
 // Every room of a report that has a room, in report order.
 std::vector<RoomSummary> summarizeReport(const ReportReading& report);
 
+// What the charts draw: the entered loads by component, and the rooms with the largest entered
+// load, largest first, each split by component, the rest of the rooms summed in one bar.
+struct ChartBar {
+    std::string label;  // GBK: the room number
+    std::array<Extended, kComponentCount> components{};
+};
+struct ChartData {
+    std::array<Extended, kComponentCount> components{};
+    std::vector<ChartBar> bars;
+    bool rest = false;  // the last bar holds the rest of the rooms (其余)
+};
+ChartData chartData(const std::vector<RoomSummary>& rooms, size_t largest = 30);
+
 // The rooms table as a spreadsheet reads it: UTF-8 with a byte-order mark, comma-separated with
 // quotes where a text needs them, "." decimals, no thousands separator, CR LF line ends, a
 // header row, a row per room and the row 合计.

@@ -1,6 +1,7 @@
 #include "document_view.h"
 
 #include <QScrollBar>
+#include <QTextBlock>
 #include <QTextCursor>
 
 #include "text_bridge.h"
@@ -54,6 +55,16 @@ void DocumentView::refresh() {
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
     shownBytes_ = text.size();
+}
+
+void DocumentView::selectLine(int line) {
+    const QTextBlock block = document()->findBlockByNumber(line - 1);
+    if (!block.isValid()) return;
+    QTextCursor cursor(block);
+    cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+    setTextCursor(cursor);
+    centerCursor();
+    setFocus(Qt::OtherFocusReason);
 }
 
 }  // namespace hestrel::ui

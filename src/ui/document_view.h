@@ -17,6 +17,8 @@ public:
     // Shows the document as it is now: what was appended since the last call is added at the
     // end; a document that was emptied or loaded is shown anew.
     void refresh();
+    // Selects a whole line of the document (counted from 1) and scrolls it into the middle.
+    void selectLine(int line);
 
 private:
     const TextDoc& document_;

@@ -21,6 +21,7 @@
 #include "report_header.h"
 #include "room_panels.h"
 #include "settings_dialog.h"
+#include "summary_window.h"
 #include "text_bridge.h"
 #include "widgets.h"
 
@@ -133,6 +134,7 @@ void MainWindow::buildToolBar() {
         {"NewTbtn", "新建", "新工程", ":/icons/new.svg", &MainWindow::NewProject},
         {"OpenTbtn", "打开", "继续旧工程", ":/icons/open.svg", &MainWindow::OpenProject},
         {"SaveTbtn", "存盘", "保存当前文件", ":/icons/save.svg", &MainWindow::SaveProject},
+        {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", &MainWindow::ShowSummary},
         {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
         {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
     };
@@ -149,8 +151,11 @@ void MainWindow::buildToolBar() {
         bar->addWidget(button);
         if (tool.click) connect(button, &QToolButton::clicked, this, tool.click);
         if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
+        if (tool.click == &MainWindow::ShowSummary) summaryButton_ = button;
     }
     saveButton_->setEnabled(false);
+    // The summary needs a report to sum up.
+    summaryButton_->setEnabled(false);
     connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
             &QWidget::close);
     connect(bar->findChild<QToolButton*>(QStringLiteral("AboutTbtn")), &QToolButton::clicked, this,
@@ -233,6 +238,24 @@ void MainWindow::tick() {
 
 void MainWindow::ShowEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(true);
+    summaryButton_->setEnabled(true);
+}
+
+void MainWindow::ShowSummary() {
+    if (!summary_) {
+        summary_ = new SummaryWindow(this, calculation_.report, prompts_,
+                                     [this](int line) { showReportLine(line); });
+    }
+    summary_->show();
+    summary_->raise();
+    summary_->activateWindow();
+}
+
+void MainWindow::showReportLine(int line) {
+    report_->refresh();
+    report_->selectLine(line);
+    raise();
+    activateWindow();
 }
 
 void MainWindow::HideEntryPanels() {
@@ -241,12 +264,13 @@ void MainWindow::HideEntryPanels() {
 
 void MainWindow::reportChanged() {
     report_->refresh();
+    if (summary_) summary_->follow();
 }
 
 void MainWindow::command(const std::function<void()>& steps) {
     prompts_.run(this, steps);
     panels_->refresh();
-    report_->refresh();
+    reportChanged();
 }
 
 void MainWindow::PromptSaveChanges() {

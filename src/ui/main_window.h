@@ -18,6 +18,7 @@ class DocumentView;
 class Prompts;
 class RoomPanels;
 class SettingsDialog;
+class SummaryWindow;
 
 // The main window: the tool bar, the room entry panels over the report, and the status bar.
 // New, Open and Save work on the calculation's report; closing asks first.
@@ -42,6 +43,10 @@ public:
     void openFile(const QString& path);
     void ShowEntryPanels();
     void HideEntryPanels();
+    // 汇总: the project's summary over the report shown, made when first asked for.
+    void ShowSummary();
+    // Scrolls the report to a line (counted from 1), selects it and brings the window up.
+    void showReportLine(int line);
 
     QString currentFile() const { return currentFile_; }
 
@@ -77,6 +82,8 @@ private:
     DocumentView* report_;
     std::vector<QWidget*> entryElements_;
     QToolButton* saveButton_ = nullptr;
+    QToolButton* summaryButton_ = nullptr;
+    SummaryWindow* summary_ = nullptr;
     std::array<QLabel*, 5> status_{};
     QTimer* timer_;
     QFileDialog* openDialog_ = nullptr;

@@ -60,6 +60,15 @@ inline void typeText(QWidget* widget, const QString& text) {
     }
 }
 
+// A double click as a mouse makes it: press, release, press, double click, release (QTest's own
+// sends the double click alone, which item views ignore).
+inline void doubleClick(QWidget* widget, QPoint at) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
 // The control of `window` named `name`, failing the test when there is none.
 template <typename Control>
 Control* control(QWidget* window, const char* name) {

@@ -1,0 +1,207 @@
+#include "summary_charts.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <algorithm>
+#include <cmath>
+
+#include "text_bridge.h"
+
+namespace hestrel::ui {
+namespace {
+
+double shown(Extended value) {
+    return std::max(0.0, static_cast<double>(value));
+}
+
+QString percent(double share) {
+    return QString::number(share * 100, 'f', 1) + u'%';
+}
+
+QString loadText(double value) {
+    return QString::fromStdString(formatExact(value, 0, true));
+}
+
+// A step of 1, 2 or 5 × 10^n that divides `top` into at most `steps` parts.
+double axisStep(double top, int steps) {
+    const double raw = top / steps;
+    const double power = std::pow(10.0, std::floor(std::log10(raw)));
+    for (double factor : {1.0, 2.0, 5.0, 10.0}) {
+        if (factor * power >= raw) return factor * power;
+    }
+    return 10 * power;
+}
+
+void drawTitle(QPainter& painter, const QRectF& area, const QString& title, double line) {
+    QFont bold = painter.font();
+    bold.setBold(true);
+    painter.save();
+    painter.setFont(bold);
+    painter.drawText(QRectF(area.left(), area.top(), area.width(), line), Qt::AlignCenter, title);
+    painter.restore();
+}
+
+}  // namespace
+
+QColor componentColor(Component component) {
+    static const QColor colors[] = {
+        QColor(0x4e, 0x79, 0xa7), QColor(0xa0, 0xcb, 0xe8), QColor(0xf2, 0x8e, 0x2b),
+        QColor(0x59, 0xa1, 0x4f), QColor(0x9c, 0x75, 0x5f), QColor(0xe1, 0x57, 0x59),
+        QColor(0x76, 0xb7, 0xb2), QColor(0xba, 0xb0, 0xac),
+    };
+    return colors[static_cast<size_t>(component)];
+}
+
+void paintComponentPie(QPainter& painter, const QRectF& area, const ChartData& chart) {
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double line = metrics.height() * 1.3;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawTitle(painter, area, QStringLiteral("围护结构耗热量构成"), line);
+
+    double total = 0;
+    for (Extended value : chart.components) total += shown(value);
+    const QRectF body(area.left(), area.top() + line, area.width(), area.height() - line);
+    const double diameter = std::min(body.height() - line * 0.5, body.width() * 0.45);
+    if (total <= 0 || diameter <= 0) {
+        painter.drawText(body, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
+        painter.restore();
+        return;
+    }
+    const QRectF pie(body.left() + line * 0.5, body.top() + (body.height() - diameter) / 2,
+                     diameter, diameter);
+    // Slices clockwise from twelve o'clock, in the order of the legend.
+    int start = 90 * 16;
+    for (size_t i = 0; i < kComponentCount; ++i) {
+        const double share = shown(chart.components[i]) / total;
+        const int span = -static_cast<int>(std::lround(share * 360 * 16));
+        if (span == 0) continue;
+        painter.setBrush(componentColor(Component(i)));
+        painter.setPen(QPen(Qt::white, 0));
+        painter.drawPie(pie, start, span);
+        start += span;
+    }
+
+    // The legend: colour, name, load and share of each component.
+    painter.setPen(Qt::black);
+    const double legendLeft = pie.right() + line;
+    const double top = body.top() + std::max(0.0, (body.height() - kComponentCount * line) / 2);
+    const double swatch = metrics.height() * 0.8;
+    const double nameWidth = metrics.horizontalAdvance(QStringLiteral("外墙 ")) + swatch;
+    const double loadWidth = metrics.horizontalAdvance(QStringLiteral("000,000,000 W"));
+    for (size_t i = 0; i < kComponentCount; ++i) {
+        const double y = top + i * line;
+        const double value = shown(chart.components[i]);
+        painter.fillRect(QRectF(legendLeft, y + (line - swatch) / 2, swatch, swatch),
+                         componentColor(Component(i)));
+        painter.drawText(QRectF(legendLeft + swatch * 1.4, y, nameWidth, line), Qt::AlignVCenter,
+                         QString::fromUtf8(componentName(Component(i))));
+        painter.drawText(QRectF(legendLeft + swatch * 1.4 + nameWidth, y, loadWidth, line),
+                         Qt::AlignVCenter | Qt::AlignRight, loadText(value) + QStringLiteral(" W"));
+        painter.drawText(
+            QRectF(legendLeft + swatch * 1.4 + nameWidth + loadWidth, y, line * 4, line),
+            Qt::AlignVCenter | Qt::AlignRight, percent(value / total));
+    }
+    painter.restore();
+}
+
+void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart) {
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double line = metrics.height() * 1.3;
+    painter.save();
+    drawTitle(painter, area,
+              chart.rest ? QStringLiteral("各房间围护结构耗热量 (负荷最大的 %1 间及其余)")
+                               .arg(chart.bars.size() - 1)
+                         : QStringLiteral("各房间围护结构耗热量"),
+              line);
+    double top = 0;
+    for (const ChartBar& bar : chart.bars) {
+        double stacked = 0;
+        for (Extended value : bar.components) stacked += shown(value);
+        top = std::max(top, stacked);
+    }
+    if (chart.bars.empty() || top <= 0) {
+        painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
+        painter.restore();
+        return;
+    }
+    const double step = axisStep(top, 5);
+    const double axisTop = std::ceil(top / step) * step;
+    const double labelWidth = metrics.horizontalAdvance(loadText(axisTop)) + line * 0.5;
+    const QRectF plot(area.left() + labelWidth, area.top() + line * 1.5,
+                      area.width() - labelWidth - line * 0.5, area.height() - line * 3);
+    if (plot.width() <= 0 || plot.height() <= 0) {
+        painter.restore();
+        return;
+    }
+
+    // The axis with its values, and light lines across the plot.
+    for (double value = 0; value <= axisTop + step / 2; value += step) {
+        const double y = plot.bottom() - value / axisTop * plot.height();
+        painter.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(area.left(), y - line / 2, labelWidth - line * 0.3, line),
+                         Qt::AlignRight | Qt::AlignVCenter, loadText(value));
+    }
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    painter.drawText(QRectF(area.left(), area.top() + line * 0.5, labelWidth * 2, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W"));
+
+    const double slot = plot.width() / static_cast<double>(chart.bars.size());
+    const double width = slot * 0.7;
+    // Room numbers under the bars, as many as there is room for.
+    const double labelEvery =
+        std::ceil(metrics.horizontalAdvance(QStringLiteral("0000")) / std::max(slot, 1.0));
+    for (size_t k = 0; k < chart.bars.size(); ++k) {
+        const ChartBar& bar = chart.bars[k];
+        const double x = plot.left() + slot * static_cast<double>(k) + (slot - width) / 2;
+        double base = plot.bottom();
+        for (size_t i = 0; i < kComponentCount; ++i) {
+            const double height = shown(bar.components[i]) / axisTop * plot.height();
+            if (height <= 0) continue;
+            painter.fillRect(QRectF(x, base - height, width, height), componentColor(Component(i)));
+            base -= height;
+        }
+        const bool last = k + 1 == chart.bars.size();
+        if (last || k % static_cast<size_t>(std::max(1.0, labelEvery)) == 0) {
+            painter.drawText(QRectF(x - slot, plot.bottom(), width + 2 * slot, line),
+                             Qt::AlignHCenter | Qt::AlignTop, fromGbk(bar.label));
+        }
+    }
+    painter.drawText(QRectF(plot.left(), plot.bottom() + line * 0.8, plot.width(), line),
+                     Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("房间编号"));
+    painter.restore();
+}
+
+void paintCharts(QPainter& painter, const QRectF& area, const ChartData& chart) {
+    const double pieHeight = area.height() * 0.42;
+    paintComponentPie(painter, QRectF(area.left(), area.top(), area.width(), pieHeight), chart);
+    paintRoomBars(
+        painter,
+        QRectF(area.left(), area.top() + pieHeight, area.width(), area.height() - pieHeight),
+        chart);
+}
+
+ChartsView::ChartsView(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("SummaryChart"));
+    setAccessibleName(QStringLiteral("图表"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+}
+
+void ChartsView::setChart(ChartData chart) {
+    chart_ = std::move(chart);
+    update();
+}
+
+void ChartsView::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintCharts(painter, QRectF(rect()).adjusted(8, 8, -8, -8), chart_);
+}
+
+}  // namespace hestrel::ui

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <optional>
+#include <vector>
+
+#include "report_rooms.h"
+#include "summary.h"
+#include "text_doc.h"
+
+namespace hestrel::ui {
+
+// The rooms table of the project's summary over the report: one row per room, in report order.
+// It follows the report: rooms appended are read and added as rows without reading the rest
+// again; a report emptied or loaded is read anew.
+class SummaryModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column {
+        Number,
+        Type,
+        Indoor,
+        Area,
+        FirstOrBottom,
+        Middle,
+        SecondOrTop,
+        Whole,
+        Storeys,
+        BuildingLoad,
+        HeatIndex,
+        kColumnCount
+    };
+    // The value a column sorts by: numbers as numbers, an empty value below every number.
+    static constexpr int SortRole = Qt::UserRole;
+
+    explicit SummaryModel(const TextDoc& report, QObject* parent = nullptr);
+
+    // Reads what changed in the report since the last call.
+    void follow();
+
+    const std::vector<RoomSummary>& rooms() const { return rooms_; }
+    const BuildingTotals& building() const { return building_; }
+    const RoomIndex& index() const { return index_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+signals:
+    // The building's total or index may have changed.
+    void totalsChanged();
+
+private:
+    void readAll();
+    void readFrom(size_t firstBlock);
+    QVariant display(const RoomSummary& room, int column) const;
+    QVariant sortValue(const RoomSummary& room, int column) const;
+
+    const TextDoc& report_;
+    unsigned long replacements_ = 0;
+    size_t readBytes_ = 0;
+    RoomIndex index_;
+    std::optional<Extended> storeyCount_;
+    std::vector<RoomSummary> rooms_;
+    BuildingTotals building_;
+};
+
+// The number style of the table: loads as printed, sums whole and exact, "," between thousands.
+QString shownNumber(const std::optional<Extended>& value, int decimals);
+
+}  // namespace hestrel::ui

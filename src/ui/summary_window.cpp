@@ -1,0 +1,261 @@
+#include "summary_window.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QSortFilterProxyModel>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include "prompts.h"
+#include "report_check.h"
+#include "report_file.h"
+#include "summary_charts.h"
+#include "summary_model.h"
+#include "text_bridge.h"
+#include "widgets.h"
+
+namespace hestrel::ui {
+namespace {
+
+QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
+    auto* made = new QPushButton(caption, parent);
+    nameControl(made, name, caption);
+    made->setAutoDefault(false);
+    return made;
+}
+
+}  // namespace
+
+SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts& prompts,
+                             std::function<void(int)> showLine)
+    : QWidget(mainWindow, Qt::Window),
+      report_(report),
+      prompts_(prompts),
+      showLine_(std::move(showLine)),
+      model_(new SummaryModel(report, this)) {
+    setObjectName(QStringLiteral("SummaryForm"));
+    setAccessibleName(QStringLiteral("工程汇总"));
+    setWindowTitle(QStringLiteral("工程汇总"));
+    resize(650, 500);
+
+    tabs_ = new QTabWidget(this);
+    nameControl(tabs_, QStringLiteral("SummaryTabs"), QStringLiteral("汇总页"));
+    tabs_->addTab(buildRoomsPage(), QStringLiteral("房间"));
+    charts_ = new ChartsView(tabs_);
+    tabs_->addTab(charts_, QStringLiteral("图表"));
+    tabs_->addTab(buildCheckPage(), QStringLiteral("校核"));
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] { showCharts(); });
+
+    auto* exportButton =
+        button(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
+    auto* checkButton = button(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
+    connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportCsv);
+    connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(exportButton);
+    buttons->addWidget(checkButton);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(tabs_, 1);
+    layout->addLayout(buttons);
+
+    connect(model_, &SummaryModel::totalsChanged, this, [this] {
+        showTotals();
+        chartsCurrent_ = false;
+        showCharts();
+        checkOutdated();
+    });
+    showTotals();
+}
+
+SummaryWindow::~SummaryWindow() = default;
+
+QWidget* SummaryWindow::buildRoomsPage() {
+    auto* page = new QWidget;
+    sorted_ = new QSortFilterProxyModel(this);
+    sorted_->setSourceModel(model_);
+    sorted_->setSortRole(SummaryModel::SortRole);
+
+    grid_ = new QTableView(page);
+    nameControl(grid_, QStringLiteral("SummaryGrid"), QStringLiteral("房间汇总表"));
+    grid_->setModel(sorted_);
+    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setAlternatingRowColors(true);
+    grid_->verticalHeader()->hide();
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
+    // Widths from the column titles, not from every row: a table of thousands of rooms opens
+    // at once.
+    QHeaderView* header = grid_->horizontalHeader();
+    for (int column = 0; column < SummaryModel::kColumnCount; ++column) {
+        const QString title =
+            model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        header->resizeSection(column,
+                              std::max(56, grid_->fontMetrics().horizontalAdvance(title) + 24));
+    }
+    header->setStretchLastSection(true);
+    // Report order until the user sorts by a column.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    grid_->setSortingEnabled(true);
+    connect(grid_, &QTableView::activated, this, [this](const QModelIndex& index) {
+        const int row = sorted_->mapToSource(index).row();
+        const int line = model_->rooms()[static_cast<size_t>(row)].headerLine;
+        if (line > 0) showLine_(line);
+    });
+
+    buildingTotal_ = new QLabel(page);
+    nameControl(buildingTotal_, QStringLiteral("BuildingTotalLab"), QStringLiteral("全楼热负荷"));
+    buildingIndex_ = new QLabel(page);
+    nameControl(buildingIndex_, QStringLiteral("BuildingIndexLab"), QStringLiteral("热指标"));
+    for (QLabel* label : {buildingTotal_, buildingIndex_}) {
+        label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
+    auto* totals = new QHBoxLayout;
+    totals->addWidget(buildingTotal_);
+    totals->addSpacing(24);
+    totals->addWidget(buildingIndex_);
+    totals->addStretch();
+
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(grid_, 1);
+    layout->addLayout(totals);
+    return page;
+}
+
+QWidget* SummaryWindow::buildCheckPage() {
+    auto* page = new QWidget;
+    checkStatus_ = new QLabel(QStringLiteral("按“校核”重新计算计算书中的每一个数字."), page);
+    nameControl(checkStatus_, QStringLiteral("CheckStatusLab"), QStringLiteral("校核结果"));
+    checkStatus_->setWordWrap(true);
+    checkList_ = new QTreeWidget(page);
+    nameControl(checkList_, QStringLiteral("CheckList"), QStringLiteral("校核结果列表"));
+    checkList_->setRootIsDecorated(false);
+    checkList_->setHeaderLabels({QStringLiteral("行号"), QStringLiteral("内容"),
+                                 QStringLiteral("印出"), QStringLiteral("计算得")});
+    checkList_->setColumnWidth(0, 52);
+    checkList_->setColumnWidth(1, 330);
+    checkList_->setColumnWidth(2, 110);
+    connect(checkList_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
+        const int line = item->data(0, Qt::UserRole).toInt();
+        if (line > 0) showLine_(line);
+    });
+    auto* layout = new QVBoxLayout(page);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(checkStatus_);
+    layout->addWidget(checkList_, 1);
+    return page;
+}
+
+void SummaryWindow::follow() {
+    if (isVisible()) model_->follow();
+}
+
+void SummaryWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    model_->follow();
+    showCharts();
+}
+
+void SummaryWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void SummaryWindow::showTotals() {
+    const BuildingTotals& building = model_->building();
+    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + shownNumber(building.buildingLoad, 0) +
+                            QStringLiteral(" W"));
+    buildingIndex_->setText(
+        QStringLiteral("热指标:") +
+        (building.heatIndex ? shownNumber(building.heatIndex, 0) : QStringLiteral("-")) +
+        QStringLiteral(" W/m²"));
+}
+
+void SummaryWindow::showCharts() {
+    // The charts are made when they are looked at.
+    if (chartsCurrent_ || tabs_->currentWidget() != charts_) return;
+    charts_->setChart(chartData(model_->rooms()));
+    chartsCurrent_ = true;
+}
+
+QFileDialog& SummaryWindow::csvDialog() {
+    if (csvDialog_) return *csvDialog_;
+    csvDialog_ = new QFileDialog(this);
+    csvDialog_->setObjectName(QStringLiteral("MyCsvDlg"));
+    csvDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    csvDialog_->setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
+    csvDialog_->setDefaultSuffix(QStringLiteral("csv"));
+    csvDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    csvDialog_->setFileMode(QFileDialog::AnyFile);
+    csvDialog_->setWindowTitle(QStringLiteral("导出CSV"));
+    return *csvDialog_;
+}
+
+void SummaryWindow::exportCsv() {
+    model_->follow();
+    const QString path = prompts_.chooseFile(csvDialog());
+    if (path.isEmpty()) return;
+    prompts_.run(this, [&] {
+        writeReportFile(QFile::encodeName(path).toStdString(),
+                        summaryCsv(model_->rooms(), model_->building()));
+    });
+}
+
+void SummaryWindow::runCheck() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const ReportCheck check = checkReport(readReport(report_.text()));
+    QApplication::restoreOverrideCursor();
+
+    checkList_->clear();
+    QList<QTreeWidgetItem*> items;
+    for (const CheckFinding& finding : check.findings) {
+        auto* item = new QTreeWidgetItem(
+            {QString::number(finding.lineNumber), fromGbk(std::string(finding.line)),
+             QString::fromStdString(finding.printed), QString::fromStdString(finding.computed)});
+        item->setData(0, Qt::UserRole, finding.lineNumber);
+        items << item;
+    }
+    for (const UncheckedRoom& room : check.unchecked) {
+        auto* item = new QTreeWidgetItem({QString::number(room.lineNumber),
+                                          QStringLiteral("房间 %1 %2 无法校核: %3")
+                                              .arg(fromGbk(room.roomNumber), fromGbk(room.roomType),
+                                                   QString::fromStdString(room.reason))});
+        item->setData(0, Qt::UserRole, room.lineNumber);
+        item->setForeground(1, palette().color(QPalette::PlaceholderText));
+        items << item;
+    }
+    checkList_->addTopLevelItems(items);
+    QString status =
+        check.findings.empty()
+            ? QStringLiteral("校核完成: 每一个数字都与它的输入相符.")
+            : QStringLiteral("校核完成: 发现 %1 处数字与输入不符.").arg(check.findings.size());
+    if (!check.unchecked.empty()) {
+        status += QStringLiteral(" %1 个房间无法校核.").arg(check.unchecked.size());
+    }
+    checkStatus_->setText(status);
+    checkShown_ = true;
+    tabs_->setCurrentIndex(tabs_->indexOf(checkList_->parentWidget()));
+}
+
+void SummaryWindow::checkOutdated() {
+    if (!checkShown_) return;
+    checkShown_ = false;
+    checkList_->clear();
+    checkStatus_->setText(QStringLiteral("计算书已改变, 请重新校核."));
+}
+
+}  // namespace hestrel::ui

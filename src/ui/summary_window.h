@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+#include "text_doc.h"
+
+class QFileDialog;
+class QLabel;
+class QSortFilterProxyModel;
+class QTabWidget;
+class QTableView;
+class QTreeWidget;
+
+namespace hestrel::ui {
+
+class ChartsView;
+class Prompts;
+class SummaryModel;
+
+// 工程汇总: the rooms table with the building's total and index, the charts, the CSV export and
+// the arithmetic check. It follows the report while it is open; one per main window.
+class SummaryWindow : public QWidget {
+    Q_OBJECT
+public:
+    // `showLine` brings the main window's report to a line (counted from 1) and selects it.
+    SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts& prompts,
+                  std::function<void(int)> showLine);
+    ~SummaryWindow() override;
+
+    // Reads what changed in the report; a hidden window catches up when it is shown.
+    void follow();
+
+    SummaryModel& model() const { return *model_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QWidget* buildRoomsPage();
+    QWidget* buildCheckPage();
+    void showTotals();
+    void showCharts();
+    void exportCsv();
+    void runCheck();
+    void checkOutdated();
+    QFileDialog& csvDialog();
+
+    const TextDoc& report_;
+    Prompts& prompts_;
+    std::function<void(int)> showLine_;
+    SummaryModel* model_;
+    QSortFilterProxyModel* sorted_;
+    QTabWidget* tabs_;
+    QTableView* grid_;
+    QLabel* buildingTotal_;
+    QLabel* buildingIndex_;
+    ChartsView* charts_;
+    bool chartsCurrent_ = false;
+    QTreeWidget* checkList_;
+    QLabel* checkStatus_;
+    bool checkShown_ = false;
+    QFileDialog* csvDialog_ = nullptr;
+};
+
+}  // namespace hestrel::ui

@@ -1,0 +1,181 @@
+#include <QFile>
+#include <QHeaderView>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTreeWidget>
+
+#include "report_file.h"
+#include "report_maker.h"
+#include "summary.h"
+#include "summary_charts.h"
+#include "summary_model.h"
+#include "ui_window_fixture.h"
+
+using namespace hestrel;
+using namespace hestrel::ui;
+
+namespace {
+
+using L = ReportMaker::Line;
+// Rooms of 4 m × 5 m with a 1000 W wall, a 400 W window, a 200 W floor and a 400 W roof.
+const L kWall{kNorthWall, "", {"1000", "1", "1", "1", "1", "1"}};
+const L kWindow{kExternalWindow, "", {"400", "1", "1", "1", "1", "1"}};
+const L kFloorLine{kFloor, "", {"200", "1", "1", "1", "1", "1"}};
+const L kRoofLine{kRoof, "", {"400", "1", "1", "1", "1", "1"}};
+const L kAir{kInfiltration, "", {"4", "5", "0", "2.8", "1.337", "3"}};
+
+// Three rooms of a six-storey building: 8,980 W over 120 m², 7,360 W over 100 m² and, with the
+// switch off, 2,000 W over 20 m².
+std::string threeRooms() {
+    ReportMaker maker("6");
+    maker.room({kWall, kWindow, kFloorLine, kRoofLine, kAir}, true, "卧室");
+    maker.room({kWall, kWindow, kFloorLine, kAir}, true, "客厅");
+    maker.room({kWall, kWindow, kFloorLine, kRoofLine, kAir}, false, "厨房");
+    return maker.text();
+}
+
+}  // namespace
+
+class SummaryWindowTest : public WindowFixture {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString written(const char* name, const std::string& bytes) {
+        const QString file = folder.filePath(name);
+        writeReportFile(file.toStdString(), bytes);
+        return file;
+    }
+    // Open as the user opens: the open dialog answered with the file.
+    void open(const char* name, const std::string& bytes) {
+        prompts->files = {written(name, bytes)};
+        click("OpenTbtn");
+    }
+    QWidget* summary() { return find<QWidget>("SummaryForm"); }
+    template <typename Control>
+    Control* inSummary(const char* name) {
+        return control<Control>(summary(), name);
+    }
+    QString selectedReportText() {
+        return find<QPlainTextEdit>("FHMemo")->textCursor().selectedText();
+    }
+    void activateRow(QTableView* grid, int row) {
+        const QRect cell = grid->visualRect(grid->model()->index(row, 0));
+        doubleClick(grid->viewport(), cell.center());
+    }
+
+private slots:
+    void init() {
+        QVERIFY(folder.isValid());
+        createWindow();
+    }
+    void cleanup() { destroyWindow(); }
+
+    void opensOverTheReportAndFollowsIt() {
+        QVERIFY(!find<QToolButton>("SummaryTbtn")->isEnabled());
+        open("three.txt", threeRooms());
+        QVERIFY(find<QToolButton>("SummaryTbtn")->isEnabled());
+        QCOMPARE(find<QToolButton>("SummaryTbtn")->toolTip(), QString("工程汇总"));
+        click("SummaryTbtn");
+        QVERIFY(summary()->isVisible());
+        QCOMPARE(summary()->windowTitle(), QString("工程汇总"));
+        QCOMPARE(inSummary<QLabel>("BuildingTotalLab")->text(), QString("全楼热负荷:18,340 W"));
+        QCOMPARE(inSummary<QLabel>("BuildingIndexLab")->text(), QString("热指标:76 W/m²"));
+        auto* grid = inSummary<QTableView>("SummaryGrid");
+        QCOMPARE(grid->model()->rowCount(), 3);
+        QCOMPARE(grid->model()->index(1, SummaryModel::BuildingLoad).data().toString(),
+                 QString("7,360"));
+        QCOMPARE(grid->model()->index(1, SummaryModel::Storeys).data().toInt(), 5);
+
+        // One more room through the panels: its row is added and the total follows.
+        click("AddSbtn");
+        addLine(kNorthWall, {"3.30", "2.80", "40", "1.56", "1.10", "1.00"});
+        addLine(kInfiltration, {"3.30", "2.80", "40", "2.8", "1.407", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
+        QCOMPARE(grid->model()->rowCount(), 4);
+        QCOMPARE(grid->model()->index(3, SummaryModel::Number).data().toString(), QString("4"));
+        QCOMPARE(grid->model()->index(3, SummaryModel::Area).data().toString(), QString("9.24"));
+        QVERIFY(inSummary<QLabel>("BuildingTotalLab")->text() != QString("全楼热负荷:18,340 W"));
+
+        // A new project empties the table.
+        newProject();
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QCOMPARE(inSummary<QLabel>("BuildingTotalLab")->text(), QString("全楼热负荷:0 W"));
+    }
+
+    void rowsSortAndLeadToTheirRoomInTheReport() {
+        open("three.txt", threeRooms());
+        click("SummaryTbtn");
+        auto* grid = inSummary<QTableView>("SummaryGrid");
+        QCOMPARE(grid->model()->index(0, SummaryModel::Type).data().toString(), QString("卧室"));
+        QTest::mouseClick(
+            grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+            QPoint(
+                grid->horizontalHeader()->sectionViewportPosition(SummaryModel::BuildingLoad) + 5,
+                5));
+        QCOMPARE(grid->model()->index(0, SummaryModel::Type).data().toString(), QString("厨房"));
+        activateRow(grid, 0);
+        QCOMPARE(selectedReportText(), QString("房间类型:厨房     房间编号:3    室内计算温度:18"));
+        QVERIFY(window->isActiveWindow());
+    }
+
+    void exportsTheCsvThroughItsDialog() {
+        const std::string report = threeRooms();
+        open("three.txt", report);
+        click("SummaryTbtn");
+        const QString csv = folder.filePath("rooms.csv");
+        prompts->files = {csv};
+        QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->dialogs.last(), QString("MyCsvDlg"));
+        const std::vector<RoomSummary> rooms = summarizeReport(readReport(report));
+        QCOMPARE(QByteArray::fromStdString(readReportFile(csv.toStdString())),
+                 QByteArray::fromStdString(summaryCsv(rooms, sumBuilding(rooms))));
+        QVERIFY(prompts->errors.isEmpty());
+
+        // A folder that does not exist: the error box, nothing written.
+        prompts->files = {folder.filePath("missing/rooms.csv")};
+        QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY(prompts->errors[0].startsWith("Cannot create file"));
+    }
+
+    void theCheckFindsAChangedFigureAndLeadsToIt() {
+        std::string report = threeRooms();
+        const size_t load = report.find("=1,000");
+        report.replace(load, 6, "=1,001");
+        open("changed.txt", report);
+        click("SummaryTbtn");
+        QTest::mouseClick(inSummary<QPushButton>("CheckSbtn"), Qt::LeftButton);
+        auto* list = inSummary<QTreeWidget>("CheckList");
+        QVERIFY(list->isVisible());
+        QCOMPARE(list->topLevelItemCount(), 1);
+        QTreeWidgetItem* finding = list->topLevelItem(0);
+        QCOMPARE(finding->text(0), QString("27"));
+        QCOMPARE(finding->text(2), QString("1,001"));
+        QCOMPARE(finding->text(3), QString("1,000"));
+        doubleClick(list->viewport(), list->visualItemRect(finding).center());
+        QVERIFY(selectedReportText().startsWith("北墙耗热量:1000×1×1×1×1×1"));
+    }
+
+    void chartsAreDrawn() {
+        open("three.txt", threeRooms());
+        click("SummaryTbtn");
+        auto* tabs = inSummary<QTabWidget>("SummaryTabs");
+        tabs->setCurrentIndex(1);
+        auto* charts = inSummary<ChartsView>("SummaryChart");
+        QCOMPARE(charts->chart().bars.size(), size_t{3});
+        const QImage picture = charts->grab().toImage();
+        int wallPixels = 0;
+        const QRgb wall = componentColor(Component::ExternalWall).rgb();
+        for (int y = 0; y < picture.height(); ++y) {
+            for (int x = 0; x < picture.width(); ++x) wallPixels += picture.pixel(x, y) == wall;
+        }
+        QVERIFY2(wallPixels > 500, qPrintable(QString::number(wallPixels)));
+    }
+};
+
+HESTREL_UI_TEST_MAIN(SummaryWindowTest)
+#include "summary_window_test.moc"
