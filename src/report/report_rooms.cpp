@@ -1,5 +1,6 @@
 #include "report_rooms.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "error.h"
@@ -59,16 +60,10 @@ private:
     int number_;
 };
 
-// The last occurrence of `what` in `text` that starts on a character, not inside a double-byte
-// one, or npos.
-size_t findLastCharacter(std::string_view text, std::string_view what, size_t before) {
-    for (size_t at = text.rfind(what, before); at != std::string_view::npos;
-         at = at == 0 ? std::string_view::npos : text.rfind(what, at - 1)) {
-        size_t i = 0;
-        while (i < at) i += static_cast<unsigned char>(text[i]) >= 0x81 ? 2 : 1;
-        if (i == at) return at;
-    }
-    return std::string_view::npos;
+bool startsWith(std::string_view text, const std::string& prefix) {
+    // The first byte decides most comparisons without a call.
+    return text.size() >= prefix.size() && text[0] == prefix[0] &&
+           std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
 // The fixed texts of a room block, in GBK.
@@ -174,13 +169,22 @@ std::optional<Extended> readPrintedWhole(std::string_view text) {
     // Groups of three digits after the first, which has one to three and no leading zero.
     const size_t firstGroup = (text.size() - 1) % 4 + 1;
     if (firstGroup > 3 || (text[0] == '0' && text.size() > 1)) return std::nullopt;
+    // Whole numbers up to 19 digits add up exactly in 64 bits; longer ones (up to a float's 39)
+    // in extended precision, which rounds as the printed value was rounded from.
+    std::uint64_t whole = 0;
     Extended value = 0;
+    size_t digits = 0;
     for (size_t i = 0; i < text.size(); ++i) {
-        const bool comma = i >= firstGroup && (i - firstGroup) % 4 == 0;
-        if (comma) {
-            if (text[i] != ',') return std::nullopt;
-        } else if (text[i] >= '0' && text[i] <= '9') {
-            value = value * 10 + (text[i] - '0');
+        const char c = text[i];
+        if (i >= firstGroup && (i - firstGroup) % 4 == 0) {
+            if (c != ',') return std::nullopt;
+        } else if (c >= '0' && c <= '9') {
+            if (++digits <= 19) {
+                whole = whole * 10 + static_cast<std::uint64_t>(c - '0');
+                value = static_cast<Extended>(whole);
+            } else {
+                value = value * 10 + (c - '0');
+            }
         } else {
             return std::nullopt;
         }
@@ -192,16 +196,41 @@ std::optional<Extended> readPrintedWhole(std::string_view text) {
 
 ElementLineResult readElementLine(std::string_view line) {
     ElementLineResult result;
-    const std::string& loadLabel = labels().load;
-    const std::string& times = labels().times;
+    const Labels& text = labels();
     const size_t equals = line.rfind('=');
     if (equals == std::string_view::npos) {
         result.reason = "没有“=”";
         return result;
     }
-    const size_t label = findLastCharacter(line, loadLabel, equals);
-    if (label == std::string_view::npos || label + loadLabel.size() > equals) {
+    // One walk over the characters before "=": the last "耗热量:" ends the kind (a typed kind may
+    // hold that text, "×" and "=" itself; an input cannot), and the "×" after it part the inputs.
+    // Only whole characters count, never the second byte of one and the first of the next.
+    size_t label = std::string_view::npos;
+    std::array<size_t, 6> times{};
+    size_t count = 0;
+    for (size_t i = 0; i < equals;) {
+        const char c = line[i];
+        if (static_cast<unsigned char>(c) < 0x81) {
+            ++i;
+        } else if (c == text.load[0] && startsWith(line.substr(i, equals - i), text.load)) {
+            label = i;
+            count = 0;
+            i += text.load.size();
+        } else {
+            if (c == text.times[0] && i + 1 < equals && line[i + 1] == text.times[1] &&
+                label != std::string_view::npos) {
+                if (count < times.size()) times[count] = i;
+                ++count;
+            }
+            i += 2;
+        }
+    }
+    if (label == std::string_view::npos) {
         result.reason = "没有“耗热量:”";
+        return result;
+    }
+    if (count != 5) {
+        result.reason = count > 5 ? "多于六项输入" : "不是六项输入";
         return result;
     }
     ElementLineReading reading;
@@ -214,34 +243,15 @@ ElementLineResult readElementLine(std::string_view line) {
         return result;
     }
     reading.load = *load;
-
-    // The inputs, without the padding in front of "=" (trailing spaces of the last input cannot
-    // be told from it).
-    std::string_view inputs =
-        line.substr(label + loadLabel.size(), equals - label - loadLabel.size());
-    while (!inputs.empty() && inputs.back() == ' ') inputs.remove_suffix(1);
-    size_t count = 0;
-    size_t start = 0;
-    for (size_t i = 0; i < inputs.size();) {
-        if (static_cast<unsigned char>(inputs[i]) < 0x81) {
-            ++i;
-        } else if (inputs.substr(i, times.size()) == times) {
-            if (count == 5) {
-                result.reason = "多于六项输入";
-                return result;
-            }
-            reading.fields[count++] = inputs.substr(start, i - start);
-            i += times.size();
-            start = i;
-        } else {
-            i += 2;
-        }
+    size_t start = label + text.load.size();
+    for (size_t k = 0; k < 5; ++k) {
+        reading.fields[k] = line.substr(start, times[k] - start);
+        start = times[k] + text.times.size();
     }
-    if (count != 5) {
-        result.reason = "不是六项输入";
-        return result;
-    }
-    std::string_view last = inputs.substr(start);
+    // The last input, without the padding in front of "=" (trailing spaces of the input itself
+    // cannot be told from it).
+    std::string_view last = line.substr(start, equals - start);
+    while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
     if (last.starts_with("0.281/")) {
         reading.infiltration = true;
         last.remove_prefix(6);
@@ -260,7 +270,7 @@ std::optional<TotalLineReading> readTotalLine(std::string_view line) {
     for (TotalLabel label : {TotalLabel::Whole, TotalLabel::First, TotalLabel::Second,
                              TotalLabel::Bottom, TotalLabel::Middle, TotalLabel::Top}) {
         const std::string& text = totalLabelText(label);
-        if (!line.starts_with(text)) continue;
+        if (!startsWith(line, text)) continue;
         const size_t index = line.find(indexLabel, text.size());
         if (index == std::string_view::npos) return std::nullopt;
         TotalLineReading reading;
@@ -298,6 +308,8 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block) {
     auto unreadable = [&](const Lines& lines, std::string reason) {
         room.unreadable.push_back({lines.number(), lines.line(), std::move(reason)});
     };
+    room.elements.reserve(8);
+    room.totals.reserve(3);
     Lines lines(report.substr(0, block.end), block.begin, block.firstLine);
     if (!block.hasRoom()) {
         while (lines.next()) {
