@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -27,6 +28,8 @@
 #include "report_file.h"
 #include "settings_dialog.h"
 #include "start_windows.h"
+#include "summary_model.h"
+#include "summary_window.h"
 #include "text_bridge.h"
 #include "widgets.h"
 
@@ -111,28 +114,61 @@ BENCHMARK(OpenLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 // Closing one more room: next room appends the sheet to the report and to its view, which
 // shows the whole report opened from `file`.
-void closeRooms(benchmark::State& state, const QString& file) {
+void closeRooms(benchmark::State& state, const QString& file, bool withSummary = false) {
     ProgramWindows windows;
     windows.main.show();
-    windows.main.openFile(file);
+    windows.main.OpenProject(file);
+    if (withSummary) windows.main.ShowSummary();
     QApplication::processEvents();
-    RoomEntry& entry = windows.calculation.entry;
-    auto* nextRoom = windows.main.findChild<QToolButton*>(QStringLiteral("XYJSbtn"));
+    auto button = [&](const char* name) {
+        return windows.main.findChild<QToolButton*>(QString::fromLatin1(name));
+    };
+    auto* kinds = windows.main.findChild<QComboBox*>(QStringLiteral("WHJGCmb"));
+    const int firstRoom = windows.calculation.sheet.RoomNo;
     for (auto _ : state) {
+        // A room of its infiltration line alone, entered through the panels' own buttons.
         state.PauseTiming();
-        entry.StartRoom();
-        entry.chooseKind(kInfiltration);
-        entry.AddElement();
-        entry.ComputeRoomTotals();
+        button("AddSbtn")->click();
+        kinds->setCurrentIndex(kInfiltration);
+        emit kinds->activated(kInfiltration);
+        button("WHAddSbtn")->click();
+        button("JSSbtn")->click();
         state.ResumeTiming();
-        nextRoom->click();
+        button("XYJSbtn")->click();
         QApplication::processEvents();
+    }
+    if (windows.calculation.sheet.RoomNo != firstRoom + static_cast<int>(state.iterations())) {
+        state.SkipWithError("the rooms were not closed");
     }
     if (windows.calculation.report.text().size() <= largeReport().size() / 2 &&
         file == reportPath()) {
         state.SkipWithError("the large report was not open");
     }
+    auto* summary = windows.main.findChild<SummaryWindow*>();
+    if (withSummary && (!summary || summary->model().rowCount() != kRooms + state.iterations())) {
+        state.SkipWithError("the summary did not follow");
+    }
 }
+
+// Opening the summary over the opened report: the rooms read, the table and the window shown.
+void OpenSummary(benchmark::State& state) {
+    ProgramWindows windows;
+    windows.main.show();
+    windows.main.openFile(reportPath());
+    QApplication::processEvents();
+    for (auto _ : state) {
+        auto summary = std::make_unique<SummaryWindow>(&windows.main, windows.calculation.report,
+                                                       windows.prompts, [](int) {});
+        summary->show();
+        QApplication::processEvents();
+        if (summary->model().rowCount() != kRooms) state.SkipWithError("rooms missing");
+        state.PauseTiming();
+        summary.reset();
+        QApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenSummary)->Unit(benchmark::kMillisecond)->MinTime(3);
 
 QString headerOnlyPath() {
     static const QString path =
@@ -149,6 +185,12 @@ void AppendRoomBaseline(benchmark::State& state) {
     closeRooms(state, headerOnlyPath());
 }
 BENCHMARK(AppendRoomBaseline)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// Closing a room while the summary window shows the rooms table: its row is added.
+void AppendRoomWithSummary(benchmark::State& state) {
+    closeRooms(state, reportPath(), true);
+}
+BENCHMARK(AppendRoomWithSummary)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
 void SaveLargeReport(benchmark::State& state) {
     const std::string path = (QDir::temp().filePath("hestrel-bench-save.txt")).toStdString();
@@ -201,6 +243,11 @@ const RegisterRatio openRatio({"open, 20,000 rooms", "OpenLargeReport/min_time:3
                                "OpenLargeReportBaseline/min_time:3.000", 1.5});
 const RegisterRatio appendRatio({"append a room", "AppendRoom/iterations:2000",
                                  "AppendRoomBaseline/iterations:2000", 2.0});
+const RegisterRatio summaryRatio({"summary, 20,000 rooms", "OpenSummary/min_time:3.000",
+                                  "OpenLargeReport/min_time:3.000", 0.5});
+const RegisterRatio appendSummaryRatio({"append, summary open",
+                                        "AppendRoomWithSummary/iterations:2000",
+                                        "AppendRoom/iterations:2000", 2.0});
 const RegisterRatio saveRatio({"save, 20,000 rooms", "SaveLargeReport/min_time:2.000",
                                "SaveLargeReportBaseline/min_time:2.000", 1.3});
 const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 1.5});

@@ -153,25 +153,26 @@ RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> store
     return summary;
 }
 
+void BuildingTotals::add(const RoomSummary& room) {
+    area += room.area.value_or(0);
+    firstOrBottom += room.firstOrBottom.value_or(0);
+    middle += room.middle.value_or(0);
+    secondOrTop += room.secondOrTop.value_or(0);
+    whole += room.whole.value_or(0);
+    storeys += room.storeys;
+    buildingLoad += room.buildingLoad.value_or(0);
+    for (size_t i = 0; i < kComponentCount; ++i) components[i] += room.components[i];
+    if (room.buildingLoad && room.area) {
+        indexedLoad += *room.buildingLoad;
+        indexedArea += *room.area * room.storeys;
+    }
+    heatIndex =
+        indexedArea != 0 ? std::optional<Extended>(indexedLoad / indexedArea) : std::nullopt;
+}
+
 BuildingTotals sumBuilding(const std::vector<RoomSummary>& rooms) {
     BuildingTotals building;
-    Extended indexedLoad = 0;
-    Extended indexedArea = 0;
-    for (const RoomSummary& room : rooms) {
-        building.area += room.area.value_or(0);
-        building.firstOrBottom += room.firstOrBottom.value_or(0);
-        building.middle += room.middle.value_or(0);
-        building.secondOrTop += room.secondOrTop.value_or(0);
-        building.whole += room.whole.value_or(0);
-        building.storeys += room.storeys;
-        building.buildingLoad += room.buildingLoad.value_or(0);
-        for (size_t i = 0; i < kComponentCount; ++i) building.components[i] += room.components[i];
-        if (room.buildingLoad && room.area) {
-            indexedLoad += *room.buildingLoad;
-            indexedArea += *room.area * room.storeys;
-        }
-    }
-    if (indexedArea != 0) building.heatIndex = indexedLoad / indexedArea;
+    for (const RoomSummary& room : rooms) building.add(room);
     return building;
 }
 

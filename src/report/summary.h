@@ -55,8 +55,14 @@ struct BuildingTotals {
     Extended buildingLoad = 0;          // the sum of the rooms' whole-building loads
     std::optional<Extended> heatIndex;  // over the rooms with an area
     std::array<Extended, kComponentCount> components{};
+    // What the heat index is made of: the loads of the rooms with an area, and their area
+    // times the storeys they count for.
+    Extended indexedLoad = 0;
+    Extended indexedArea = 0;
 
     Extended enteredLoad() const;
+    // Adds a room to the sums, as a room appended to the report is.
+    void add(const RoomSummary& room);
 };
 BuildingTotals sumBuilding(const std::vector<RoomSummary>& rooms);
 

@@ -53,20 +53,28 @@ void SummaryModel::readFrom(size_t firstBlock) {
         return;
     }
     const RoomBlock from = index_.blocks[firstBlock];
-    size_t firstRow = rooms_.size();
-    while (firstRow > 0 && rooms_[firstRow - 1].block >= firstBlock) --firstRow;
-    if (firstRow < rooms_.size()) {
-        beginRemoveRows({}, static_cast<int>(firstRow), static_cast<int>(rooms_.size() - 1));
-        rooms_.resize(firstRow);
-        endRemoveRows();
-    }
-    index_.blocks.resize(firstBlock);
     std::vector<RoomBlock> blocks = indexBlocks(text, from.begin, from.firstLine);
+    // The block read again is most often the same, closed by its empty line: its row stays.
+    auto same = [&](const RoomBlock& block) {
+        return block.begin == from.begin && block.end == from.end &&
+               block.roomLine == from.roomLine;
+    };
+    size_t kept = !blocks.empty() && same(blocks.front()) ? 1 : 0;
+    if (!kept) {
+        size_t firstRow = rooms_.size();
+        while (firstRow > 0 && rooms_[firstRow - 1].block >= firstBlock) --firstRow;
+        if (firstRow < rooms_.size()) {
+            beginRemoveRows({}, static_cast<int>(firstRow), static_cast<int>(rooms_.size() - 1));
+            rooms_.resize(firstRow);
+            endRemoveRows();
+        }
+        index_.blocks.resize(firstBlock);
+    }
     std::vector<RoomSummary> added;
-    for (RoomBlock& block : blocks) {
-        index_.blocks.push_back(block);
-        if (!block.hasRoom()) continue;
-        added.push_back(summarizeRoom(readRoom(text, block), storeyCount_));
+    for (size_t k = kept; k < blocks.size(); ++k) {
+        index_.blocks.push_back(blocks[k]);
+        if (!blocks[k].hasRoom()) continue;
+        added.push_back(summarizeRoom(readRoom(text, blocks[k]), storeyCount_));
         added.back().block = index_.blocks.size() - 1;
     }
     if (!added.empty()) {
@@ -76,7 +84,12 @@ void SummaryModel::readFrom(size_t firstBlock) {
         endInsertRows();
     }
     readBytes_ = text.size();
-    building_ = sumBuilding(rooms_);
+    // Appended rooms add to the sums; a room read again replaces its old sums.
+    if (kept) {
+        for (const RoomSummary& room : added) building_.add(room);
+    } else {
+        building_ = sumBuilding(rooms_);
+    }
 }
 
 int SummaryModel::rowCount(const QModelIndex& parent) const {

@@ -6,8 +6,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTreeWidget>
@@ -30,6 +32,29 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     made->setAutoDefault(false);
     return made;
 }
+
+// Draws a cell of the rooms table as plain text on its row's colour: the style's item drawing
+// lays each cell out anew, which made closing a room with the table open several times slower.
+class PlainCellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette::ColorGroup group =
+            option.state & QStyle::State_Active ? QPalette::Active : QPalette::Inactive;
+        if (selected) {
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::Highlight));
+        } else if (option.features & QStyleOptionViewItem::Alternate) {
+            painter->fillRect(option.rect, option.palette.brush(group, QPalette::AlternateBase));
+        }
+        painter->setPen(
+            option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
+        const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
+        painter->drawText(option.rect.adjusted(4, 0, -4, 0), alignment,
+                          index.data(Qt::DisplayRole).toString());
+    }
+};
 
 }  // namespace
 
@@ -88,6 +113,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
     grid_ = new QTableView(page);
     nameControl(grid_, QStringLiteral("SummaryGrid"), QStringLiteral("房间汇总表"));
     grid_->setModel(sorted_);
+    grid_->setItemDelegate(new PlainCellDelegate(grid_));
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -119,6 +145,9 @@ QWidget* SummaryWindow::buildRoomsPage() {
     nameControl(buildingIndex_, QStringLiteral("BuildingIndexLab"), QStringLiteral("热指标"));
     for (QLabel* label : {buildingTotal_, buildingIndex_}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        // Room for large buildings, so that a new total repaints the label and moves nothing.
+        label->setMinimumWidth(
+            label->fontMetrics().horizontalAdvance(QStringLiteral("全楼热负荷:999,999,999 W")));
     }
     auto* totals = new QHBoxLayout;
     totals->addWidget(buildingTotal_);
