@@ -177,7 +177,10 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
 }
 
 void paintCharts(QPainter& painter, const QRectF& area, const ChartData& chart) {
-    const double pieHeight = area.height() * 0.42;
+    // The pie is as tall as its legend of eight lines under its title needs.
+    const double line = QFontMetricsF(painter.font(), painter.device()).height() * 1.3;
+    const double pieHeight =
+        std::clamp((kComponentCount + 1.5) * line, area.height() * 0.35, area.height() * 0.55);
     paintComponentPie(painter, QRectF(area.left(), area.top(), area.width(), pieHeight), chart);
     paintRoomBars(
         painter,

@@ -15,6 +15,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "document_view.h"
 #include "prompts.h"
 #include "report_check.h"
 #include "report_file.h"
@@ -68,7 +69,7 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     setObjectName(QStringLiteral("SummaryForm"));
     setAccessibleName(QStringLiteral("工程汇总"));
     setWindowTitle(QStringLiteral("工程汇总"));
-    resize(650, 500);
+    resize(880, 520);
 
     tabs_ = new QTabWidget(this);
     nameControl(tabs_, QStringLiteral("SummaryTabs"), QStringLiteral("汇总页"));
@@ -256,6 +257,7 @@ void SummaryWindow::runCheck() {
             {QString::number(finding.lineNumber), fromGbk(std::string(finding.line)),
              QString::fromStdString(finding.printed), QString::fromStdString(finding.computed)});
         item->setData(0, Qt::UserRole, finding.lineNumber);
+        item->setFont(1, reportFont());  // the line's columns as in the report
         items << item;
     }
     for (const UncheckedRoom& room : check.unchecked) {
