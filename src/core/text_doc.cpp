@@ -21,6 +21,31 @@ void TextDoc::append(std::string_view item) {
 
 namespace {
 
+int lineEnds(std::string_view text) {
+    int count = 0;
+    for (char c : text) count += c == '\n';
+    return count;
+}
+
+}  // namespace
+
+void TextDoc::replace(size_t begin, size_t end, std::string_view lines, int firstLine) {
+    TextEdit edit;
+    edit.begin = begin;
+    edit.removed = end - begin;
+    edit.inserted = lines.size();
+    edit.sizeBefore = text_.size();
+    edit.firstLine = firstLine;
+    edit.removedLines = lineEnds(std::string_view(text_).substr(begin, end - begin));
+    edit.insertedLines = lineEnds(lines);
+    text_.replace(begin, end - begin, lines);
+    lastEdit_ = edit;
+    ++edits_;
+    modified_ = true;
+}
+
+namespace {
+
 // Whether every CR is followed by LF and every LF preceded by CR.
 bool allLineBreaksCrLf(std::string_view bytes) {
     for (size_t at = bytes.find_first_of("\r\n"); at != std::string_view::npos;

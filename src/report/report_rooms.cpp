@@ -1,5 +1,6 @@
 #include "report_rooms.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 
@@ -139,6 +140,47 @@ RoomIndex indexRooms(std::string_view report) {
     }
     index.headerLines = lines.number();
     return index;
+}
+
+std::optional<IndexChange> applyEdit(RoomIndex& index, std::string_view report,
+                                     const TextEdit& edit) {
+    std::vector<RoomBlock>& blocks = index.blocks;
+    if (edit.begin < index.headerEnd || blocks.empty()) return std::nullopt;
+    const size_t removedEnd = edit.begin + edit.removed;
+    auto first =
+        std::lower_bound(blocks.begin(), blocks.end(), edit.begin,
+                         [](const RoomBlock& block, size_t at) { return block.begin < at; });
+    auto last = first;
+    while (last != blocks.end() && last->begin < removedEnd) ++last;
+    // Only whole blocks: the edit starts where a block starts (or where the last one ends) and
+    // ends where one ends.
+    const bool startsOnBlock =
+        first != blocks.end() ? first->begin == edit.begin : blocks.back().end == edit.begin;
+    const bool endsOnBlock = last == first ? edit.removed == 0 : (last - 1)->end == removedEnd;
+    const bool closesItsLastBlock =
+        edit.inserted == 0 ||
+        (edit.inserted >= 4 && report.substr(edit.begin + edit.inserted - 4, 4) == "\r\n\r\n");
+    if (!startsOnBlock || !endsOnBlock || (last != blocks.end() && !closesItsLastBlock)) {
+        return std::nullopt;
+    }
+    const std::vector<RoomBlock> added =
+        indexBlocks(report.substr(0, edit.begin + edit.inserted), edit.begin, edit.firstLine);
+    const auto bytes =
+        static_cast<std::ptrdiff_t>(edit.inserted) - static_cast<std::ptrdiff_t>(edit.removed);
+    const int lines = edit.insertedLines - edit.removedLines;
+    for (auto block = last; block != blocks.end(); ++block) {
+        for (size_t* at : {&block->begin, &block->end, &block->roomBegin, &block->headerBegin,
+                           &block->headerEnd}) {
+            *at = static_cast<size_t>(static_cast<std::ptrdiff_t>(*at) + bytes);
+        }
+        block->firstLine += lines;
+        if (block->roomLine) block->roomLine += lines;
+    }
+    IndexChange change{static_cast<size_t>(first - blocks.begin()),
+                       static_cast<size_t>(last - first), added.size()};
+    first = blocks.erase(first, last);
+    blocks.insert(first, added.begin(), added.end());
+    return change;
 }
 
 std::optional<RoomHeaderTexts> readRoomHeader(std::string_view line) {

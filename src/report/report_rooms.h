@@ -8,6 +8,7 @@
 
 #include "numbers.h"
 #include "project_record.h"
+#include "text_doc.h"
 
 // Reading a report's rooms back from its text. Every reading points into the report's bytes
 // (string_view), so the report must outlive it; nothing is copied and nothing is guessed: a line
@@ -46,6 +47,18 @@ RoomIndex indexRooms(std::string_view report);
 // The blocks that begin at `from` (a block's first byte, or the header's end), the line there
 // being `line`: for reading what was appended to a report already indexed up to there.
 std::vector<RoomBlock> indexBlocks(std::string_view report, size_t from, int line);
+
+// Follows lines of the report replaced by others (a room corrected, removed or put back): the
+// blocks of the replaced bytes are taken out, those of the new bytes put in, and the blocks after
+// them moved. Returns the blocks that changed, or none when the edit does not fall on whole
+// blocks (then the report must be indexed anew).
+struct IndexChange {
+    size_t first = 0;     // the first block changed
+    size_t removed = 0;   // blocks taken out there
+    size_t inserted = 0;  // blocks put in their place
+};
+std::optional<IndexChange> applyEdit(RoomIndex& index, std::string_view report,
+                                     const TextEdit& edit);
 
 // The room header line's three texts as typed.
 struct RoomHeaderTexts {

@@ -26,7 +26,10 @@ QFont reportFont() {
 
 DocumentView::DocumentView(QWidget* parent, const QString& name, const QString& accessibleName,
                            const TextDoc& document)
-    : QPlainTextEdit(parent), document_(document), shownReplacements_(document.replacements()) {
+    : QPlainTextEdit(parent),
+      document_(document),
+      shownReplacements_(document.replacements()),
+      shownEdits_(document.edits()) {
     setObjectName(name);
     setAccessibleName(accessibleName);
     setReadOnly(true);
@@ -44,10 +47,20 @@ DocumentView::DocumentView(QWidget* parent, const QString& name, const QString& 
 
 void DocumentView::refresh() {
     const std::string& text = document_.text();
-    if (document_.replacements() != shownReplacements_ || text.size() < shownBytes_) {
+    const bool replaced = document_.replacements() != shownReplacements_;
+    const unsigned long edits = document_.edits() - shownEdits_;
+    const TextEdit& edit = document_.lastEdit();
+    if (!replaced && edits == 1 && edit.sizeBefore == shownBytes_) {
+        // Lines corrected or removed: only they change in the view.
+        showEdit(edit);
+        shownBytes_ = edit.sizeBefore - edit.removed + edit.inserted;
+    } else if (replaced || edits != 0 || text.size() < shownBytes_) {
         setPlainText(shown(text));
-        shownReplacements_ = document_.replacements();
-    } else if (text.size() > shownBytes_) {
+        shownBytes_ = text.size();
+    }
+    shownReplacements_ = document_.replacements();
+    shownEdits_ = document_.edits();
+    if (text.size() > shownBytes_) {
         // Only what was appended goes into the view, so a long report stays quick to extend.
         QTextCursor end(this->document());
         end.movePosition(QTextCursor::End);
@@ -55,6 +68,18 @@ void DocumentView::refresh() {
         verticalScrollBar()->setValue(verticalScrollBar()->maximum());
     }
     shownBytes_ = text.size();
+}
+
+void DocumentView::showEdit(const TextEdit& edit) {
+    QTextDocument* view = document();
+    const int from = view->findBlockByNumber(edit.firstLine - 1).position();
+    const int to = edit.begin + edit.removed == edit.sizeBefore
+                       ? view->characterCount() - 1
+                       : view->findBlockByNumber(edit.firstLine - 1 + edit.removedLines).position();
+    QTextCursor lines(view);
+    lines.setPosition(from);
+    lines.setPosition(to, QTextCursor::KeepAnchor);
+    lines.insertText(shown(document_.text().substr(edit.begin, edit.inserted)));
 }
 
 void DocumentView::selectLine(int line) {

@@ -15,14 +15,18 @@ public:
                  const TextDoc& document);
 
     // Shows the document as it is now: what was appended since the last call is added at the
-    // end; a document that was emptied or loaded is shown anew.
+    // end, lines replaced are replaced in place, and a document that was emptied or loaded is
+    // shown anew.
     void refresh();
     // Selects a whole line of the document (counted from 1) and scrolls it into the middle.
     void selectLine(int line);
 
 private:
+    void showEdit(const TextEdit& edit);
+
     const TextDoc& document_;
     unsigned long shownReplacements_;
+    unsigned long shownEdits_ = 0;
     size_t shownBytes_ = 0;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <tuple>
 
 #include "gbk_text.h"
 #include "report_maker.h"
@@ -226,6 +228,62 @@ TEST(ReportRooms, AppendedBlocksIndexFromTheLastOne) {
     EXPECT_EQ(tail[1].begin, after.blocks[1].begin);
     EXPECT_EQ(tail[1].roomLine, after.blocks[1].roomLine);
     EXPECT_EQ(tail[1].end, maker.text().size());
+}
+
+bool sameBlocks(const std::vector<RoomBlock>& a, const std::vector<RoomBlock>& b) {
+    auto fields = [](const RoomBlock& x) {
+        return std::tuple(x.begin, x.end, x.firstLine, x.roomBegin, x.roomLine, x.headerBegin,
+                          x.headerEnd);
+    };
+    return std::equal(
+        a.begin(), a.end(), b.begin(), b.end(),
+        [&](const RoomBlock& x, const RoomBlock& y) { return fields(x) == fields(y); });
+}
+
+// Blocks corrected, removed and put back: the index followed in place is the one read anew.
+TEST(ReportRooms, IndexFollowsBlocksReplacedInPlace) {
+    ReportMaker maker;
+    using L = ReportMaker::Line;
+    for (int room = 0; room < 5; ++room) {
+        std::vector<L> lines{
+            {kInfiltration, "", {std::to_string(room + 2), "4", "40", "", "", ""}}};
+        for (int wall = 0; wall < room; ++wall)
+            lines.insert(lines.begin(), {kNorthWall, "", {"3", "2", "40", "", "", ""}});
+        maker.room(lines);
+    }
+    TextDoc report;
+    report.load(maker.text());
+    const RoomIndex original = indexRooms(report.text());
+    struct Step {
+        size_t block;  // the block replaced
+        int by;        // by the bytes of this block of the original, -1: removed
+    };
+    const Step steps[] = {{2, 4}, {0, -1}, {3, -1}, {1, 0}, {2, 2}};
+    RoomIndex followed = original;
+    for (const Step& step : steps) {
+        const RoomBlock block = followed.blocks[step.block];
+        const std::string bytes =
+            step.by < 0 ? std::string() : std::string(original.blocks[step.by].bytes(maker.text()));
+        report.replace(block.begin, block.end, bytes, block.firstLine);
+        const std::optional<IndexChange> change =
+            applyEdit(followed, report.text(), report.lastEdit());
+        ASSERT_TRUE(change);
+        EXPECT_EQ(change->first, step.block);
+        EXPECT_EQ(change->removed, 1u);
+        EXPECT_EQ(change->inserted, step.by < 0 ? 0u : 1u);
+        const RoomIndex fresh = indexRooms(report.text());
+        EXPECT_TRUE(sameBlocks(followed.blocks, fresh.blocks)) << step.block;
+    }
+    // Put back at the end, and then a piece that is no whole block.
+    const size_t end = report.text().size();
+    const int lines =
+        static_cast<int>(std::count(report.text().begin(), report.text().end(), '\n')) + 1;
+    report.replace(end, end, original.blocks[0].bytes(maker.text()), lines);
+    ASSERT_TRUE(applyEdit(followed, report.text(), report.lastEdit()));
+    EXPECT_TRUE(sameBlocks(followed.blocks, indexRooms(report.text()).blocks));
+    const RoomBlock& second = followed.blocks[1];
+    report.replace(second.begin, second.begin + 2, "", second.firstLine);
+    EXPECT_FALSE(applyEdit(followed, report.text(), report.lastEdit()));
 }
 
 }  // namespace

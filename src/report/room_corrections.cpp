@@ -1,0 +1,126 @@
+#include "room_corrections.h"
+
+#include "error.h"
+#include "numbers.h"
+#include "report_check.h"
+
+namespace hestrel {
+namespace {
+
+std::string lineText(int line) {
+    return "第 " + std::to_string(line) + " 行";
+}
+
+// The first line where two texts of whole lines differ, counted from `firstLine`.
+int firstDifferentLine(std::string_view printed, std::string_view entered, int firstLine) {
+    int line = firstLine;
+    for (size_t i = 0; i < printed.size() && i < entered.size() && printed[i] == entered[i]; ++i) {
+        line += printed[i] == '\n';
+    }
+    return line;
+}
+
+}  // namespace
+
+EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
+                          const std::string& storeys) {
+    EditableRoom editable;
+    auto cannot = [&](int line, std::string reason) {
+        editable.line = line;
+        editable.reason = lineText(line) + ": " + reason;
+        return editable;
+    };
+    if (!block.hasRoom()) return cannot(block.firstLine, "这些行不属于任何房间");
+    if (block.hasLeftovers()) {
+        return cannot(block.firstLine,
+                      "房间前面有一间未完成的房间留下的行, 重新输入得不到这一段文字");
+    }
+    const RoomReading room = readRoom(report, block);
+    if (!room.unreadable.empty()) {
+        return cannot(room.unreadable.front().lineNumber,
+                      "这一行无法读取 (" + room.unreadable.front().reason + ")");
+    }
+    const RoomCheck check = checkRoom(room, storeys);
+    if (!check.findings.empty()) {
+        const CheckFinding& finding = check.findings.front();
+        return cannot(finding.lineNumber,
+                      "重算得 " + finding.computed + ", 印出的是 " + finding.printed);
+    }
+    if (check.unchecked) return cannot(check.unchecked->lineNumber, check.unchecked->reason);
+    const std::string entered = roomBlockBytes(*check.input, storeys);
+    const std::string_view printed = report.substr(block.roomBegin, block.end - block.roomBegin);
+    if (printed != entered) {
+        return cannot(firstDifferentLine(printed, entered, block.roomLine),
+                      "重新输入得到的文字与这一行不同");
+    }
+    editable.input = check.input;
+    return editable;
+}
+
+std::string roomBlockBytes(const RoomInput& room, const std::string& storeys) {
+    for (size_t line = 0; line < room.lines.size(); ++line) {
+        for (size_t field = 0; field < 6; ++field) {
+            const std::string& text = room.lines[line].fields[field];
+            const std::string where =
+                "第 " + std::to_string(line + 1) + " 行第 " + std::to_string(field + 1) + " 项";
+            if (text.empty()) throw Error(where + "没有填写");
+            try {
+                parseFloat(text);
+            } catch (const Error& failure) {
+                throw Error(where + ": " + failure.what());
+            }
+        }
+    }
+    return replayRoom(room, storeys).sheet.RoomSheet.text() + "\r\n";
+}
+
+void RoomCorrections::forgetOtherReports(const TextDoc& report) {
+    if (report.replacements() == replacements_) return;
+    replacements_ = report.replacements();
+    done_.clear();
+    undone_.clear();
+}
+
+void RoomCorrections::change(TextDoc& report, const RoomBlock& block, std::string bytes) {
+    forgetOtherReports(report);
+    Step step{block.begin, block.firstLine, std::string(block.bytes(report.text())),
+              std::move(bytes)};
+    report.replace(block.begin, block.end, step.after, block.firstLine);
+    done_.push_back(std::move(step));
+    undone_.clear();
+}
+
+void RoomCorrections::replaceRoom(TextDoc& report, const RoomBlock& block,
+                                  const std::string& bytes) {
+    change(report, block, bytes);
+}
+
+void RoomCorrections::deleteRoom(TextDoc& report, const RoomBlock& block) {
+    change(report, block, {});
+}
+
+bool RoomCorrections::canUndo(const TextDoc& report) const {
+    return report.replacements() == replacements_ && !done_.empty();
+}
+
+bool RoomCorrections::canRedo(const TextDoc& report) const {
+    return report.replacements() == replacements_ && !undone_.empty();
+}
+
+void RoomCorrections::undo(TextDoc& report) {
+    if (!canUndo(report)) return;
+    Step step = std::move(done_.back());
+    done_.pop_back();
+    report.replace(step.begin, step.begin + step.after.size(), step.before, step.firstLine);
+    undone_.push_back(std::move(step));
+}
+
+void RoomCorrections::redo(TextDoc& report) {
+    if (!canRedo(report)) return;
+    Step step = std::move(undone_.back());
+    undone_.pop_back();
+    report.replace(step.begin, step.begin + step.before.size(), step.after, step.firstLine);
+    done_.push_back(std::move(step));
+}
+
+}  // namespace hestrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "report_rooms.h"
+#include "room_replay.h"
+#include "text_doc.h"
+
+// Correcting finished rooms: a room block is replaced by the bytes that entering the corrected
+// room gives, or removed; each change can be undone and redone.
+namespace hestrel {
+
+// How a room block was entered, when entering it so again gives its bytes exactly; otherwise
+// why it cannot be corrected, naming the line (UTF-8).
+struct EditableRoom {
+    std::optional<RoomInput> input;
+    std::string reason;
+    int line = 0;
+};
+EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
+                          const std::string& storeys);
+
+// The block that entering the room gives, as the report receives it: the room sheet and its
+// empty line. A field that is empty or no number stops it with an Error naming the line and the
+// field; so does a line too many.
+std::string roomBlockBytes(const RoomInput& room, const std::string& storeys);
+
+// The corrections made to one report, with their undo and redo: each keeps only the bytes it
+// replaced and their place. A report emptied or loaded has no history.
+class RoomCorrections {
+public:
+    // Puts `bytes` (a block from roomBlockBytes) in place of the room's block.
+    void replaceRoom(TextDoc& report, const RoomBlock& block, const std::string& bytes);
+    // Removes the room's block with its empty line.
+    void deleteRoom(TextDoc& report, const RoomBlock& block);
+
+    bool canUndo(const TextDoc& report) const;
+    bool canRedo(const TextDoc& report) const;
+    void undo(TextDoc& report);
+    void redo(TextDoc& report);
+
+private:
+    struct Step {
+        size_t begin;
+        int firstLine;
+        std::string before;
+        std::string after;
+    };
+    void forgetOtherReports(const TextDoc& report);
+    void change(TextDoc& report, const RoomBlock& block, std::string bytes);
+
+    unsigned long replacements_ = 0;
+    std::vector<Step> done_;
+    std::vector<Step> undone_;
+};
+
+}  // namespace hestrel
