@@ -158,7 +158,7 @@ void OpenSummary(benchmark::State& state) {
     QApplication::processEvents();
     for (auto _ : state) {
         auto summary = std::make_unique<SummaryWindow>(&windows.main, windows.calculation.report,
-                                                       windows.prompts, [](int) {});
+                                                       windows.prompts, SummaryActions{});
         summary->show();
         QApplication::processEvents();
         if (summary->model().rowCount() != kRooms) state.SkipWithError("rooms missing");

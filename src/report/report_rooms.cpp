@@ -142,6 +142,22 @@ RoomIndex indexRooms(std::string_view report) {
     return index;
 }
 
+size_t headerEnd(std::string_view report) {
+    Lines lines(report, 0, 1);
+    while (lines.next()) {
+        if (isStarLine(lines.line())) return lines.begin();
+    }
+    return report.size();
+}
+
+std::optional<size_t> blockAtLine(const RoomIndex& index, int line) {
+    const auto after =
+        std::upper_bound(index.blocks.begin(), index.blocks.end(), line,
+                         [](int at, const RoomBlock& block) { return at < block.firstLine; });
+    if (after == index.blocks.begin()) return std::nullopt;
+    return static_cast<size_t>(after - index.blocks.begin()) - 1;
+}
+
 std::optional<IndexChange> applyEdit(RoomIndex& index, std::string_view report,
                                      const TextEdit& edit) {
     std::vector<RoomBlock>& blocks = index.blocks;

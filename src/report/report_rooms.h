@@ -44,6 +44,11 @@ struct RoomIndex {
 
 // Finds the header and the room blocks in one pass over the lines, without reading the fields.
 RoomIndex indexRooms(std::string_view report);
+// Where the project header ends (the first room's line of "*", or the report's end): read from
+// the start, so it costs the header's length.
+size_t headerEnd(std::string_view report);
+// The block that holds a line (counted from 1), by its position in `index`; none in the header.
+std::optional<size_t> blockAtLine(const RoomIndex& index, int line);
 // The blocks that begin at `from` (a block's first byte, or the header's end), the line there
 // being `line`: for reading what was appended to a report already indexed up to there.
 std::vector<RoomBlock> indexBlocks(std::string_view report, size_t from, int line);

@@ -57,7 +57,8 @@ EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
     return editable;
 }
 
-std::string roomBlockBytes(const RoomInput& room, const std::string& storeys) {
+std::string roomBlockBytes(const RoomInput& room, const std::string& storeys,
+                           std::string* totalsError) {
     for (size_t line = 0; line < room.lines.size(); ++line) {
         for (size_t field = 0; field < 6; ++field) {
             const std::string& text = room.lines[line].fields[field];
@@ -71,7 +72,9 @@ std::string roomBlockBytes(const RoomInput& room, const std::string& storeys) {
             }
         }
     }
-    return replayRoom(room, storeys).sheet.RoomSheet.text() + "\r\n";
+    const RoomReplay replay = replayRoom(room, storeys);
+    if (totalsError) *totalsError = replay.totalsError;
+    return replay.sheet.RoomSheet.text() + "\r\n";
 }
 
 void RoomCorrections::forgetOtherReports(const TextDoc& report) {

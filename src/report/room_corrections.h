@@ -25,7 +25,10 @@ EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
 // The block that entering the room gives, as the report receives it: the room sheet and its
 // empty line. A field that is empty or no number stops it with an Error naming the line and the
 // field; so does a line too many.
-std::string roomBlockBytes(const RoomInput& room, const std::string& storeys);
+// When computing the totals failed, as the compute command can, `totalsError` tells why: the
+// block then ends with the separator, as the room panels would have written it.
+std::string roomBlockBytes(const RoomInput& room, const std::string& storeys,
+                           std::string* totalsError = nullptr);
 
 // The corrections made to one report, with their undo and redo: each keeps only the bytes it
 // replaced and their place. A report emptied or loaded has no history.

@@ -7,11 +7,14 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 
 #include "about_box.h"
 #include "confirm_dialog.h"
@@ -19,6 +22,7 @@
 #include "prompts.h"
 #include "report_file.h"
 #include "report_header.h"
+#include "room_editor.h"
 #include "room_panels.h"
 #include "settings_dialog.h"
 #include "summary_window.h"
@@ -98,6 +102,7 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     buildStatusBar();
+    buildReportCommands();
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
@@ -243,8 +248,13 @@ void MainWindow::ShowEntryPanels() {
 
 void MainWindow::ShowSummary() {
     if (!summary_) {
-        summary_ = new SummaryWindow(this, calculation_.report, prompts_,
-                                     [this](int line) { showReportLine(line); });
+        SummaryActions actions;
+        actions.showLine = [this](int line) { showReportLine(line); };
+        actions.editRoom = [this](const RoomBlock& block) { editRoom(block); };
+        actions.deleteRoom = [this](const RoomBlock& block) { deleteRoom(block); };
+        actions.undo = [this] { undoCorrection(); };
+        actions.redo = [this] { redoCorrection(); };
+        summary_ = new SummaryWindow(this, calculation_.report, prompts_, std::move(actions));
     }
     summary_->show();
     summary_->raise();
@@ -260,6 +270,82 @@ void MainWindow::showReportLine(int line) {
 
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
+}
+
+void MainWindow::buildReportCommands() {
+    report_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(report_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
+        std::unique_ptr<QMenu> menu(reportMenu(at));
+        menu->exec(report_->viewport()->mapToGlobal(at));
+    });
+    // Corrections of rooms are undone from the report as from the summary.
+    const std::pair<QKeySequence, void (MainWindow::*)()> keys[] = {
+        {QKeySequence::Undo, &MainWindow::undoCorrection},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::redoCorrection},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::redoCorrection},
+    };
+    for (const auto& [sequence, command] : keys) {
+        auto* shortcut = new QShortcut(sequence, report_);
+        shortcut->setContext(Qt::WidgetShortcut);
+        connect(shortcut, &QShortcut::activated, this, command);
+    }
+}
+
+QMenu* MainWindow::reportMenu(QPoint at) {
+    QMenu* menu = report_->createStandardContextMenu(at);
+    menu->setObjectName(QStringLiteral("ReportMenu"));
+    const int line = report_->cursorForPosition(at).blockNumber() + 1;
+    const RoomIndex index = indexRooms(calculation_.report.text());
+    const std::optional<size_t> block = blockAtLine(index, line);
+    if (!block || !index.blocks[*block].hasRoom()) return menu;
+    const RoomBlock room = index.blocks[*block];
+    menu->addSeparator();
+    connect(menu->addAction(QStringLiteral("修改此房间...")), &QAction::triggered, this,
+            [this, room] { editRoom(room); });
+    connect(menu->addAction(QStringLiteral("删除此房间")), &QAction::triggered, this,
+            [this, room] { deleteRoom(room); });
+    return menu;
+}
+
+ProjectRecord MainWindow::reportProject() const {
+    const std::string& text = calculation_.report.text();
+    return readHeaderValues(std::string_view(text).substr(0, headerEnd(text)), nullptr);
+}
+
+void MainWindow::editRoom(const RoomBlock& block) {
+    const ProjectRecord project = reportProject();
+    const EditableRoom room = editableRoom(calculation_.report.text(), block, project.jzCengShu);
+    if (!room.input) {
+        prompts_.message(this,
+                         QStringLiteral("这间房间不能修改. ") + fromMessage(room.reason.c_str()));
+        return;
+    }
+    RoomEditor editor(this, project, *room.input, prompts_);
+    if (editor.exec() != QDialog::Accepted) return;
+    corrections_.replaceRoom(calculation_.report, block, editor.block());
+    reportChanged();
+}
+
+void MainWindow::deleteRoom(const RoomBlock& block) {
+    const std::string& text = calculation_.report.text();
+    const std::optional<RoomHeaderTexts> header = readRoomHeader(
+        std::string_view(text).substr(block.headerBegin, block.headerEnd - block.headerBegin));
+    const QString room = header ? fromGbk(std::string(header->roomNumber)) + u' ' +
+                                      fromGbk(std::string(header->roomType))
+                                : QString();
+    if (!prompts_.ask(this, QStringLiteral("确定删除房间") + room + u'?')) return;
+    corrections_.deleteRoom(calculation_.report, block);
+    reportChanged();
+}
+
+void MainWindow::undoCorrection() {
+    corrections_.undo(calculation_.report);
+    reportChanged();
+}
+
+void MainWindow::redoCorrection() {
+    corrections_.redo(calculation_.report);
+    reportChanged();
 }
 
 void MainWindow::reportChanged() {

@@ -5,9 +5,12 @@
 #include <functional>
 
 #include "calculation.h"
+#include "report_rooms.h"
+#include "room_corrections.h"
 
 class QFileDialog;
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolButton;
 
@@ -48,6 +51,16 @@ public:
     // Scrolls the report to a line (counted from 1), selects it and brings the window up.
     void showReportLine(int line);
 
+    // A finished room corrected in the room editor, or removed; each can be undone and redone
+    // while the report is the same.
+    void editRoom(const RoomBlock& block);
+    void deleteRoom(const RoomBlock& block);
+    void undoCorrection();
+    void redoCorrection();
+    // The report view's context menu for a point of the view: copying, and for a point in a room
+    // block, correcting and removing that room. The caller owns it.
+    QMenu* reportMenu(QPoint at);
+
     QString currentFile() const { return currentFile_; }
 
 signals:
@@ -69,6 +82,9 @@ private:
     // Runs a tool-bar command; an error ends it where it happened and the window then shows
     // what the calculation holds.
     void command(const std::function<void()>& steps);
+    void buildReportCommands();
+    // The project as the report's header gives it, for entering its rooms again.
+    ProjectRecord reportProject() const;
 
     Calculation& calculation_;
     Prompts& prompts_;
@@ -84,6 +100,7 @@ private:
     QToolButton* saveButton_ = nullptr;
     QToolButton* summaryButton_ = nullptr;
     SummaryWindow* summary_ = nullptr;
+    RoomCorrections corrections_;
     std::array<QLabel*, 5> status_{};
     QTimer* timer_;
     QFileDialog* openDialog_ = nullptr;

@@ -1,5 +1,7 @@
 #include "summary_model.h"
 
+#include <algorithm>
+
 #include "text_bridge.h"
 
 namespace hestrel::ui {
@@ -15,22 +17,81 @@ SummaryModel::SummaryModel(const TextDoc& report, QObject* parent)
 
 void SummaryModel::follow() {
     const std::string& text = report_.text();
-    if (report_.replacements() != replacements_ || text.size() < readBytes_) {
+    const bool replaced = report_.replacements() != replacements_;
+    const unsigned long edits = report_.edits() - edits_;
+    const TextEdit& edit = report_.lastEdit();
+    edits_ = report_.edits();
+    if (!replaced && edits == 1 && edit.sizeBefore == readBytes_ && followEdit(edit)) {
+        readBytes_ = edit.sizeBefore - edit.removed + edit.inserted;
+    } else if (replaced || edits != 0 || text.size() < readBytes_) {
         readAll();
-    } else if (text.size() > readBytes_) {
+    } else if (text.size() == readBytes_) {
+        return;
+    }
+    if (text.size() > readBytes_) {
         // Only what was appended is read: the last block again (a block closed without its empty
         // line takes the next one in), and the new ones.
         readFrom(index_.blocks.empty() ? 0 : index_.blocks.size() - 1);
-    } else {
-        return;
     }
     emit totalsChanged();
+}
+
+bool SummaryModel::followEdit(const TextEdit& edit) {
+    const std::string& text = report_.text();
+    const std::optional<IndexChange> change = applyEdit(index_, text, edit);
+    if (!change) return false;
+    auto rowOf = [this](size_t block) {
+        return static_cast<size_t>(
+            std::lower_bound(rooms_.begin(), rooms_.end(), block,
+                             [](const RoomSummary& room, size_t at) { return room.block < at; }) -
+            rooms_.begin());
+    };
+    const size_t firstRow = rowOf(change->first);
+    const size_t endRow = rowOf(change->first + change->removed);
+    std::vector<RoomSummary> added;
+    for (size_t k = change->first; k < change->first + change->inserted; ++k) {
+        if (!index_.blocks[k].hasRoom()) continue;
+        added.push_back(summarizeRoom(readRoom(text, index_.blocks[k]), storeyCount_));
+        added.back().block = k;
+    }
+    // The rows after the change move with their blocks.
+    const auto blockShift = static_cast<std::ptrdiff_t>(change->inserted) -
+                            static_cast<std::ptrdiff_t>(change->removed);
+    const int lineShift = edit.insertedLines - edit.removedLines;
+    for (size_t row = endRow; row < rooms_.size(); ++row) {
+        rooms_[row].block =
+            static_cast<size_t>(static_cast<std::ptrdiff_t>(rooms_[row].block) + blockShift);
+        if (rooms_[row].headerLine) rooms_[row].headerLine += lineShift;
+    }
+    if (endRow - firstRow == 1 && added.size() == 1) {
+        // A room corrected: its row shows the new figures.
+        rooms_[firstRow] = added.front();
+        emit dataChanged(index(static_cast<int>(firstRow), 0),
+                         index(static_cast<int>(firstRow), kColumnCount - 1));
+    } else {
+        if (endRow > firstRow) {
+            beginRemoveRows({}, static_cast<int>(firstRow), static_cast<int>(endRow - 1));
+            rooms_.erase(rooms_.begin() + static_cast<std::ptrdiff_t>(firstRow),
+                         rooms_.begin() + static_cast<std::ptrdiff_t>(endRow));
+            endRemoveRows();
+        }
+        if (!added.empty()) {
+            beginInsertRows({}, static_cast<int>(firstRow),
+                            static_cast<int>(firstRow + added.size() - 1));
+            rooms_.insert(rooms_.begin() + static_cast<std::ptrdiff_t>(firstRow), added.begin(),
+                          added.end());
+            endInsertRows();
+        }
+    }
+    building_ = sumBuilding(rooms_);
+    return true;
 }
 
 void SummaryModel::readAll() {
     beginResetModel();
     const std::string& text = report_.text();
     replacements_ = report_.replacements();
+    edits_ = report_.edits();
     readBytes_ = text.size();
     index_ = indexRooms(text);
     storeyCount_ = summaryStoreyCount(

@@ -40,7 +40,9 @@ public:
 
     const std::vector<RoomSummary>& rooms() const { return rooms_; }
     const BuildingTotals& building() const { return building_; }
-    const RoomIndex& index() const { return index_; }
+    const RoomIndex& roomIndex() const { return index_; }
+    // The header values of the report, as read when it was last read whole.
+    const std::optional<Extended>& storeyCount() const { return storeyCount_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -53,12 +55,15 @@ signals:
 
 private:
     void readAll();
+    // Rooms corrected, removed or put back in place; false when the change must be read anew.
+    bool followEdit(const TextEdit& edit);
     void readFrom(size_t firstBlock);
     QVariant display(const RoomSummary& room, int column) const;
     QVariant sortValue(const RoomSummary& room, int column) const;
 
     const TextDoc& report_;
     unsigned long replacements_ = 0;
+    unsigned long edits_ = 0;
     size_t readBytes_ = 0;
     RoomIndex index_;
     std::optional<Extended> storeyCount_;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
@@ -60,11 +61,11 @@ public:
 }  // namespace
 
 SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts& prompts,
-                             std::function<void(int)> showLine)
+                             SummaryActions actions)
     : QWidget(mainWindow, Qt::Window),
       report_(report),
       prompts_(prompts),
-      showLine_(std::move(showLine)),
+      actions_(std::move(actions)),
       model_(new SummaryModel(report, this)) {
     setObjectName(QStringLiteral("SummaryForm"));
     setAccessibleName(QStringLiteral("工程汇总"));
@@ -82,11 +83,31 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     auto* exportButton =
         button(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
     auto* checkButton = button(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
+    auto* editButton = button(this, QStringLiteral("EditRoomSbtn"), QStringLiteral("修改房间..."));
+    auto* deleteButton = button(this, QStringLiteral("DeleteRoomSbtn"), QStringLiteral("删除房间"));
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportCsv);
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
+    connect(editButton, &QPushButton::clicked, this, [this] {
+        if (const std::optional<RoomBlock> room = selectedRoom()) actions_.editRoom(*room);
+    });
+    connect(deleteButton, &QPushButton::clicked, this, [this] {
+        if (const std::optional<RoomBlock> room = selectedRoom()) actions_.deleteRoom(*room);
+    });
+    // The rooms' corrections are undone here as in the report.
+    for (const QKeySequence& keys :
+         {QKeySequence(QKeySequence::Undo), QKeySequence(Qt::CTRL | Qt::Key_Y),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        const bool undo = keys == QKeySequence(QKeySequence::Undo);
+        connect(shortcut, &QShortcut::activated, this,
+                [this, undo] { undo ? actions_.undo() : actions_.redo(); });
+    }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
     buttons->addWidget(checkButton);
+    buttons->addSpacing(24);
+    buttons->addWidget(editButton);
+    buttons->addWidget(deleteButton);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -137,7 +158,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
     connect(grid_, &QTableView::activated, this, [this](const QModelIndex& index) {
         const int row = sorted_->mapToSource(index).row();
         const int line = model_->rooms()[static_cast<size_t>(row)].headerLine;
-        if (line > 0) showLine_(line);
+        if (line > 0) actions_.showLine(line);
     });
 
     buildingTotal_ = new QLabel(page);
@@ -178,13 +199,21 @@ QWidget* SummaryWindow::buildCheckPage() {
     checkList_->setColumnWidth(2, 110);
     connect(checkList_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const int line = item->data(0, Qt::UserRole).toInt();
-        if (line > 0) showLine_(line);
+        if (line > 0) actions_.showLine(line);
     });
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->addWidget(checkStatus_);
     layout->addWidget(checkList_, 1);
     return page;
+}
+
+std::optional<RoomBlock> SummaryWindow::selectedRoom() const {
+    const QModelIndexList rows = grid_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return std::nullopt;
+    const RoomSummary& room =
+        model_->rooms()[static_cast<size_t>(sorted_->mapToSource(rows.front()).row())];
+    return model_->roomIndex().blocks[room.block];
 }
 
 void SummaryWindow::follow() {

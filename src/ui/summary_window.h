@@ -3,6 +3,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "report_rooms.h"
 #include "text_doc.h"
 
 class QFileDialog;
@@ -18,14 +19,23 @@ class ChartsView;
 class Prompts;
 class SummaryModel;
 
+// What the summary asks of the main window: to show a line of the report (counted from 1), to
+// correct or remove a finished room, to undo and redo those corrections.
+struct SummaryActions {
+    std::function<void(int line)> showLine;
+    std::function<void(const RoomBlock&)> editRoom;
+    std::function<void(const RoomBlock&)> deleteRoom;
+    std::function<void()> undo;
+    std::function<void()> redo;
+};
+
 // 工程汇总: the rooms table with the building's total and index, the charts, the CSV export and
 // the arithmetic check. It follows the report while it is open; one per main window.
 class SummaryWindow : public QWidget {
     Q_OBJECT
 public:
-    // `showLine` brings the main window's report to a line (counted from 1) and selects it.
     SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts& prompts,
-                  std::function<void(int)> showLine);
+                  SummaryActions actions);
     ~SummaryWindow() override;
 
     // Reads what changed in the report; a hidden window catches up when it is shown.
@@ -45,11 +55,13 @@ private:
     void exportCsv();
     void runCheck();
     void checkOutdated();
+    // The block of the room selected in the table, if a room is selected.
+    std::optional<RoomBlock> selectedRoom() const;
     QFileDialog& csvDialog();
 
     const TextDoc& report_;
     Prompts& prompts_;
-    std::function<void(int)> showLine_;
+    SummaryActions actions_;
     SummaryModel* model_;
     QSortFilterProxyModel* sorted_;
     QTabWidget* tabs_;

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDialog>
+#include <string>
+
+#include "project_record.h"
+#include "room_replay.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QTableWidget;
+
+namespace hestrel::ui {
+
+class ListField;
+class Prompts;
+
+// 修改房间: a finished room's header texts, storey switch and element lines, as they were
+// entered. 确定 makes the room's block by entering it again, and keeps it for the caller; the
+// preview shows that block while the user edits.
+class RoomEditor : public QDialog {
+    Q_OBJECT
+public:
+    // `project` gives the storey count and the defaults of lines added.
+    RoomEditor(QWidget* owner, const ProjectRecord& project, const RoomInput& room,
+               Prompts& prompts);
+
+    // The block 确定 made (empty before).
+    const std::string& block() const { return block_; }
+    // The room as the controls hold it now; a text that GBK cannot hold stops it with an Error.
+    RoomInput room() const;
+
+    enum Column { KindColumn = 0, FirstField = 1 };
+
+public slots:
+    void accept() override;
+
+private:
+    void buildHeader();
+    void buildLines(const RoomInput& room);
+    void buildButtons();
+    void setLine(int row, const RoomInput::Line& line);
+    void addLine();
+    void removeLine();
+    void moveLine(int step);
+    // Fields 4 to 6 of a row from its kind's defaults, as the room panel gives them.
+    void applyDefaults(int row, int kind);
+    void updatePreview();
+    int infiltrationRow() const;
+
+    const ProjectRecord& project_;
+    Prompts& prompts_;
+    QLineEdit* type_ = nullptr;
+    QLineEdit* number_ = nullptr;
+    ListField* indoor_ = nullptr;
+    QCheckBox* storeys_ = nullptr;
+    QTableWidget* lines_ = nullptr;
+    ListField* addKind_ = nullptr;
+    QPlainTextEdit* preview_ = nullptr;
+    std::string block_;
+};
+
+}  // namespace hestrel::ui
