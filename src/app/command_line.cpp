@@ -9,10 +9,11 @@ struct Parser {
     QCommandLineParser parser;
     QCommandLineOption help{{QStringLiteral("h"), QStringLiteral("help")}};
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
+    QCommandLineOption pdf{QStringLiteral("pdf")};
 
     Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version});
+        parser.addOptions({help, version, pdf});
     }
 };
 
@@ -31,6 +32,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         command.mode = CommandLine::Mode::Help;
     } else if (line.parser.isSet(line.version)) {
         command.mode = CommandLine::Mode::Version;
+    } else if (line.parser.isSet(line.pdf) && command.files.size() == 2) {
+        command.mode = CommandLine::Mode::Pdf;
+    } else if (line.parser.isSet(line.pdf)) {
+        command.mode = CommandLine::Mode::Invalid;
+        command.problem = QStringLiteral("--pdf 需要一个计算书和一个PDF文件");
     } else if (command.files.size() > 1) {
         command.mode = CommandLine::Mode::Invalid;
         command.problem = QStringLiteral("只能打开一个计算书");
@@ -41,9 +47,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
 QString helpText() {
     return QStringLiteral(
         "用法: hestrel [计算书.txt]\n"
+        "      hestrel --pdf 计算书.txt 计算书.pdf\n"
         "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
         "\n"
         "  计算书.txt          启动时打开这份计算书\n"
+        "  --pdf               把计算书写成PDF文件, 不打开窗口\n"
         "  -h, --help          显示本帮助\n"
         "  -v, --version       显示版本\n");
 }

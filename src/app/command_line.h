@@ -8,9 +8,9 @@ namespace hestrel::app {
 // What the program was asked to do on its command line: open the windows (with a report to open
 // at start), or one of the modes that write to a file or standard output and need no display.
 struct CommandLine {
-    enum class Mode { Windows, Help, Version, Invalid };
+    enum class Mode { Windows, Help, Version, Pdf, Invalid };
     Mode mode = Mode::Windows;
-    QStringList files;  // the report (and an output file) named on the line
+    QStringList files;  // the report (and for Pdf the file to write) named on the line
     QString problem;    // why an invalid line is invalid, for standard error
 };
 

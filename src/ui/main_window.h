@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "calculation.h"
 
+class QAction;
 class QFileDialog;
 class QLabel;
 class QTimer;
@@ -15,6 +17,7 @@ namespace hestrel::ui {
 
 class AboutBox;
 class DocumentView;
+class PrintCommands;
 class Prompts;
 class RoomPanels;
 class SettingsDialog;
@@ -38,6 +41,10 @@ public:
     // Open of a report named on the command line: the same steps without the open dialog.
     void OpenProject(const QString& path);
     void SaveProject();
+    // The report on paper, in the preview and as a PDF file, exactly as it is.
+    void PrintReport();
+    void PreviewReport();
+    void ExportReportPdf();
     // Open's work once the file is chosen: the report and the project come from the file.
     void openFile(const QString& path);
     void ShowEntryPanels();
@@ -55,6 +62,7 @@ protected:
 
 private:
     void buildToolBar();
+    void buildPrintMenu(QToolButton* button);
     void buildStatusBar();
     QFileDialog& fileDialog(bool save);
     void tick();
@@ -77,6 +85,9 @@ private:
     DocumentView* report_;
     std::vector<QWidget*> entryElements_;
     QToolButton* saveButton_ = nullptr;
+    QToolButton* printButton_ = nullptr;
+    QAction* printAction_ = nullptr;
+    std::unique_ptr<PrintCommands> print_;
     std::array<QLabel*, 5> status_{};
     QTimer* timer_;
     QFileDialog* openDialog_ = nullptr;
