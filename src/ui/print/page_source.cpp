@@ -7,6 +7,7 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <malloc.h>
 
 #include "gbk.h"
 #include "print_font.h"
@@ -20,6 +21,19 @@ constexpr qreal kPitch = 1.1;
 // Where the baseline lies in a line of the print font: its ideographs stand on it and reach
 // 0.88 of the type's size above it.
 constexpr qreal kAscent = 0.88;
+
+// Qt's PDF writer (which prints on this system too) takes two buffers of 10 MB to compress every
+// page. glibc gave them back to the system after each page and had them faulted in again for
+// the next, which took two thirds of a PDF's time; now up to 64 MB of freed memory stay with the
+// program, and the buffers come from its heap.
+void keepPageBuffers() {
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
 
 QFont headingFont(const PageFrame& frame) {
     QFont font(printFontFamily());
@@ -113,6 +127,7 @@ void paintPage(QPainter& painter, PageSource& source, const PageFrame& frame, in
 }
 
 bool printPages(QPagedPaintDevice& device, PageSource& source, int first, int last) {
+    keepPageBuffers();
     const PageFrame frame(device.pageLayout());
     const int count = source.paginate(frame);
     first = std::max(first, 0);
