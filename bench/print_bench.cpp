@@ -69,22 +69,25 @@ void printTextDocument(int rooms, const QString& file) {
     document.print(&printer);
 }
 
-void PdfExport(benchmark::State& state) {
+// Writes the PDF of the report with state.range(0) rooms one way or the other, and counts its
+// pages.
+void measurePdf(benchmark::State& state, void (*write)(int rooms, const QString& file),
+                const char* name) {
     const int rooms = static_cast<int>(state.range(0));
     report(rooms);
-    const QString file = outputFile("hestrel-bench-report.pdf");
-    for (auto _ : state) writeReportPdf(rooms, file);
+    const QString file = outputFile(name);
+    for (auto _ : state) write(rooms, file);
     state.counters["pages"] = pagesOf(file);
+}
+
+void PdfExport(benchmark::State& state) {
+    measurePdf(state, writeReportPdf, "hestrel-bench-report.pdf");
 }
 BENCHMARK(PdfExport)->Arg(2'000)->Unit(benchmark::kMillisecond)->MinTime(3);
 BENCHMARK(PdfExport)->Arg(20'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void TextDocumentPdf(benchmark::State& state) {
-    const int rooms = static_cast<int>(state.range(0));
-    report(rooms);
-    const QString file = outputFile("hestrel-bench-textdocument.pdf");
-    for (auto _ : state) printTextDocument(rooms, file);
-    state.counters["pages"] = pagesOf(file);
+    measurePdf(state, printTextDocument, "hestrel-bench-textdocument.pdf");
 }
 BENCHMARK(TextDocumentPdf)->Arg(2'000)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -123,15 +126,8 @@ int peakMemory(const char* way) {
     } else {
         printTextDocument(2'000, outputFile("hestrel-bench-memory.pdf"));
     }
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) {
-            std::printf("%ld\n", line.mid(6).trimmed().split(' ').first().toLong());
-            return 0;
-        }
-    }
-    return 1;
+    std::printf("%ld\n", peakResidentKilobytes());
+    return 0;
 }
 
 }  // namespace

@@ -18,8 +18,6 @@ struct PageShape {
 struct PrintLine {
     std::string_view text;  // GBK bytes, without the line end
     bool continuation;      // a later piece of a wrapped line, printed indented
-
-    bool operator==(const PrintLine&) const = default;
 };
 
 // Which lines of a report go on which page. A line wider than the page wraps at the width, its

@@ -208,7 +208,8 @@ PrintPreviewDlg::PrintPreviewDlg(PageSource& source, PrintCommands& commands, QW
     buildToolBar();
     column->addWidget(view_, 1);
     // An A4 page across at a readable size, as tall as the screen allows.
-    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    const QRect screen =
+        (parent ? parent->screen() : QGuiApplication::primaryScreen())->availableGeometry();
     resize(std::min(860, screen.width()), std::max(480, screen.height() * 9 / 10));
     view_->setFocus();
     connect(view_, &PageView::currentPageChanged, this, &PrintPreviewDlg::showPageNumber);
