@@ -1,5 +1,7 @@
 #include "page_source.h"
 
+#include <malloc.h>
+
 #include <QFontMetricsF>
 #include <QGlyphRun>
 #include <QPageSize>
@@ -7,7 +9,6 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
-#include <malloc.h>
 
 #include "gbk.h"
 #include "print_font.h"
@@ -22,10 +23,10 @@ constexpr qreal kPitch = 1.1;
 // 0.88 of the type's size above it.
 constexpr qreal kAscent = 0.88;
 
-// Qt's PDF writer (which prints on this system too) takes two buffers of 10 MB to compress every
-// page. glibc gave them back to the system after each page and had them faulted in again for
-// the next, which took two thirds of a PDF's time; now up to 64 MB of freed memory stay with the
-// program, and the buffers come from its heap.
+// Qt's PDF writer (through which Qt prints on Linux too) takes buffers of megabytes to compress
+// every page. glibc gave them back to the system after each page and had them faulted in again
+// for the next, which took two thirds of a PDF's time; now up to 64 MB of freed memory stay
+// with the program, and the buffers come from its heap.
 void keepPageBuffers() {
     static const bool kept = [] {
         mallopt(M_MMAP_THRESHOLD, 32 << 20);
@@ -97,30 +98,36 @@ void ColumnText::draw(QPainter& painter, QPointF origin, std::string_view gbkTex
     painter.drawGlyphRun(origin, run);
 }
 
-void paintPage(QPainter& painter, PageSource& source, const PageFrame& frame, int index) {
-    const PageHeading heading = source.heading();
+namespace {
+
+// The header (the title at the left, the document at the right, a rule below) and the footer
+// with the page's number.
+void paintFrame(QPainter& painter, const PageFrame& frame, const PageHeading& heading,
+                const QString& folio) {
     const QFont font = headingFont(frame);
     const QFontMetricsF metrics(font);
-    const qreal lift = (frame.pitch - frame.em) / 2 + kAscent * frame.em;
-    painter.save();
+    const qreal header = frame.header.top() + (frame.pitch - frame.em) / 2 + kAscent * frame.em;
+    const qreal footer = header + frame.footer.top() - frame.header.top();
     painter.setFont(font);
     painter.setPen(QPen(Qt::black, 0.5));
     const qreal documentWidth = metrics.horizontalAdvance(heading.document);
-    const qreal titleRoom = frame.header.width() - documentWidth - 2 * frame.em;
-    painter.drawText(
-        QPointF(frame.header.left(), frame.header.top() + lift),
-        metrics.elidedText(heading.title, Qt::ElideRight, std::max<qreal>(titleRoom, 0)));
-    painter.drawText(QPointF(frame.header.right() - documentWidth, frame.header.top() + lift),
-                     heading.document);
+    const qreal titleRoom = std::max<qreal>(frame.header.width() - documentWidth - 2 * frame.em, 0);
+    painter.drawText(QPointF(frame.header.left(), header),
+                     metrics.elidedText(heading.title, Qt::ElideRight, titleRoom));
+    painter.drawText(QPointF(frame.header.right() - documentWidth, header), heading.document);
     const qreal rule = frame.header.bottom() + frame.pitch / 4;
     painter.drawLine(QPointF(frame.header.left(), rule), QPointF(frame.header.right(), rule));
-    const QString folio =
-        QStringLiteral("第 %1 页 共 %2 页").arg(index + 1).arg(source.pageCount());
-    painter.drawText(QPointF(frame.footer.center().x() - metrics.horizontalAdvance(folio) / 2,
-                             frame.footer.top() + lift),
-                     folio);
-    painter.restore();
+    painter.drawText(
+        QPointF(frame.footer.center().x() - metrics.horizontalAdvance(folio) / 2, footer), folio);
+}
 
+}  // namespace
+
+void paintPage(QPainter& painter, PageSource& source, const PageFrame& frame, int index) {
+    painter.save();
+    paintFrame(painter, frame, source.heading(),
+               QStringLiteral("第 %1 页 共 %2 页").arg(index + 1).arg(source.pageCount()));
+    painter.restore();
     painter.save();
     source.paintBody(painter, frame, index);
     painter.restore();
