@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -32,6 +33,14 @@ public:
 
 RegisterRatio::RegisterRatio(Ratio ratio) {
     ratios().push_back(std::move(ratio));
+}
+
+long peakResidentKilobytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+    }
+    return -1;
 }
 
 }  // namespace hestrel::bench

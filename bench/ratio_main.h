@@ -17,6 +17,9 @@ struct RegisterRatio {
     explicit RegisterRatio(Ratio ratio);
 };
 
+// The peak resident memory of this process so far, in kilobytes (-1 when unknown).
+long peakResidentKilobytes();
+
 // Runs the benchmarks the command line selects, then prints each ratio against its target.
 // Returns 2 when a target is missed.
 int runWithRatios(int argc, char** argv);

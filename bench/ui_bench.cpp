@@ -262,15 +262,6 @@ const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 1.5});
 // (or a bare text view holding the same text).
 namespace {
 
-long peakResidentKilobytes() {
-    QFile status(QStringLiteral("/proc/self/status"));
-    status.open(QIODevice::ReadOnly);
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').first().toLong();
-    }
-    return -1;
-}
-
 int firstPaint(const QString& mode, QElapsedTimer& sinceStart) {
     std::unique_ptr<QWidget> shown;
     std::unique_ptr<hestrel::bench::ProgramWindows> windows;
@@ -307,7 +298,7 @@ int peakMemory(const QString& mode) {
         view->setPlainText(hestrel::ui::fromGbk(file.readAll().toStdString()).remove(u'\r'));
     }
     QApplication::processEvents();
-    std::printf("%ld\n", peakResidentKilobytes());
+    std::printf("%ld\n", hestrel::bench::peakResidentKilobytes());
     return 0;
 }
 

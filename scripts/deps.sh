@@ -13,6 +13,8 @@ packages=(
   libqt6svg6                       # the SVG pictures of the buttons and the icon
   fonts-noto-cjk                   # Noto Sans (Mono) CJK SC: the windows' and the report's font
   qt6-translations-l10n            # Chinese texts of Qt's own file dialogs and buttons
+  python3-fonttools                # making the print font from Noto Sans Mono CJK SC
+  poppler-utils                    # the print tests read the PDF back (pdftotext, pdffonts)
   desktop-file-utils dpkg-dev      # checking the launcher entry; the package's dependencies
   "$@"
 )

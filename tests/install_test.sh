@@ -10,6 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 missing=0
 for file in bin/hestrel share/applications/hestrel.desktop share/metainfo/hestrel.metainfo.xml \
             share/icons/hicolor/scalable/apps/hestrel.svg \
+            share/hestrel/fonts/HestrelPrintMono-Regular.otf share/hestrel/fonts/OFL.txt \
             share/icons/hicolor/{16x16,24x24,32x32,48x48,64x64,128x128,256x256}/apps/hestrel.png; do
   if [ ! -s "$prefix/$file" ]; then
     echo "not installed: $file"

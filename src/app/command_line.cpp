@@ -11,10 +11,11 @@ struct Parser {
     QCommandLineOption version{{QStringLiteral("v"), QStringLiteral("version")}};
     QCommandLineOption summary{QStringLiteral("summary")};
     QCommandLineOption check{QStringLiteral("check")};
+    QCommandLineOption pdf{QStringLiteral("pdf")};
 
     Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, summary, check});
+        parser.addOptions({help, version, summary, check, pdf});
     }
 };
 
@@ -33,6 +34,14 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         command.mode = CommandLine::Mode::Help;
     } else if (line.parser.isSet(line.version)) {
         command.mode = CommandLine::Mode::Version;
+    } else if (line.parser.isSet(line.pdf)) {
+        // The report's PDF, or with --summary the summary's.
+        command.mode = CommandLine::Mode::Pdf;
+        command.summary = line.parser.isSet(line.summary);
+        if (command.files.size() != 2 || line.parser.isSet(line.check)) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem = QStringLiteral("--pdf 需要一个计算书和一个PDF文件");
+        }
     } else if (line.parser.isSet(line.summary) || line.parser.isSet(line.check)) {
         command.mode =
             line.parser.isSet(line.summary) ? CommandLine::Mode::Summary : CommandLine::Mode::Check;
@@ -55,12 +64,15 @@ QString helpText() {
         "用法: hestrel [计算书.txt]\n"
         "      hestrel --summary 计算书.txt\n"
         "      hestrel --check 计算书.txt\n"
+        "      hestrel --pdf [--summary] 计算书.txt 计算书.pdf\n"
         "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
         "\n"
         "  计算书.txt          启动时打开这份计算书\n"
         "  --summary           把工程汇总以 CSV (UTF-8) 写到标准输出\n"
         "  --check             校核计算书中的每个数字; 无问题时退出码为 0,\n"
         "                      有问题为 1, 文件无法读取为 2\n"
+        "  --pdf               把计算书 (与 --summary 一起: 工程汇总) 写成PDF文件,\n"
+        "                      不打开窗口\n"
         "  -h, --help          显示本帮助\n"
         "  -v, --version       显示版本\n");
 }

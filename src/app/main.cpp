@@ -1,12 +1,15 @@
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
 #include <cstdio>
 
 #include "calculation.h"
 #include "command_line.h"
+#include "error.h"
 #include "main_window.h"
+#include "pdf_export.h"
 #include "prompts.h"
 #include "report_commands.h"
 #include "start_windows.h"
@@ -51,6 +54,22 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
     return application.exec();
 }
 
+// A mode that writes a file and opens no window: it needs no display, so it runs on the
+// offscreen window system whatever the environment says. An error ends it with status 2 and the
+// message on standard error.
+template <typename Job>
+int runWithoutDisplay(int argc, char* argv[], Job&& job) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    try {
+        job();
+        return 0;
+    } catch (const hestrel::Error& failure) {
+        print(stderr, QString::fromUtf8(failure.what()) + QStringLiteral("\n"));
+        return 2;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -70,6 +89,10 @@ int main(int argc, char* argv[]) {
             return hestrel::app::printSummary(QFile::encodeName(command.files[0]).toStdString());
         case CommandLine::Mode::Check:
             return hestrel::app::printCheck(QFile::encodeName(command.files[0]).toStdString());
+        case CommandLine::Mode::Pdf:
+            return runWithoutDisplay(argc, argv, [&] {
+                hestrel::ui::writeReportPdf(command.files[0], command.files[1]);
+            });
         case CommandLine::Mode::Windows:
             break;
     }

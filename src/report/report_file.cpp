@@ -144,6 +144,10 @@ std::string readReportFile(const std::string& path) {
 }
 
 void writeReportFile(const std::string& path, std::string_view bytes) {
+    replaceFile(path, [bytes](int fd) { return writeAll(fd, bytes); });
+}
+
+void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
     const std::string target = followLinks(path);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -158,7 +162,7 @@ void writeReportFile(const std::string& path, std::string_view bytes) {
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         [[maybe_unused]] int ignored = ::fchown(temporary.fd(), old.st_uid, old.st_gid);
     }
-    if (!writeAll(temporary.fd(), bytes) || ::fsync(temporary.fd()) != 0 || !temporary.close()) {
+    if (!write(temporary.fd()) || ::fsync(temporary.fd()) != 0 || !temporary.close()) {
         throw streamWriteError();
     }
     if (!temporary.renameTo(target)) throw cannotCreate(path);

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,10 @@ std::string readReportFile(const std::string& path);
 // path through a file throws "Cannot create file <path>" and a failed write "Stream write
 // error"; either way the old file stays as it was and no temporary file is left.
 void writeReportFile(const std::string& path, std::string_view bytes);
+
+// The same safe replacement for a file that is written piece by piece (a PDF): `write` gets the
+// open temporary file and returns false when a write failed, which throws "Stream write error".
+void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
 
 namespace file_faults {
 // Lets a test stand in for the system's write(2), to fail as a full disk does; nullptr restores

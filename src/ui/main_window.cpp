@@ -1,7 +1,6 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFrame>
 #include <QGuiApplication>
@@ -19,10 +18,12 @@
 #include "about_box.h"
 #include "confirm_dialog.h"
 #include "document_view.h"
+#include "print_commands.h"
 #include "prompts.h"
 #include "report_file.h"
 #include "report_header.h"
 #include "room_editor.h"
+#include "report_page_source.h"
 #include "room_panels.h"
 #include "settings_dialog.h"
 #include "summary_window.h"
@@ -37,10 +38,6 @@ QWidget* spacer(QWidget* parent, const QString& name, int height) {
     gap->setObjectName(name);
     gap->setFixedHeight(height);
     return gap;
-}
-
-std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
 }
 
 // The weekday names by the day of the week counted from Monday as 1, as QDate counts.
@@ -84,6 +81,8 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     report_ = new DocumentView(reportPanel, QStringLiteral("FHMemo"), QStringLiteral("计算书"),
                                calculation_.report);
     fill->addWidget(report_);
+    // Ctrl+P prints from the report view only: the number fields keep the key for their filter.
+    report_->addAction(printAction_);
 
     // Top to bottom; the report takes whatever height the window has to spare.
     entryElements_ = {spacer(client, QStringLiteral("Bevel2"), 4), panels_->roomPanel(),
@@ -140,6 +139,7 @@ void MainWindow::buildToolBar() {
         {"OpenTbtn", "打开", "继续旧工程", ":/icons/open.svg", &MainWindow::OpenProject},
         {"SaveTbtn", "存盘", "保存当前文件", ":/icons/save.svg", &MainWindow::SaveProject},
         {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", &MainWindow::ShowSummary},
+        {"PrintTbtn", "打印", "打印计算书", ":/icons/print.svg", &MainWindow::PrintReport},
         {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
         {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
     };
@@ -157,6 +157,7 @@ void MainWindow::buildToolBar() {
         if (tool.click) connect(button, &QToolButton::clicked, this, tool.click);
         if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
         if (tool.click == &MainWindow::ShowSummary) summaryButton_ = button;
+        if (tool.click == &MainWindow::PrintReport) buildPrintMenu(button);
     }
     saveButton_->setEnabled(false);
     // The summary needs a report to sum up.
@@ -167,6 +168,30 @@ void MainWindow::buildToolBar() {
             [this] {
                 if (about_) about_->exec();
             });
+}
+
+void MainWindow::buildPrintMenu(QToolButton* button) {
+    print_ = std::make_unique<PrintCommands>(this, prompts_);
+    printButton_ = button;
+    auto* menu = new QMenu(button);
+    menu->setObjectName(QStringLiteral("PrintMenu"));
+    const std::tuple<const char*, const char*, void (MainWindow::*)()> items[] = {
+        {"PrintAct", "打印...", &MainWindow::PrintReport},
+        {"PreviewAct", "打印预览...", &MainWindow::PreviewReport},
+        {"PdfAct", "导出PDF...", &MainWindow::ExportReportPdf},
+    };
+    for (const auto& [name, caption, run] : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption), this, run);
+        action->setObjectName(QString::fromLatin1(name));
+    }
+    printAction_ = menu->actions().constFirst();
+    printAction_->setShortcut(QKeySequence::Print);
+    printAction_->setShortcutContext(Qt::WidgetShortcut);
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    // Room for the arrow that opens the menu.
+    button->setFixedSize(52, 39);
+    button->setEnabled(false);
 }
 
 void MainWindow::buildStatusBar() {
@@ -243,6 +268,7 @@ void MainWindow::tick() {
 
 void MainWindow::ShowEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(true);
+    printButton_->setEnabled(true);
     summaryButton_->setEnabled(true);
 }
 
@@ -270,6 +296,8 @@ void MainWindow::showReportLine(int line) {
 
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
+    printButton_->setEnabled(false);
+    summaryButton_->setEnabled(false);
 }
 
 void MainWindow::buildReportCommands() {
@@ -416,6 +444,21 @@ void MainWindow::SaveProject() {
         writeReportFile(localPath(path), calculation_.report.text());
         calculation_.report.clearModified();
     });
+}
+
+void MainWindow::PrintReport() {
+    ReportPageSource pages(calculation_.report.text(), currentFile_);
+    print_->print(pages);
+}
+
+void MainWindow::PreviewReport() {
+    ReportPageSource pages(calculation_.report.text(), currentFile_);
+    print_->preview(pages);
+}
+
+void MainWindow::ExportReportPdf() {
+    ReportPageSource pages(calculation_.report.text(), currentFile_);
+    print_->exportPdf(pages, currentFile_);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

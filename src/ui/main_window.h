@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
 
 #include "calculation.h"
 #include "report_rooms.h"
 #include "room_corrections.h"
 
+class QAction;
 class QFileDialog;
 class QLabel;
 class QMenu;
@@ -18,6 +20,7 @@ namespace hestrel::ui {
 
 class AboutBox;
 class DocumentView;
+class PrintCommands;
 class Prompts;
 class RoomPanels;
 class SettingsDialog;
@@ -42,6 +45,10 @@ public:
     // Open of a report named on the command line: the same steps without the open dialog.
     void OpenProject(const QString& path);
     void SaveProject();
+    // The report on paper, in the preview and as a PDF file, exactly as it is.
+    void PrintReport();
+    void PreviewReport();
+    void ExportReportPdf();
     // Open's work once the file is chosen: the report and the project come from the file.
     void openFile(const QString& path);
     void ShowEntryPanels();
@@ -73,6 +80,7 @@ protected:
 
 private:
     void buildToolBar();
+    void buildPrintMenu(QToolButton* button);
     void buildStatusBar();
     QFileDialog& fileDialog(bool save);
     void tick();
@@ -101,6 +109,9 @@ private:
     QToolButton* summaryButton_ = nullptr;
     SummaryWindow* summary_ = nullptr;
     RoomCorrections corrections_;
+    QToolButton* printButton_ = nullptr;
+    QAction* printAction_ = nullptr;
+    std::unique_ptr<PrintCommands> print_;
     std::array<QLabel*, 5> status_{};
     QTimer* timer_;
     QFileDialog* openDialog_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
 
 #include "confirm_dialog.h"
 
@@ -29,6 +30,10 @@ void Prompts::error(QWidget* owner, const QString& text) {
 QString Prompts::chooseFile(QFileDialog& dialog) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+bool Prompts::choosePrinter(QPrintDialog& dialog) {
+    return dialog.exec() == QDialog::Accepted;
 }
 
 }  // namespace hestrel::ui

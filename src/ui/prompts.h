@@ -6,6 +6,7 @@
 #include "error.h"
 
 class QFileDialog;
+class QPrintDialog;
 class QWidget;
 
 namespace hestrel::ui {
@@ -24,6 +25,8 @@ public:
     virtual void error(QWidget* owner, const QString& text);
     // The chosen file's full path, or an empty text when the user cancels.
     virtual QString chooseFile(QFileDialog& dialog);
+    // The print dialog: true when the user chose to print (its printer then holds the choices).
+    virtual bool choosePrinter(QPrintDialog& dialog);
 
     // Runs a command; an Error stops it where it happened and is shown in the error box (with
     // the full stop the box adds). Returns whether the command ran to its end.

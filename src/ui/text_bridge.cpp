@@ -1,5 +1,7 @@
 #include "text_bridge.h"
 
+#include <QFile>
+
 #include "gbk.h"
 
 namespace hestrel::ui {
@@ -13,6 +15,10 @@ QString fromGbk(const std::string& gbkText) {
 
 std::string toGbk(const QString& text) {
     return gbk::fromUtf8(text.toStdString());
+}
+
+std::string localPath(const QString& path) {
+    return QFile::encodeName(path).toStdString();
 }
 
 }  // namespace hestrel::ui

@@ -11,6 +11,9 @@ QString fromGbk(const std::string& gbkText);
 // Throws the Error that names the first character GBK cannot hold.
 std::string toGbk(const QString& text);
 
+// A file's path as the system's calls take it.
+std::string localPath(const QString& path);
+
 // Message texts of the core are UTF-8.
 inline QString fromMessage(const char* message) {
     return QString::fromUtf8(message);

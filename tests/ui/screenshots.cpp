@@ -1,9 +1,11 @@
 // Takes pictures of the windows as a user sees them, for a person to look at: the main window
-// before and with a project, each page of the settings dialog, the dialogs and the About box.
+// before and with a project, each page of the settings dialog, the dialogs, the print preview and
+// the About box.
 // Usage: hestrel_screenshots <folder>
 
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QTabWidget>
 #include <QTimer>
@@ -96,6 +98,14 @@ int main(int argc, char** argv) {
     enterRoom(window, kSouthWall, {"3.60", "2.80", "40", "1.56", "0.90", "1.00"});
     QTest::qWait(600);
     shoot(&window, "main-project");
+
+    // The print preview of the report as it stands, from the print button's menu.
+    QTimer::singleShot(0, &window, [] {
+        QWidget* preview = QApplication::activeModalWidget();
+        shoot(preview, "print-preview");
+        preview->close();
+    });
+    control<QMenu>(&window, "PrintMenu")->findChild<QAction*>("PreviewAct")->trigger();
 
     ConfirmDialog question(&window);
     shoot(&question, "confirm-question");

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QKeyEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QStringList>
 #include <QTest>
 #include <deque>
@@ -32,6 +34,16 @@ public:
         const QString file = files.front();
         files.pop_front();
         return file;
+    }
+
+    // The next file of the script receives the print, as a PDF; none left cancels the dialog.
+    bool choosePrinter(QPrintDialog& dialog) override {
+        dialogs << dialog.objectName();
+        if (files.empty()) return false;
+        dialog.printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog.printer()->setOutputFileName(files.front());
+        files.pop_front();
+        return true;
     }
 
     std::deque<bool> answers;

@@ -1,0 +1,158 @@
+#include "page_source.h"
+
+#include <malloc.h>
+
+#include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+
+#include "gbk.h"
+#include "print_font.h"
+
+namespace hestrel::ui {
+namespace {
+
+// Lines 1.1 times the type's size apart: dense enough for four rooms on an A4 page, with air
+// between the Chinese characters of neighbouring lines.
+constexpr qreal kPitch = 1.1;
+// Where the baseline lies in a line of the print font: its ideographs stand on it and reach
+// 0.88 of the type's size above it.
+constexpr qreal kAscent = 0.88;
+
+// Qt's PDF writer (through which Qt prints on Linux too) takes buffers of megabytes to compress
+// every page. glibc gave them back to the system after each page and had them faulted in again
+// for the next, which took two thirds of a PDF's time; now up to 64 MB of freed memory stay
+// with the program, and the buffers come from its heap.
+void keepPageBuffers() {
+    static const bool kept = [] {
+        mallopt(M_MMAP_THRESHOLD, 32 << 20);
+        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        return true;
+    }();
+    Q_UNUSED(kept);
+}
+
+QFont headingFont(const PageFrame& frame) {
+    QFont font(printFontFamily());
+    font.setPixelSize(std::max(1, qRound(frame.em)));
+    return font;
+}
+
+}  // namespace
+
+PageFrame::PageFrame(const QPageLayout& layout) {
+    const QRectF inside = layout.paintRect(QPageLayout::Point);
+    printable = QRectF(QPointF(0, 0), inside.size());
+    paper = layout.fullRect(QPageLayout::Point).translated(-inside.topLeft());
+    column = printable.width() / kColumns;
+    em = 2 * column;
+    pitch = kPitch * em;
+    header = QRectF(0, 0, printable.width(), pitch);
+    footer = QRectF(0, printable.height() - pitch, printable.width(), pitch);
+    const qreal top = header.bottom() + pitch / 2;
+    const qreal room = footer.top() - pitch / 2 - top;
+    bodyLines = std::max(1, static_cast<int>(std::floor(room / pitch + 1e-9)));
+    body = QRectF(0, top, printable.width(), bodyLines * pitch);
+}
+
+qreal PageFrame::baseline(int row) const {
+    return body.top() + row * pitch + (pitch - em) / 2 + kAscent * em;
+}
+
+ColumnText::ColumnText(const PageFrame& frame) : column_(frame.column) {
+    QFont font(printFontFamily());
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font_ = QRawFont::fromFont(font);
+    font_.setPixelSize(frame.em);
+}
+
+void ColumnText::draw(QPainter& painter, QPointF origin, std::string_view gbkText) {
+    characters_.resize(gbkText.size());
+    const size_t count = gbk::toUtf16(gbkText, characters_.data());
+    glyphs_.resize(count);
+    positions_.resize(count);
+    int found = static_cast<int>(count);
+    font_.glyphIndexesForChars(reinterpret_cast<const QChar*>(characters_.data()), found,
+                               glyphs_.data(), &found);
+    int drawn = 0;
+    qreal x = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const char16_t c = characters_[i];
+        // Spaces and control characters leave their columns empty.
+        if (c > u' ') {
+            glyphs_[drawn] = glyphs_[i];
+            positions_[drawn] = QPointF(x, 0);
+            ++drawn;
+        }
+        // A byte that is no character shows as U+FFFD in its one column.
+        x += (c < 0x80 || c == u'\uFFFD' ? 1 : 2) * column_;
+    }
+    if (drawn == 0) return;
+    QGlyphRun run;
+    run.setRawFont(font_);
+    run.setRawData(glyphs_.data(), positions_.data(), drawn);
+    painter.drawGlyphRun(origin, run);
+}
+
+namespace {
+
+// The header (the title at the left, the document at the right, a rule below) and the footer
+// with the page's number.
+void paintFrame(QPainter& painter, const PageFrame& frame, const PageHeading& heading,
+                const QString& folio) {
+    const QFont font = headingFont(frame);
+    const QFontMetricsF metrics(font);
+    const qreal header = frame.header.top() + (frame.pitch - frame.em) / 2 + kAscent * frame.em;
+    const qreal footer = header + frame.footer.top() - frame.header.top();
+    painter.setFont(font);
+    painter.setPen(QPen(Qt::black, 0.5));
+    const qreal documentWidth = metrics.horizontalAdvance(heading.document);
+    const qreal titleRoom = std::max<qreal>(frame.header.width() - documentWidth - 2 * frame.em, 0);
+    painter.drawText(QPointF(frame.header.left(), header),
+                     metrics.elidedText(heading.title, Qt::ElideRight, titleRoom));
+    painter.drawText(QPointF(frame.header.right() - documentWidth, header), heading.document);
+    const qreal rule = frame.header.bottom() + frame.pitch / 4;
+    painter.drawLine(QPointF(frame.header.left(), rule), QPointF(frame.header.right(), rule));
+    painter.drawText(
+        QPointF(frame.footer.center().x() - metrics.horizontalAdvance(folio) / 2, footer), folio);
+}
+
+}  // namespace
+
+void paintPage(QPainter& painter, PageSource& source, const PageFrame& frame, int index) {
+    painter.save();
+    paintFrame(painter, frame, source.heading(),
+               QStringLiteral("第 %1 页 共 %2 页").arg(index + 1).arg(source.pageCount()));
+    painter.restore();
+    painter.save();
+    source.paintBody(painter, frame, index);
+    painter.restore();
+}
+
+bool printPages(QPagedPaintDevice& device, PageSource& source, int first, int last) {
+    keepPageBuffers();
+    const PageFrame frame(device.pageLayout());
+    const int count = source.paginate(frame);
+    first = std::max(first, 0);
+    last = std::min(last, count - 1);
+    QPainter painter;
+    if (!painter.begin(&device)) return false;
+    // Everything is laid out in points.
+    painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
+    for (int index = first; index <= last; ++index) {
+        if (index > first && !device.newPage()) return false;
+        paintPage(painter, source, frame, index);
+    }
+    return painter.end();
+}
+
+QPageLayout defaultPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
+                       QPageLayout::Millimeter);
+}
+
+}  // namespace hestrel::ui

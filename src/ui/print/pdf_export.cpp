@@ -1,0 +1,35 @@
+#include "pdf_export.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPdfWriter>
+#include <climits>
+
+#include "page_source.h"
+#include "report_file.h"
+#include "report_page_source.h"
+#include "text_bridge.h"
+
+namespace hestrel::ui {
+
+void writePdf(PageSource& source, const QPageLayout& layout, const QString& path,
+              const QString& title) {
+    replaceFile(localPath(path), [&](int fd) {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return false;
+        QPdfWriter writer(&file);
+        writer.setPageLayout(layout);
+        writer.setTitle(title);
+        writer.setCreator(QStringLiteral("Hestrel"));
+        const bool painted = printPages(writer, source, 0, INT_MAX);
+        return painted && file.flush() && file.error() == QFileDevice::NoError;
+    });
+}
+
+void writeReportPdf(const QString& reportPath, const QString& pdfPath) {
+    const std::string report = readReportFile(localPath(reportPath));
+    ReportPageSource source(report, reportPath);
+    writePdf(source, defaultPageLayout(), pdfPath, QFileInfo(reportPath).fileName());
+}
+
+}  // namespace hestrel::ui

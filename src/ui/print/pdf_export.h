@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+
+namespace hestrel::ui {
+
+class PageSource;
+
+// Writes the pages of `source`, laid out on `layout`, as a PDF file: to a temporary file in the
+// same folder first, renamed over `path` only when all of it is written, so that a failure never
+// damages the file that was there. Throws "Cannot create file <path>" or "Stream write error".
+void writePdf(PageSource& source, const QPageLayout& layout, const QString& path,
+              const QString& title);
+
+// The PDF of a report file on A4 with margins of 20 mm, as the command line makes it. Throws
+// "Cannot open file <report>" as well.
+void writeReportPdf(const QString& reportPath, const QString& pdfPath);
+
+}  // namespace hestrel::ui

@@ -1,0 +1,85 @@
+#include "print_commands.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <climits>
+
+#include "error.h"
+#include "page_source.h"
+#include "pdf_export.h"
+#include "print_preview.h"
+#include "prompts.h"
+#include "text_bridge.h"
+
+namespace hestrel::ui {
+
+PrintCommands::PrintCommands(QWidget* owner, Prompts& prompts)
+    : owner_(owner), prompts_(prompts), layout_(defaultPageLayout()) {}
+
+PrintCommands::~PrintCommands() = default;
+
+QPrinter& PrintCommands::printer() {
+    // Made when first needed, as it asks the print system for its printers; then kept, so that
+    // the printer chosen stays chosen.
+    if (!printer_) printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer_;
+}
+
+void PrintCommands::print(PageSource& source) {
+    prompts_.run(owner_, [&] {
+        QPrinter& target = printer();
+        target.setPageLayout(layout_);
+        QPrintDialog dialog(&target, owner_);
+        dialog.setObjectName(QStringLiteral("PrintDlg"));
+        dialog.setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintPageRange |
+                          QAbstractPrintDialog::PrintCollateCopies |
+                          QAbstractPrintDialog::PrintShowPageSize);
+        dialog.setMinMax(1, source.paginate(PageFrame(layout_)));
+        if (!prompts_.choosePrinter(dialog)) return;
+        layout_ = target.pageLayout();
+        const bool range = target.printRange() == QPrinter::PageRange;
+        if (!printPages(target, source, range ? target.fromPage() - 1 : 0,
+                        range ? target.toPage() - 1 : INT_MAX)) {
+            if (target.outputFileName().isEmpty()) throw Error("打印机不能打印!");
+            throw Error("Cannot create file " + localPath(target.outputFileName()));
+        }
+    });
+}
+
+void PrintCommands::preview(PageSource& source) {
+    PrintPreviewDlg dialog(source, *this, owner_);
+    dialog.exec();
+}
+
+QFileDialog& PrintCommands::pdfDialog() {
+    if (pdfDialog_) return *pdfDialog_;
+    pdfDialog_ = new QFileDialog(owner_);
+    pdfDialog_->setObjectName(QStringLiteral("MyPdfDlg"));
+    pdfDialog_->setOption(QFileDialog::DontUseNativeDialog);
+    pdfDialog_->setNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
+    pdfDialog_->setDefaultSuffix(QStringLiteral("pdf"));
+    pdfDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    pdfDialog_->setFileMode(QFileDialog::AnyFile);
+    pdfDialog_->setWindowTitle(QStringLiteral("导出PDF"));
+    return *pdfDialog_;
+}
+
+void PrintCommands::exportPdf(PageSource& source, const QString& documentPath) {
+    prompts_.run(owner_, [&] {
+        QFileDialog& dialog = pdfDialog();
+        if (documentPath.isEmpty()) {
+            dialog.selectFile(QStringLiteral("计算书.pdf"));
+        } else {
+            const QFileInfo document(documentPath);
+            dialog.setDirectory(document.absolutePath());
+            dialog.selectFile(document.completeBaseName() + QStringLiteral(".pdf"));
+        }
+        const QString path = prompts_.chooseFile(dialog);
+        if (!path.isEmpty()) writePdf(source, layout_, path, source.heading().document);
+    });
+}
+
+}  // namespace hestrel::ui

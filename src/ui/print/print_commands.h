@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QPageLayout>
+#include <QString>
+#include <memory>
+
+class QFileDialog;
+class QPrinter;
+class QWidget;
+
+namespace hestrel::ui {
+
+class PageSource;
+class Prompts;
+
+// The three print commands of a window, for any page source: print through the print dialog,
+// the preview, and the PDF file. They share the page setup of the run, A4 portrait with margins
+// of 20 mm until the user changes the paper in the print dialog. An error is shown in the error
+// box; nothing is thrown.
+class PrintCommands {
+public:
+    PrintCommands(QWidget* owner, Prompts& prompts);
+    ~PrintCommands();
+
+    void print(PageSource& source);
+    void preview(PageSource& source);
+    // Asks where to write the PDF, suggesting the document's name with .pdf (`documentPath` is
+    // empty for a document without a file).
+    void exportPdf(PageSource& source, const QString& documentPath);
+
+    QPageLayout pageLayout() const { return layout_; }
+
+private:
+    QPrinter& printer();
+    QFileDialog& pdfDialog();
+
+    QWidget* owner_;
+    Prompts& prompts_;
+    QPageLayout layout_;
+    std::unique_ptr<QPrinter> printer_;
+    QFileDialog* pdfDialog_ = nullptr;
+};
+
+}  // namespace hestrel::ui

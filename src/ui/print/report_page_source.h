@@ -1,0 +1,32 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "page_source.h"
+#include "report_pages.h"
+
+namespace hestrel::ui {
+
+// The report's pages: its lines exactly as they are, by columns, laid out by ReportPages. The
+// header shows the report's first line (the project's description) and its file's name.
+class ReportPageSource : public PageSource {
+public:
+    // `report` (GBK) must outlive the source; `path` is the report's file, empty when it has none.
+    ReportPageSource(const std::string& report, const QString& path);
+    ReportPageSource(std::string&& report, const QString& path) = delete;
+
+    int paginate(const PageFrame& frame) override;
+    int pageCount() const override;
+    PageHeading heading() const override { return heading_; }
+    void paintBody(QPainter& painter, const PageFrame& frame, int index) override;
+
+private:
+    const std::string& report_;
+    PageHeading heading_;
+    PageShape shape_;
+    std::optional<ReportPages> pages_;
+    std::optional<ColumnText> text_;
+};
+
+}  // namespace hestrel::ui

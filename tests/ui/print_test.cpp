@@ -1,0 +1,208 @@
+// The report's PDF read back as a reader of it would: its text through pdftotext, its fonts
+// through pdffonts; and the command line that writes it.
+
+#include <sys/stat.h>
+
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <numeric>
+
+#include "gbk.h"
+#include "generated_report.h"
+#include "pdf_export.h"
+#include "pdf_text.h"
+#include "report_page_source.h"
+#include "test_data.h"
+#include "text_bridge.h"
+#include "ui_test_support.h"
+
+using namespace hestrel;
+using namespace hestrel::ui;
+
+namespace {
+
+// Every double-byte GBK character, in the order of its bytes.
+QStringList gbkCharacters() {
+    QStringList characters;
+    for (int lead = 0x81; lead <= 0xFE; ++lead) {
+        for (int trail = 0x40; trail <= 0xFE; ++trail) {
+            if (trail == 0x7F) continue;
+            const QString character = fromGbk({static_cast<char>(lead), static_cast<char>(trail)});
+            if (character.size() == 1 && character != QChar(0xFFFD)) characters << character;
+        }
+    }
+    return characters;
+}
+
+// A report's lines as they are expected back: simplified, empty ones left out.
+QStringList expectedLines(const std::string& report) {
+    QStringList lines;
+    for (const QString& line : fromGbk(report).remove(u'\r').split(u'\n')) {
+        if (!simplifiedLine(line).isEmpty()) lines << simplifiedLine(line);
+    }
+    return lines;
+}
+
+QByteArray bytesOf(const QString& file) {
+    QFile in(file);
+    in.open(QIODevice::ReadOnly);
+    return in.readAll();
+}
+
+}  // namespace
+
+class PrintTest : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString path(const QString& name) { return folder.filePath(name); }
+
+    // The PDF of a report kept in a file named `name`.
+    QString printed(const std::string& report, const QString& name) {
+        ReportPageSource source(report, path(name));
+        const QString pdf = path(name + QStringLiteral(".pdf"));
+        writePdf(source, defaultPageLayout(), pdf, name);
+        return pdf;
+    }
+
+private slots:
+    void init() { QVERIFY(folder.isValid()); }
+
+    void wholeGbkRepertoireReadsBack() {
+        const QStringList characters = gbkCharacters();
+        QCOMPARE(characters.size(), 21791);
+        // In parts: Qt writes a broken text map for a font of more than about 3,000 different
+        // glyphs in one PDF, far more than any report uses.
+        constexpr int kPart = 1000;
+        for (int first = 0; first < characters.size(); first += kPart) {
+            std::string report = "GBK\r\n";
+            QStringList expected;
+            for (int i = first; i < std::min<int>(first + kPart, characters.size()); i += 40) {
+                expected << simplifiedLine(characters.mid(i, 40).join(QString()));
+                report += toGbk(characters.mid(i, 40).join(QString())) + "\r\n";
+            }
+            const QString pdf = printed(report, QStringLiteral("part%1.txt").arg(first));
+            QStringList back;
+            for (const QStringList& page : pdfPages(pdf)) back << page.mid(1, page.size() - 2);
+            back.removeFirst();  // the report's own first line
+            QCOMPARE(back, expected);
+            // pdftotext reads the ideographic space as a space: what the PDF holds for it.
+            if (characters.mid(first, kPart).contains(QString(QChar(0x3000)))) {
+                QVERIFY(bytesOf(pdf).contains("<3000>"));
+                QVERIFY(!bytesOf(pdf).contains("<2003>"));
+            }
+        }
+    }
+
+    void exampleReportIsOnePageOfItsLines() {
+        const std::string report = testData("example_report.txt");
+        QCOMPARE(fromGbk(report).count(u'\n'), 31);
+        const QString pdf = printed(report, QStringLiteral("example_report.txt"));
+        const QList<QStringList> pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(pages[0].first(), QStringLiteral("示例工程 example_report.txt"));
+        QCOMPARE(pages[0].last(), QStringLiteral("第 1 页 共 1 页"));
+        QCOMPARE(pages[0].mid(1, pages[0].size() - 2), expectedLines(report));
+        QVERIFY(pages[0].contains(QStringLiteral("北墙耗热量:3.30×2.80×27×1.56×1.10×1.00 =428")));
+        QVERIFY(pages[0].contains(QStringLiteral("外墙传热系数:1.56W/M2℃")));
+        // One font, the print font, embedded.
+        const QStringList fonts =
+            popplerOutput(QStringLiteral("pdffonts"), {pdf}).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(fonts.size(), 3);
+        QVERIFY2(fonts[2].startsWith(QStringLiteral("HestrelPrintMono-Regular")),
+                 qPrintable(fonts[2]));
+        QVERIFY2(fonts[2].contains(QRegularExpression(QStringLiteral(" yes +(yes|no) +yes "))),
+                 qPrintable(fonts[2]));
+    }
+
+    void sixtyRoomsOnWholePages() {
+        const QString pdf = printed(bench::generatedReport(60), QStringLiteral("rooms.txt"));
+        const QList<QStringList> pages = pdfPages(pdf);
+        // 51 lines on an A4 page: the 23 header lines and two rooms of 13 lines on the first,
+        // then four rooms a page (the last one's empty line falls off).
+        const int count = 16;
+        QCOMPARE(pages.size(), count);
+        QCOMPARE(pages.first().last(), QStringLiteral("第 1 页 共 %1 页").arg(count));
+        QCOMPARE(pages.last().last(), QStringLiteral("第 %1 页 共 %1 页").arg(count));
+        const QString stars(60, u'*');
+        QList<int> rooms;
+        for (int index = 0; index < pages.size(); ++index) {
+            const QStringList& page = pages[index];
+            QCOMPARE(page.first(), QStringLiteral("示例工程 rooms.txt"));
+            if (index > 0) QCOMPARE(page[1], stars);
+            // Each room begun on a page ends on it, with its last total line.
+            QCOMPARE(page.count(stars), page.filter(QStringLiteral("顶层:")).size());
+            const QRegularExpression number(QStringLiteral("房间编号:(\\d+)"));
+            for (const QString& line : page) {
+                const auto match = number.match(line);
+                if (match.hasMatch()) rooms << match.captured(1).toInt();
+            }
+        }
+        std::sort(rooms.begin(), rooms.end());
+        QList<int> all(60);
+        std::iota(all.begin(), all.end(), 1);
+        QCOMPARE(rooms, all);
+    }
+
+    void pdfCommandLine_data() {
+        QTest::addColumn<QStringList>("arguments");  // %F stands for the test's folder
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("written") << QStringList{"--pdf", "%F/in.txt", "%F/out.pdf"} << 0 << "";
+        QTest::newRow("missing report") << QStringList{"--pdf", "%F/none.txt", "%F/out.pdf"} << 2
+                                        << "Cannot open file %F/none.txt\n";
+        QTest::newRow("report is a folder")
+            << QStringList{"--pdf", "%F", "%F/out.pdf"} << 2 << "Cannot open file %F\n";
+        QTest::newRow("read-only PDF") << QStringList{"--pdf", "%F/in.txt", "%F/old.pdf"} << 2
+                                       << "Cannot create file %F/old.pdf\n";
+        QTest::newRow("missing folder") << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
+                                        << "Cannot create file %F/none/out.pdf\n";
+        QTest::newRow("one file") << QStringList{"--pdf", "%F/in.txt"} << 2
+                                  << "--pdf 需要一个计算书和一个PDF文件\n";
+    }
+    void pdfCommandLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, error);
+        arguments.replaceInStrings(QStringLiteral("%F"), folder.path());
+        error.replace(QStringLiteral("%F"), folder.path());
+        QFile report(path(QStringLiteral("in.txt")));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write(QByteArray::fromStdString(testData("example_report.txt")));
+        report.close();
+        QFile old(path(QStringLiteral("old.pdf")));
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        ::chmod(qPrintable(old.fileName()), 0444);
+
+        // No display, and a window system that would need one: the program picks its own.
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        QProcess program;
+        program.setProcessEnvironment(environment);
+        program.start(QStringLiteral(HESTREL_PROGRAM), arguments);
+        QVERIFY(program.waitForFinished(60000));
+        QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(program.exitCode(), status);
+        const QString standardError = QString::fromLocal8Bit(program.readAllStandardError());
+        QVERIFY2(status == 0 ? standardError.isEmpty() : standardError.startsWith(error),
+                 qPrintable(standardError));
+        QCOMPARE(bytesOf(old.fileName()), QByteArray("old"));
+        QCOMPARE(QFile::exists(path(QStringLiteral("out.pdf"))), status == 0);
+        if (status == 0) QCOMPARE(pdfPages(path(QStringLiteral("out.pdf"))).size(), 1);
+        QFile::setPermissions(old.fileName(), QFile::WriteOwner | QFile::ReadOwner);
+        QFile::remove(old.fileName());
+        QFile::remove(path(QStringLiteral("out.pdf")));
+    }
+};
+
+HESTREL_UI_TEST_MAIN(PrintTest)
+#include "print_test.moc"
