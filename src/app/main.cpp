@@ -65,7 +65,8 @@ int runWithoutDisplay(int argc, char* argv[], Job&& job) {
         job();
         return 0;
     } catch (const hestrel::Error& failure) {
-        print(stderr, QString::fromUtf8(failure.what()) + QStringLiteral("\n"));
+        // The message as Open and Save show it in the error box.
+        print(stderr, QString::fromUtf8(hestrel::withFullStop(failure.what())) + QStringLiteral("\n"));
         return 2;
     }
 }
@@ -91,7 +92,11 @@ int main(int argc, char* argv[]) {
             return hestrel::app::printCheck(QFile::encodeName(command.files[0]).toStdString());
         case CommandLine::Mode::Pdf:
             return runWithoutDisplay(argc, argv, [&] {
-                hestrel::ui::writeReportPdf(command.files[0], command.files[1]);
+                if (command.summary) {
+                    hestrel::ui::writeSummaryPdf(command.files[0], command.files[1]);
+                } else {
+                    hestrel::ui::writeReportPdf(command.files[0], command.files[1]);
+                }
             });
         case CommandLine::Mode::Windows:
             break;

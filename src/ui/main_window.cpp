@@ -22,8 +22,8 @@
 #include "prompts.h"
 #include "report_file.h"
 #include "report_header.h"
-#include "room_editor.h"
 #include "report_page_source.h"
+#include "room_editor.h"
 #include "room_panels.h"
 #include "settings_dialog.h"
 #include "summary_window.h"
@@ -280,6 +280,7 @@ void MainWindow::ShowSummary() {
         actions.deleteRoom = [this](const RoomBlock& block) { deleteRoom(block); };
         actions.undo = [this] { undoCorrection(); };
         actions.redo = [this] { redoCorrection(); };
+        actions.documentPath = [this] { return currentFile_; };
         summary_ = new SummaryWindow(this, calculation_.report, prompts_, std::move(actions));
     }
     summary_->show();

@@ -1,11 +1,14 @@
 #include "summary_window.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QShortcut>
@@ -17,11 +20,14 @@
 #include <QVBoxLayout>
 
 #include "document_view.h"
+#include "print_commands.h"
 #include "prompts.h"
 #include "report_check.h"
 #include "report_file.h"
+#include "report_page_source.h"
 #include "summary_charts.h"
 #include "summary_model.h"
+#include "summary_page_source.h"
 #include "text_bridge.h"
 #include "widgets.h"
 
@@ -105,6 +111,7 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
     buttons->addWidget(checkButton);
+    buttons->addWidget(buildPrintButton());
     buttons->addSpacing(24);
     buttons->addWidget(editButton);
     buttons->addWidget(deleteButton);
@@ -125,6 +132,41 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
 }
 
 SummaryWindow::~SummaryWindow() = default;
+
+QWidget* SummaryWindow::buildPrintButton() {
+    printing_ = std::make_unique<PrintCommands>(this, prompts_);
+    auto* printButton = button(this, QStringLiteral("SummaryPrintSbtn"), QStringLiteral("打印"));
+    auto* menu = new QMenu(printButton);
+    menu->setObjectName(QStringLiteral("SummaryPrintMenu"));
+    const std::pair<const char*, const char*> items[] = {
+        {"SummaryPrintAct", "打印..."},
+        {"SummaryPreviewAct", "打印预览..."},
+        {"SummaryPdfAct", "导出PDF..."},
+    };
+    for (const auto& [name, caption] : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(QString::fromLatin1(name));
+    }
+    const QList<QAction*> actions = menu->actions();
+    connect(actions[0], &QAction::triggered, this, [this] { printing_->print(*pages()); });
+    connect(actions[1], &QAction::triggered, this, [this] { printing_->preview(*pages()); });
+    connect(actions[2], &QAction::triggered, this, [this] {
+        // 6号楼.txt gives 6号楼-汇总.pdf.
+        const QString report = actions_.documentPath ? actions_.documentPath() : QString();
+        const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
+        printing_->exportPdf(
+            *pages(), file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总.txt")));
+    });
+    printButton->setMenu(menu);
+    return printButton;
+}
+
+std::unique_ptr<PageSource> SummaryWindow::pages() {
+    model_->follow();
+    const QString path = actions_.documentPath ? actions_.documentPath() : QString();
+    return std::make_unique<SummaryPageSource>(model_->rooms(), model_->building(),
+                                               reportHeading(report_.text(), path));
+}
 
 QWidget* SummaryWindow::buildRoomsPage() {
     auto* page = new QWidget;

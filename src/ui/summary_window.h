@@ -2,6 +2,7 @@
 
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 #include "report_rooms.h"
 #include "text_doc.h"
@@ -16,6 +17,8 @@ class QTreeWidget;
 namespace hestrel::ui {
 
 class ChartsView;
+class PageSource;
+class PrintCommands;
 class Prompts;
 class SummaryModel;
 
@@ -27,6 +30,7 @@ struct SummaryActions {
     std::function<void(const RoomBlock&)> deleteRoom;
     std::function<void()> undo;
     std::function<void()> redo;
+    std::function<QString()> documentPath;  // the report's file, empty when it has none
 };
 
 // 工程汇总: the rooms table with the building's total and index, the charts, the CSV export and
@@ -58,6 +62,9 @@ private:
     // The block of the room selected in the table, if a room is selected.
     std::optional<RoomBlock> selectedRoom() const;
     QFileDialog& csvDialog();
+    QWidget* buildPrintButton();
+    // The summary's pages as they stand now: the figures, the table, the charts.
+    std::unique_ptr<PageSource> pages();
 
     const TextDoc& report_;
     Prompts& prompts_;
@@ -74,6 +81,7 @@ private:
     QLabel* checkStatus_;
     bool checkShown_ = false;
     QFileDialog* csvDialog_ = nullptr;
+    std::unique_ptr<PrintCommands> printing_;
 };
 
 }  // namespace hestrel::ui

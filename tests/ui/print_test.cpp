@@ -15,6 +15,7 @@
 #include "pdf_export.h"
 #include "pdf_text.h"
 #include "report_page_source.h"
+#include "summary_page_source.h"
 #include "test_data.h"
 #include "text_bridge.h"
 #include "ui_test_support.h"
@@ -148,19 +149,51 @@ private slots:
         QCOMPARE(rooms, all);
     }
 
+    void summaryTableRunsOverPagesWithItsHeadings() {
+        const std::string report = bench::generatedReport(150);
+        SummaryPageSource source = summaryPages(report, path(QStringLiteral("rooms.txt")));
+        const QString pdf = path(QStringLiteral("summary.pdf"));
+        writePdf(source, defaultPageLayout(), pdf, QStringLiteral("rooms.txt"));
+        const QList<QStringList> pages = pdfPages(pdf);
+        // 150 rooms and the sums: 43 rows under the title on page 1, 47 on the others, then
+        // the charts on a page of their own.
+        const int count = 5;
+        QCOMPARE(pages.size(), count);
+        QCOMPARE(pages.first()[1], QStringLiteral("工程汇总"));
+        QVERIFY(pages.first()[2].startsWith(QStringLiteral("全楼热负荷:")));
+        QList<int> rooms;
+        for (int index = 0; index + 1 < count; ++index) {
+            const QStringList& page = pages[index];
+            QCOMPARE(page.first(), QStringLiteral("示例工程 rooms.txt"));
+            QCOMPARE(page.last(), QStringLiteral("第 %1 页 共 %2 页").arg(index + 1).arg(count));
+            QVERIFY2(page.filter(QStringLiteral("全楼负荷")).size() == 1,
+                     qPrintable(page.join('\n')));
+            const QRegularExpression row(QStringLiteral("^(\\d+) 卧室 18 "));
+            for (const QString& line : page) {
+                const auto match = row.match(line);
+                if (match.hasMatch()) rooms << match.captured(1).toInt();
+            }
+        }
+        QCOMPARE(rooms.size(), 150);
+        QVERIFY(pages[count - 2].filter(QRegularExpression(QStringLiteral("^合计 "))).size() == 1);
+        QVERIFY(pages.last().contains(QStringLiteral("围护结构耗热量构成")));
+    }
+
     void pdfCommandLine_data() {
         QTest::addColumn<QStringList>("arguments");  // %F stands for the test's folder
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
         QTest::newRow("written") << QStringList{"--pdf", "%F/in.txt", "%F/out.pdf"} << 0 << "";
         QTest::newRow("missing report") << QStringList{"--pdf", "%F/none.txt", "%F/out.pdf"} << 2
-                                        << "Cannot open file %F/none.txt\n";
+                                        << "Cannot open file %F/none.txt.\n";
         QTest::newRow("report is a folder")
-            << QStringList{"--pdf", "%F", "%F/out.pdf"} << 2 << "Cannot open file %F\n";
+            << QStringList{"--pdf", "%F", "%F/out.pdf"} << 2 << "Cannot open file %F.\n";
         QTest::newRow("read-only PDF") << QStringList{"--pdf", "%F/in.txt", "%F/old.pdf"} << 2
-                                       << "Cannot create file %F/old.pdf\n";
+                                       << "Cannot create file %F/old.pdf.\n";
         QTest::newRow("missing folder") << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
-                                        << "Cannot create file %F/none/out.pdf\n";
+                                        << "Cannot create file %F/none/out.pdf.\n";
+        QTest::newRow("summary written")
+            << QStringList{"--pdf", "--summary", "%F/in.txt", "%F/out.pdf"} << 0 << "";
         QTest::newRow("one file") << QStringList{"--pdf", "%F/in.txt"} << 2
                                   << "--pdf 需要一个计算书和一个PDF文件\n";
     }
@@ -197,7 +230,10 @@ private slots:
                  qPrintable(standardError));
         QCOMPARE(bytesOf(old.fileName()), QByteArray("old"));
         QCOMPARE(QFile::exists(path(QStringLiteral("out.pdf"))), status == 0);
-        if (status == 0) QCOMPARE(pdfPages(path(QStringLiteral("out.pdf"))).size(), 1);
+        // The report on one page, or its summary: the table and the charts.
+        if (status == 0)
+            QCOMPARE(pdfPages(path(QStringLiteral("out.pdf"))).size(),
+                     arguments.contains("--summary") ? 2 : 1);
         QFile::setPermissions(old.fileName(), QFile::WriteOwner | QFile::ReadOwner);
         QFile::remove(old.fileName());
         QFile::remove(path(QStringLiteral("out.pdf")));

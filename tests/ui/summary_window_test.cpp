@@ -1,11 +1,15 @@
 #include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
+#include "pdf_text.h"
 #include "report_file.h"
 #include "report_maker.h"
 #include "summary.h"
@@ -158,6 +162,36 @@ private slots:
         QCOMPARE(finding->text(3), QString("1,000"));
         doubleClick(list->viewport(), list->visualItemRect(finding).center());
         QVERIFY(selectedReportText().startsWith("北墙耗热量:1000×1×1×1×1×1"));
+    }
+
+    void printsThroughItsMenu() {
+        open("three.txt", threeRooms());
+        click("SummaryTbtn");
+        auto* menu = inSummary<QPushButton>("SummaryPrintSbtn")->menu();
+        auto action = [menu](const char* name) { return menu->findChild<QAction*>(name); };
+        const QString pdf = folder.filePath("summary.pdf");
+        prompts->files = {pdf};
+        action("SummaryPdfAct")->trigger();
+        QCOMPARE(prompts->dialogs.last(), QString("MyPdfDlg"));
+        QCOMPARE(QFileInfo(inSummary<QFileDialog>("MyPdfDlg")->selectedFiles().value(0)).fileName(),
+                 QString("three-汇总.pdf"));
+        const QList<QStringList> pages = pdfPages(pdf);
+        QCOMPARE(pages.size(), 2);
+        QVERIFY(pages[0].contains("全楼热负荷:18,340 W 热指标:76 W/m² 房间数:3"));
+        QVERIFY(pages[0].contains("2 客厅 18 20.00 1,760 1,400 5 7,360 74"));
+        QVERIFY(pages[1].contains("围护结构耗热量构成"));
+
+        // The preview shows the same pages and prints from there.
+        prompts->files = {folder.filePath("previewed.pdf")};
+        QTimer::singleShot(0, this, [] {
+            QWidget* preview = QApplication::activeModalWidget();
+            QVERIFY(preview);
+            QCOMPARE(preview->objectName(), QString("PrintPreviewDlg"));
+            QTest::mouseClick(control<QToolButton>(preview, "PreviewPrintTbtn"), Qt::LeftButton);
+            QTest::mouseClick(control<QToolButton>(preview, "CloseTbtn"), Qt::LeftButton);
+        });
+        action("SummaryPreviewAct")->trigger();
+        QCOMPARE(pdfPages(folder.filePath("previewed.pdf")), pages);
     }
 
     void chartsAreDrawn() {

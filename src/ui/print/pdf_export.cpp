@@ -8,6 +8,8 @@
 #include "page_source.h"
 #include "report_file.h"
 #include "report_page_source.h"
+#include "summary_page_source.h"
+#include "text_doc.h"
 #include "text_bridge.h"
 
 namespace hestrel::ui {
@@ -29,6 +31,13 @@ void writePdf(PageSource& source, const QPageLayout& layout, const QString& path
 void writeReportPdf(const QString& reportPath, const QString& pdfPath) {
     const std::string report = readReportFile(localPath(reportPath));
     ReportPageSource source(report, reportPath);
+    writePdf(source, defaultPageLayout(), pdfPath, QFileInfo(reportPath).fileName());
+}
+
+void writeSummaryPdf(const QString& reportPath, const QString& pdfPath) {
+    TextDoc report;
+    report.load(readReportFile(localPath(reportPath)));
+    SummaryPageSource source = summaryPages(report.text(), reportPath);
     writePdf(source, defaultPageLayout(), pdfPath, QFileInfo(reportPath).fileName());
 }
 

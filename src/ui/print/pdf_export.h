@@ -16,5 +16,7 @@ void writePdf(PageSource& source, const QPageLayout& layout, const QString& path
 // The PDF of a report file on A4 with margins of 20 mm, as the command line makes it. Throws
 // "Cannot open file <report>" as well.
 void writeReportPdf(const QString& reportPath, const QString& pdfPath);
+// The PDF of the summary of a report file, the same way.
+void writeSummaryPdf(const QString& reportPath, const QString& pdfPath);
 
 }  // namespace hestrel::ui

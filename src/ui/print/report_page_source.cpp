@@ -6,11 +6,15 @@
 
 namespace hestrel::ui {
 
-ReportPageSource::ReportPageSource(const std::string& report, const QString& path)
-    : report_(report) {
-    heading_.title = fromGbk(report.substr(0, report.find('\n'))).remove(u'\r');
-    heading_.document = path.isEmpty() ? QStringLiteral("未保存") : QFileInfo(path).fileName();
+PageHeading reportHeading(const std::string& report, const QString& path) {
+    PageHeading heading;
+    heading.title = fromGbk(report.substr(0, report.find('\n'))).remove(u'\r');
+    heading.document = path.isEmpty() ? QStringLiteral("未保存") : QFileInfo(path).fileName();
+    return heading;
 }
+
+ReportPageSource::ReportPageSource(const std::string& report, const QString& path)
+    : report_(report), heading_(reportHeading(report, path)) {}
 
 int ReportPageSource::paginate(const PageFrame& frame) {
     shape_.columns = PageFrame::kColumns;

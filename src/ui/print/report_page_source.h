@@ -8,6 +8,10 @@
 
 namespace hestrel::ui {
 
+// The header of a report's printed pages: its first line (the project's description) and its
+// file's name, or 未保存 for a report without a file.
+PageHeading reportHeading(const std::string& report, const QString& path);
+
 // The report's pages: its lines exactly as they are, by columns, laid out by ReportPages. The
 // header shows the report's first line (the project's description) and its file's name.
 class ReportPageSource : public PageSource {

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <vector>
+
+#include "page_source.h"
+#include "summary.h"
+
+namespace hestrel::ui {
+
+// The summary's pages: the building's total and index, the rooms table across as many pages as
+// it needs with its column headings on each, the sums at its end, and the two charts on a page
+// of their own, drawn by the same painting as on screen.
+class SummaryPageSource : public PageSource {
+public:
+    SummaryPageSource(std::vector<RoomSummary> rooms, BuildingTotals building, PageHeading heading);
+
+    int paginate(const PageFrame& frame) override;
+    int pageCount() const override { return static_cast<int>(firstRows_.size()) + 1; }
+    PageHeading heading() const override { return heading_; }
+    void paintBody(QPainter& painter, const PageFrame& frame, int index) override;
+
+    // Lines above the table on the first page: its title, the building's figures, a gap.
+    static constexpr int kTitleLines = 3;
+    // The column headings take two lines.
+    static constexpr int kHeadingLines = 2;
+
+private:
+    void paintTablePage(QPainter& painter, const PageFrame& frame, int index);
+    void paintRow(QPainter& painter, const PageFrame& frame, int line, const QStringList& cells);
+
+    std::vector<RoomSummary> rooms_;
+    BuildingTotals building_;
+    ChartData chart_;
+    PageHeading heading_;
+    std::vector<size_t> firstRows_;  // the first row of the table on each table page
+    size_t rowsPerPage_ = 0;
+};
+
+// The summary of a report file, for printing without the windows (the command line).
+SummaryPageSource summaryPages(const std::string& report, const QString& path);
+
+}  // namespace hestrel::ui
