@@ -186,11 +186,52 @@ void AppendRoomBaseline(benchmark::State& state) {
 }
 BENCHMARK(AppendRoomBaseline)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
+// A room in the middle of the large report corrected: entered again with another width and
+// put in place of its block, in the report and its view.
+void EditMiddleRoom(benchmark::State& state) {
+    ProgramWindows windows;
+    windows.main.show();
+    windows.main.OpenProject(reportPath());
+    QApplication::processEvents();
+    const std::string& report = windows.calculation.report.text();
+    const std::string storeys = windows.calculation.JZCS.jzCengShu;
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const RoomBlock block = indexRooms(report).blocks[kRooms / 2];
+        RoomInput room = *editableRoom(report, block, storeys).input;
+        room.lines[0].fields[0] = ++round % 2 ? "3.31" : "3.30";
+        state.ResumeTiming();
+        windows.main.replaceRoom(block, roomBlockBytes(room, storeys));
+        QApplication::processEvents();
+    }
+    if (windows.calculation.report.edits() != static_cast<unsigned long>(state.iterations())) {
+        state.SkipWithError("the room was not corrected");
+    }
+}
+BENCHMARK(EditMiddleRoom)->Unit(benchmark::kMicrosecond)->Iterations(200);
+
 // Closing a room while the summary window shows the rooms table: its row is added.
 void AppendRoomWithSummary(benchmark::State& state) {
     closeRooms(state, reportPath(), true);
 }
 BENCHMARK(AppendRoomWithSummary)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void PaintSummary(benchmark::State& state) {
+    ProgramWindows windows;
+    windows.main.show();
+    windows.main.OpenProject(reportPath());
+    windows.main.ShowSummary();
+    QApplication::processEvents();
+    auto* summary = windows.main.findChild<SummaryWindow*>();
+    auto* grid = summary->findChild<QWidget*>(QStringLiteral("SummaryGrid"));
+    for (auto _ : state) {
+        if (state.range(0) == 0) summary->repaint();
+        if (state.range(0) == 1) grid->repaint();
+        if (state.range(0) == 2) windows.main.repaint();
+    }
+}
+BENCHMARK(PaintSummary)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2);
 
 void SaveLargeReport(benchmark::State& state) {
     const std::string path = (QDir::temp().filePath("hestrel-bench-save.txt")).toStdString();
@@ -248,6 +289,8 @@ const RegisterRatio summaryRatio({"summary, 20,000 rooms", "OpenSummary/min_time
 const RegisterRatio appendSummaryRatio({"append, summary open",
                                         "AppendRoomWithSummary/iterations:2000",
                                         "AppendRoom/iterations:2000", 2.0});
+const RegisterRatio editRatio({"edit a room, 20,000 rooms", "EditMiddleRoom/iterations:200",
+                               "AppendRoom/iterations:2000", 3.0});
 const RegisterRatio saveRatio({"save, 20,000 rooms", "SaveLargeReport/min_time:2.000",
                                "SaveLargeReportBaseline/min_time:2.000", 1.3});
 const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 1.5});

@@ -351,7 +351,11 @@ void MainWindow::editRoom(const RoomBlock& block) {
     }
     RoomEditor editor(this, project, *room.input, prompts_);
     if (editor.exec() != QDialog::Accepted) return;
-    corrections_.replaceRoom(calculation_.report, block, editor.block());
+    replaceRoom(block, editor.block());
+}
+
+void MainWindow::replaceRoom(const RoomBlock& block, const std::string& bytes) {
+    corrections_.replaceRoom(calculation_.report, block, bytes);
     reportChanged();
 }
 

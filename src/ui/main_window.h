@@ -61,6 +61,8 @@ public:
     // A finished room corrected in the room editor, or removed; each can be undone and redone
     // while the report is the same.
     void editRoom(const RoomBlock& block);
+    // The room's block replaced by the one its correction gave, shown and summed at once.
+    void replaceRoom(const RoomBlock& block, const std::string& bytes);
     void deleteRoom(const RoomBlock& block);
     void undoCorrection();
     void redoCorrection();

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
+#include <QStaticText>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTableView>
@@ -41,8 +42,9 @@ QPushButton* button(QWidget* parent, const QString& name, const QString& caption
     return made;
 }
 
-// Draws a cell of the rooms table as plain text on its row's colour: the style's item drawing
-// lays each cell out anew, which made closing a room with the table open several times slower.
+// Draws a cell of the rooms table as plain text on its row's colour. Each text is laid out once
+// and kept: the table is drawn again for every room closed while it is open, and laying out its
+// cells anew each time made closing a room several times slower.
 class PlainCellDelegate : public QStyledItemDelegate {
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
@@ -58,10 +60,68 @@ public:
         }
         painter->setPen(
             option.palette.color(group, selected ? QPalette::HighlightedText : QPalette::Text));
-        const auto alignment = index.data(Qt::TextAlignmentRole).value<Qt::Alignment>();
-        painter->drawText(option.rect.adjusted(4, 0, -4, 0), alignment,
-                          index.data(Qt::DisplayRole).toString());
+        const QStaticText& text = laidOut(index.data(Qt::DisplayRole).toString(), painter->font());
+        const QRect cell = option.rect.adjusted(4, 0, -4, 0);
+        const QSizeF size = text.size();
+        const bool right =
+            index.data(Qt::TextAlignmentRole).value<Qt::Alignment>() & Qt::AlignRight;
+        const qreal x = right ? cell.right() + 1 - size.width() : cell.left();
+        painter->save();
+        painter->setClipRect(cell);
+        painter->drawStaticText(QPointF(x, cell.top() + (cell.height() - size.height()) / 2), text);
+        painter->restore();
     }
+
+private:
+    const QStaticText& laidOut(const QString& text, const QFont& font) const {
+        if (cache_.size() > 4096) cache_.clear();  // a screenful of cells is a few hundred
+        auto found = cache_.find(text);
+        if (found == cache_.end()) {
+            found = cache_.insert(text, QStaticText(text));
+            found->setTextFormat(Qt::PlainText);
+            found->prepare(QTransform(), font);
+        }
+        return *found;
+    }
+    mutable QHash<QString, QStaticText> cache_;
+};
+
+// The rooms table. A room closed while the table is open is appended to it: when it lands below
+// the rows in view, those rows are left as they are drawn and only the scroll bar follows,
+// instead of every cell in view being drawn again for each room.
+class RoomsTable : public QTableView {
+public:
+    using QTableView::QTableView;
+
+    void setModel(QAbstractItemModel* model) override {
+        QTableView::setModel(model);
+        connect(model, &QAbstractItemModel::rowsInserted, this,
+                [this](const QModelIndex&, int first, int) {
+                    const int lastShown = rowAt(viewport()->height() - 1);
+                    inserted_ = true;
+                    allBelowView_ = allBelowView_ && lastShown >= 0 && first > lastShown;
+                });
+        // Any other change lays the rows out again.
+        const auto relayout = [this] { allBelowView_ = false; };
+        connect(model, &QAbstractItemModel::modelReset, this, relayout);
+        connect(model, &QAbstractItemModel::layoutChanged, this, relayout);
+        connect(model, &QAbstractItemModel::rowsRemoved, this, relayout);
+    }
+
+    void doItemsLayout() override {
+        const bool onlyBelow = inserted_ && allBelowView_;
+        inserted_ = false;
+        allBelowView_ = true;
+        if (onlyBelow) {
+            updateGeometries();
+            return;
+        }
+        QTableView::doItemsLayout();
+    }
+
+private:
+    bool inserted_ = false;
+    bool allBelowView_ = true;
 };
 
 }  // namespace
@@ -174,7 +234,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
     sorted_->setSourceModel(model_);
     sorted_->setSortRole(SummaryModel::SortRole);
 
-    grid_ = new QTableView(page);
+    grid_ = new RoomsTable(page);
     nameControl(grid_, QStringLiteral("SummaryGrid"), QStringLiteral("房间汇总表"));
     grid_->setModel(sorted_);
     grid_->setItemDelegate(new PlainCellDelegate(grid_));
@@ -191,7 +251,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
         const QString title =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         header->resizeSection(column,
-                              std::max(56, grid_->fontMetrics().horizontalAdvance(title) + 24));
+                              std::max(48, grid_->fontMetrics().horizontalAdvance(title) + 14));
     }
     header->setStretchLastSection(true);
     // Report order until the user sorts by a column.
@@ -209,9 +269,11 @@ QWidget* SummaryWindow::buildRoomsPage() {
     nameControl(buildingIndex_, QStringLiteral("BuildingIndexLab"), QStringLiteral("热指标"));
     for (QLabel* label : {buildingTotal_, buildingIndex_}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-        // Room for large buildings, so that a new total repaints the label and moves nothing.
-        label->setMinimumWidth(
-            label->fontMetrics().horizontalAdvance(QStringLiteral("全楼热负荷:999,999,999 W")));
+        // Of a fixed size, with room for large buildings: a new total then repaints the label
+        // alone instead of laying out the whole window again.
+        label->setFixedSize(
+            label->fontMetrics().horizontalAdvance(QStringLiteral("全楼热负荷:999,999,999,999 W")),
+            label->sizeHint().height());
     }
     auto* totals = new QHBoxLayout;
     totals->addWidget(buildingTotal_);
