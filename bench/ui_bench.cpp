@@ -217,21 +217,6 @@ void AppendRoomWithSummary(benchmark::State& state) {
 }
 BENCHMARK(AppendRoomWithSummary)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-void PaintSummary(benchmark::State& state) {
-    ProgramWindows windows;
-    windows.main.show();
-    windows.main.OpenProject(reportPath());
-    windows.main.ShowSummary();
-    QApplication::processEvents();
-    auto* summary = windows.main.findChild<SummaryWindow*>();
-    auto* grid = summary->findChild<QWidget*>(QStringLiteral("SummaryGrid"));
-    for (auto _ : state) {
-        if (state.range(0) == 0) summary->repaint();
-        if (state.range(0) == 1) grid->repaint();
-        if (state.range(0) == 2) windows.main.repaint();
-    }
-}
-BENCHMARK(PaintSummary)->Unit(benchmark::kMicrosecond)->Arg(0)->Arg(1)->Arg(2);
 
 void SaveLargeReport(benchmark::State& state) {
     const std::string path = (QDir::temp().filePath("hestrel-bench-save.txt")).toStdString();
