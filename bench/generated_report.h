@@ -30,4 +30,10 @@ inline std::string generatedReport(int rooms) {
     return calculation.report.text();
 }
 
+// The 100,000-room report of the reading benchmarks, made once for the run.
+inline const std::string& hundredThousandRooms() {
+    static const std::string text = generatedReport(100'000);
+    return text;
+}
+
 }  // namespace hestrel::bench

@@ -13,13 +13,8 @@ namespace {
 
 constexpr int kRooms = 100'000;
 
-const std::string& largeReport() {
-    static const std::string text = generatedReport(kRooms);
-    return text;
-}
-
 void ReadHeader(benchmark::State& state) {
-    const std::string& text = largeReport();
+    const std::string& text = hundredThousandRooms();
     ProjectRecord project;
     RoomLoadSheet sheet;
     RoomEntry entry(project, sheet);
@@ -34,7 +29,7 @@ BENCHMARK(ReadHeader)->Unit(benchmark::kMillisecond);
 
 // Baseline: one pass over the same bytes for the room header label.
 void ReadHeaderBaseline(benchmark::State& state) {
-    const std::string_view text = largeReport();
+    const std::string_view text = hundredThousandRooms();
     const std::string label = gbk::fromUtf8("房间编号:");
     int rooms = 0;
     for (auto _ : state) {

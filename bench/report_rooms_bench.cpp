@@ -12,14 +12,9 @@ namespace {
 
 constexpr int kRooms = 100'000;
 
-const std::string& largeReport() {
-    static const std::string text = generatedReport(kRooms);
-    return text;
-}
-
 // Baseline: counting the report's lines with memchr over the same bytes.
 void CountLinesBaseline(benchmark::State& state) {
-    const std::string& text = largeReport();
+    const std::string& text = hundredThousandRooms();
     size_t lines = 0;
     for (auto _ : state) {
         lines = 0;
@@ -37,7 +32,7 @@ BENCHMARK(CountLinesBaseline)->Unit(benchmark::kMillisecond);
 
 // The room blocks and the texts of their room header lines.
 void FindRooms(benchmark::State& state) {
-    const std::string& text = largeReport();
+    const std::string& text = hundredThousandRooms();
     size_t rooms = 0;
     for (auto _ : state) {
         const RoomIndex index = indexRooms(text);
@@ -56,7 +51,7 @@ BENCHMARK(FindRooms)->Unit(benchmark::kMillisecond);
 
 // Every field and load of every room, room by room as the summary reads them.
 void ReadRooms(benchmark::State& state) {
-    const std::string& text = largeReport();
+    const std::string& text = hundredThousandRooms();
     size_t lines = 0;
     for (auto _ : state) {
         const RoomIndex index = indexRooms(text);

@@ -217,7 +217,6 @@ void AppendRoomWithSummary(benchmark::State& state) {
 }
 BENCHMARK(AppendRoomWithSummary)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
-
 void SaveLargeReport(benchmark::State& state) {
     const std::string path = (QDir::temp().filePath("hestrel-bench-save.txt")).toStdString();
     for (auto _ : state) writeReportFile(path, largeReport());

@@ -231,15 +231,9 @@ QFileDialog& MainWindow::fileDialog(bool save) {
     // again in the folder last used.
     QFileDialog*& dialog = save ? saveDialog_ : openDialog_;
     if (dialog) return *dialog;
-    const QString name = save ? QStringLiteral("MySaveDlg") : QStringLiteral("MyOpenDlg");
-    dialog = new QFileDialog(this);
-    dialog->setObjectName(name);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilter(QStringLiteral("文本文件 (*.txt)"));
-    dialog->setDefaultSuffix(QStringLiteral("txt"));
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setWindowTitle(save ? QStringLiteral("保存计算书") : QStringLiteral("打开计算书"));
+    dialog = makeFileDialog(this, save ? QStringLiteral("MySaveDlg") : QStringLiteral("MyOpenDlg"),
+                            save ? QStringLiteral("保存计算书") : QStringLiteral("打开计算书"),
+                            QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), save);
     return *dialog;
 }
 

@@ -357,14 +357,8 @@ void SummaryWindow::showCharts() {
 
 QFileDialog& SummaryWindow::csvDialog() {
     if (csvDialog_) return *csvDialog_;
-    csvDialog_ = new QFileDialog(this);
-    csvDialog_->setObjectName(QStringLiteral("MyCsvDlg"));
-    csvDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    csvDialog_->setNameFilter(QStringLiteral("CSV 文件 (*.csv)"));
-    csvDialog_->setDefaultSuffix(QStringLiteral("csv"));
-    csvDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    csvDialog_->setFileMode(QFileDialog::AnyFile);
-    csvDialog_->setWindowTitle(QStringLiteral("导出CSV"));
+    csvDialog_ = makeFileDialog(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
+                                QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
     return *csvDialog_;
 }
 

@@ -1,6 +1,7 @@
 #include "widgets.h"
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
@@ -52,6 +53,19 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path,
     label->setPixmap(picture(path).pixmap(place.size()));
     label->setGeometry(place);
     return label;
+}
+
+QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& title,
+                            const QString& filter, const QString& suffix, bool save) {
+    auto* dialog = new QFileDialog(owner);
+    dialog->setObjectName(name);
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setNameFilter(filter);
+    dialog->setDefaultSuffix(suffix);
+    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog->setWindowTitle(title);
+    return dialog;
 }
 
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 class QDialog;
+class QFileDialog;
 class QIcon;
 class QLabel;
 class QToolButton;
@@ -33,6 +34,12 @@ void shapeDialog(QDialog* dialog, const QString& name, const QString& title, QSi
 
 // One of the program's pictures at a fixed place.
 QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path, const QRect& place);
+
+// A file dialog of the program: Qt's own rather than the desktop's, so that it looks and works
+// the same everywhere and tests can drive it; `filter` as "CSV 文件 (*.csv)", a name typed
+// without it gets `suffix`; one to save asks before it replaces a file.
+QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& title,
+                            const QString& filter, const QString& suffix, bool save);
 
 // Names a control for tests and tools, and in Chinese for screen readers.
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName);

@@ -26,11 +26,11 @@ std::string listed(const ReportCheck& check) {
 // room started over what an unfinished one left.
 ReportMaker variedReport(const char* storeys) {
     ReportMaker maker(storeys);
-    const L wall{kNorthWall, "", {"3.3", "2.8", "40", "", "", ""}};
-    const L window{kExternalWindow, "", {"1.5", "1.5", "40", "", "", ""}};
-    const L floor{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
-    const L roof{kRoof, "", {"3.3", "4.2", "40", "", "", ""}};
-    const L air{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+    const L& wall = everyday_room::wallLine;
+    const L& window = everyday_room::windowLine;
+    const L& floor = everyday_room::floorLine;
+    const L& roof = everyday_room::roofLine;
+    const L& air = everyday_room::airLine;
     maker.room({wall, window, floor, roof, air});
     maker.room({{std::nullopt, "阳台门", {"0.9", "2.1", "40", "3.44", "1", "4.9"}},
                 {std::nullopt, "地板", {"3.3", "4.2", "40", "0.7", "1", "0.7"}},
@@ -128,9 +128,9 @@ TEST(ReportCheck, RoomsThatCannotBeCheckedSayWhy) {
 }
 
 TEST(ReportCheck, TheReadingThatReproducesTheRoomIsKept) {
-    const L air{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+    const L& air = everyday_room::airLine;
     const L typedFloor{std::nullopt, "地板", {"3.3", "4.2", "40", "0.7", "1", "0.7"}};
-    const L floor{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
+    const L& floor = everyday_room::floorLine;
     // Two storeys print 二层 without the floor: only a typed 地板 leaves it in.
     ReportMaker two("2");
     two.room({typedFloor, air});

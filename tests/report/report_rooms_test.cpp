@@ -132,10 +132,10 @@ TEST(ReportRooms, ElementLines) {
 // failed line left out and totals that failed.
 TEST(ReportRooms, TotalLinesByStoreyCase) {
     using L = ReportMaker::Line;
-    const L wall{kNorthWall, "", {"1000", "1", "1", "1", "1", "1"}};
-    const L floor{kFloor, "", {"200", "1", "1", "1", "1", "1"}};
-    const L roof{kRoof, "", {"400", "1", "1", "1", "1", "1"}};
-    const L air{kInfiltration, "", {"4", "5", "0", "2.8", "1.337", "3"}};
+    const L& wall = round_room::wallLine;
+    const L& floor = round_room::floorLine;
+    const L& roof = round_room::roofLine;
+    const L& air = round_room::airLine;
     struct Case {
         const char* storeys;
         std::vector<L> lines;

@@ -33,11 +33,11 @@ TEST(RoomCorrections, EveryRoomAcceptedUnchangedKeepsTheReport) {
 // entered so in the first place.
 class CorrectedRoom : public testing::Test {
 protected:
-    const L wall{kNorthWall, "", {"3.3", "2.8", "40", "", "", ""}};
-    const L window{kExternalWindow, "", {"1.5", "1.5", "40", "", "", ""}};
-    const L floor{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
-    const L roof{kRoof, "", {"3.3", "4.2", "40", "", "", ""}};
-    const L air{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+    const L& wall = everyday_room::wallLine;
+    const L& window = everyday_room::windowLine;
+    const L& floor = everyday_room::floorLine;
+    const L& roof = everyday_room::roofLine;
+    const L& air = everyday_room::airLine;
 
     std::string entered(const std::vector<L>& second, bool considerStoreys = true) {
         ReportMaker maker;

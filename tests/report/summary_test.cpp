@@ -9,13 +9,7 @@ namespace hestrel {
 namespace {
 
 using L = ReportMaker::Line;
-// A room of 4 m × 5 m: a 1000 W wall and a 400 W window, a 200 W floor, a 400 W roof and
-// infiltration of no load.
-const L kWall{kNorthWall, "", {"1000", "1", "1", "1", "1", "1"}};
-const L kWindow{kExternalWindow, "", {"400", "1", "1", "1", "1", "1"}};
-const L kFloorLine{kFloor, "", {"200", "1", "1", "1", "1", "1"}};
-const L kRoofLine{kRoof, "", {"400", "1", "1", "1", "1", "1"}};
-const L kAir{kInfiltration, "", {"4", "5", "0", "2.8", "1.337", "3"}};
+using namespace round_room;
 
 struct Expected {
     std::optional<double> firstOrBottom, middle, secondOrTop, whole;
@@ -47,11 +41,11 @@ std::vector<RoomSummary> summaryOf(const ReportMaker& maker) {
 
 TEST(Summary, WholeBuildingLoadByTheRoomsTotalLines) {
     ReportMaker six("6");
-    six.room({kWall, kWindow, kFloorLine, kRoofLine, kAir});         // 底层, 中间层, 顶层
-    six.room({kWall, kWindow, kFloorLine, kAir});                    // no roof line
-    six.room({kWall, kWindow, kRoofLine, kAir});                     // no floor line
-    six.room({kWall, kWindow, kFloorLine, kRoofLine, kAir}, false);  // switch off
-    six.room({kWall, {kInfiltration, "", {"0", "5", "0", "", "", ""}}});  // totals failed
+    six.room({wallLine, windowLine, floorLine, roofLine, airLine});  // 底层, 中间层, 顶层
+    six.room({wallLine, windowLine, floorLine, airLine});            // no roof line
+    six.room({wallLine, windowLine, roofLine, airLine});             // no floor line
+    six.room({wallLine, windowLine, floorLine, roofLine, airLine}, false);   // switch off
+    six.room({wallLine, {kInfiltration, "", {"0", "5", "0", "", "", ""}}});  // totals failed
     const std::vector<RoomSummary> rooms = summaryOf(six);
     ASSERT_EQ(rooms.size(), 5u);
     expectRoom(rooms[0], {1760, 1400, 1620, {}, 6, 1760 + 4 * 1400 + 1620, 8980 / 120.0});
@@ -72,12 +66,12 @@ TEST(Summary, WholeBuildingLoadByTheRoomsTotalLines) {
     EXPECT_EQ(building.components[size_t(Component::Roof)], 3 * 400);
 
     ReportMaker two("2");
-    two.room({kWall, kWindow, kFloorLine, kRoofLine, kAir});
+    two.room({wallLine, windowLine, floorLine, roofLine, airLine});
     expectRoom(summaryOf(two)[0], {1600, {}, 1800, {}, 2, 3400, 85});
 
     // A storey count of 2.5 prints three storeys: the building has at least three.
     ReportMaker twoAndAHalf("2.5");
-    twoAndAHalf.room({kWall, kWindow, kFloorLine, kRoofLine, kAir});
+    twoAndAHalf.room({wallLine, windowLine, floorLine, roofLine, airLine});
     expectRoom(summaryOf(twoAndAHalf)[0], {1760, 1400, 1620, {}, 3, 4780, 4780 / 60.0});
 }
 
@@ -89,7 +83,7 @@ TEST(Summary, ComponentsOfTheEnteredLines) {
                 {kExternalWindow, "", {"30", "1", "1", "1", "1", "1"}},
                 {std::nullopt, "阳台门", {"7", "1", "1", "1", "1", "1"}},
                 {std::nullopt, "地板", {"5", "1", "1", "1", "1", "1"}},
-                {kAir.kind, "", {"4", "5", "10", "2.8", "1.337", "3"}}});
+                {airLine.kind, "", {"4", "5", "10", "2.8", "1.337", "3"}}});
     const RoomSummary room = summaryOf(maker)[0];
     const std::array<double, kComponentCount> expected{100, 10, 20, 30, 5, 0, 70, 7};
     for (size_t i = 0; i < kComponentCount; ++i) {
@@ -101,8 +95,8 @@ TEST(Summary, ComponentsOfTheEnteredLines) {
 
 TEST(Summary, CsvForSpreadsheets) {
     ReportMaker maker;
-    maker.room({kWall, kWindow, kFloorLine, kRoofLine, kAir}, true, "客厅,\"南\"");
-    maker.room({kWall, {kInfiltration, "", {"0", "5", "0", "", "", ""}}});
+    maker.room({wallLine, windowLine, floorLine, roofLine, airLine}, true, "客厅,\"南\"");
+    maker.room({wallLine, {kInfiltration, "", {"0", "5", "0", "", "", ""}}});
     const std::vector<RoomSummary> rooms = summaryOf(maker);
     const std::string csv = summaryCsv(rooms, sumBuilding(rooms));
     EXPECT_EQ(

@@ -75,6 +75,26 @@ public:
     Calculation calculation;
 };
 
+// The lines of a room of round loads, 4 m × 5 m: a 1000 W wall, a 400 W window, a 200 W floor, a
+// 400 W roof, and infiltration of no load; its totals are easy to follow by hand.
+namespace round_room {
+inline const ReportMaker::Line wallLine{kNorthWall, "", {"1000", "1", "1", "1", "1", "1"}};
+inline const ReportMaker::Line windowLine{kExternalWindow, "", {"400", "1", "1", "1", "1", "1"}};
+inline const ReportMaker::Line floorLine{kFloor, "", {"200", "1", "1", "1", "1", "1"}};
+inline const ReportMaker::Line roofLine{kRoof, "", {"400", "1", "1", "1", "1", "1"}};
+inline const ReportMaker::Line airLine{kInfiltration, "", {"4", "5", "0", "2.8", "1.337", "3"}};
+}  // namespace round_room
+
+// The lines of an everyday room of 3.3 m × 4.2 m at 40 K, the kinds' defaults in fields 4 to 6,
+// as a user enters them.
+namespace everyday_room {
+inline const ReportMaker::Line wallLine{kNorthWall, "", {"3.3", "2.8", "40", "", "", ""}};
+inline const ReportMaker::Line windowLine{kExternalWindow, "", {"1.5", "1.5", "40", "", "", ""}};
+inline const ReportMaker::Line floorLine{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
+inline const ReportMaker::Line roofLine{kRoof, "", {"3.3", "4.2", "40", "", "", ""}};
+inline const ReportMaker::Line airLine{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+}  // namespace everyday_room
+
 // A room of the load test up to its totals: walls, a window, a door, floor, roof and
 // infiltration, with inputs that differ from room to room.
 inline void computeLoadTestRoom(Calculation& calculation, int room) {

@@ -20,18 +20,14 @@ using namespace hestrel::ui;
 namespace {
 
 using L = ReportMaker::Line;
-const L kWall{kNorthWall, "", {"3.3", "2.8", "40", "", "", ""}};
-const L kWindow{kExternalWindow, "", {"1.5", "1.5", "40", "", "", ""}};
-const L kFloorLine{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
-const L kRoofLine{kRoof, "", {"3.3", "4.2", "40", "", "", ""}};
-const L kAir{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+using namespace everyday_room;
 
 // Three rooms as the program writes them; the second as given.
 std::string threeRooms(const std::vector<L>& second, bool considerStoreys = true) {
     ReportMaker maker;
-    maker.room({kWall, kFloorLine, kRoofLine, kAir}, true, "卧室");
+    maker.room({wallLine, floorLine, roofLine, airLine}, true, "卧室");
     maker.room(second, considerStoreys, "客厅");
-    maker.room({kWall, kWindow, kAir}, true, "厨房");
+    maker.room({wallLine, windowLine, airLine}, true, "厨房");
     return maker.text();
 }
 
@@ -106,7 +102,7 @@ private slots:
     void cleanup() { destroyWindow(); }
 
     void aWiderWallGivesTheRoomAsIfEnteredSo() {
-        open(threeRooms({kWall, kWindow, kFloorLine, kRoofLine, kAir}));
+        open(threeRooms({wallLine, windowLine, floorLine, roofLine, airLine}));
         selectRoom(1);
         QString preview;
         whenEditorShows([&](RoomEditor& editor) {
@@ -123,10 +119,10 @@ private slots:
         });
         summaryButton("EditRoomSbtn");
         const std::string expected = threeRooms({{kNorthWall, "", {"3.6", "2.8", "40", "", "", ""}},
-                                                 kWindow,
-                                                 kFloorLine,
-                                                 kRoofLine,
-                                                 kAir});
+                                                 windowLine,
+                                                 floorLine,
+                                                 roofLine,
+                                                 airLine});
         expectReportShows(expected);
         QVERIFY(preview.contains("北墙耗热量:3.6×2.8×40×1.56×1.10×1.00"));
         QVERIFY(calculation->report.isModified());
@@ -136,7 +132,8 @@ private slots:
     }
 
     void linesAddedRemovedAndTheSwitch() {
-        const std::string original = threeRooms({kWall, kWindow, kFloorLine, kRoofLine, kAir});
+        const std::string original =
+            threeRooms({wallLine, windowLine, floorLine, roofLine, airLine});
         open(original);
         selectRoom(1);
         whenEditorShows([](RoomEditor& editor) {
@@ -166,7 +163,8 @@ private slots:
         });
         summaryButton("EditRoomSbtn");
         const L secondWindow{kExternalWindow, "", {"0.9", "1.5", "40", "", "", ""}};
-        expectReportShows(threeRooms({kWindow, secondWindow, kFloorLine, kRoofLine, kAir}, false));
+        expectReportShows(
+            threeRooms({windowLine, secondWindow, floorLine, roofLine, airLine}, false));
 
         // Cancel leaves the report as it is.
         const std::string corrected = calculation->report.text();
@@ -177,7 +175,7 @@ private slots:
     }
 
     void wrongFieldsAreNamedAndChangeNothing() {
-        const std::string original = threeRooms({kWall, kAir});
+        const std::string original = threeRooms({wallLine, airLine});
         open(original);
         selectRoom(1);
         whenEditorShows(
@@ -198,7 +196,7 @@ private slots:
     }
 
     void editorListsTakeEachOfTheirEntries() {
-        open(threeRooms({kWall, kAir}));
+        open(threeRooms({wallLine, airLine}));
         selectRoom(1);
         whenEditorShows(
             [this](RoomEditor& editor) {
@@ -219,7 +217,7 @@ private slots:
     }
 
     void deleteUndoAndRedo() {
-        const std::string original = threeRooms({kWall, kAir});
+        const std::string original = threeRooms({wallLine, airLine});
         open(original);
         selectRoom(2);
         prompts->answers = {true};
@@ -254,7 +252,7 @@ private slots:
     }
 
     void reportViewMenuActsOnTheRoomUnderThePointer() {
-        const std::string original = threeRooms({kWall, kAir});
+        const std::string original = threeRooms({wallLine, airLine});
         open(original);
         auto* view = find<QPlainTextEdit>("FHMemo");
         auto pointAtLine = [view](int line) {
@@ -286,11 +284,11 @@ private slots:
 
     void aRoomWithLeftoversInFrontIsNotOffered() {
         ReportMaker maker;
-        maker.room({kAir});
+        maker.room({airLine});
         maker.startRoom("厨房");
-        maker.add(kWall);
+        maker.add(wallLine);
         maker.calculation.entry.projectReady();
-        maker.room({kAir}, true, "客厅");
+        maker.room({airLine}, true, "客厅");
         open(maker.text());
         selectRoom(1);
         summaryButton("EditRoomSbtn");

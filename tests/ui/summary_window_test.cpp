@@ -23,20 +23,15 @@ using namespace hestrel::ui;
 namespace {
 
 using L = ReportMaker::Line;
-// Rooms of 4 m × 5 m with a 1000 W wall, a 400 W window, a 200 W floor and a 400 W roof.
-const L kWall{kNorthWall, "", {"1000", "1", "1", "1", "1", "1"}};
-const L kWindow{kExternalWindow, "", {"400", "1", "1", "1", "1", "1"}};
-const L kFloorLine{kFloor, "", {"200", "1", "1", "1", "1", "1"}};
-const L kRoofLine{kRoof, "", {"400", "1", "1", "1", "1", "1"}};
-const L kAir{kInfiltration, "", {"4", "5", "0", "2.8", "1.337", "3"}};
+using namespace round_room;
 
 // Three rooms of a six-storey building: 8,980 W over 120 m², 7,360 W over 100 m² and, with the
 // switch off, 2,000 W over 20 m².
 std::string threeRooms() {
     ReportMaker maker("6");
-    maker.room({kWall, kWindow, kFloorLine, kRoofLine, kAir}, true, "卧室");
-    maker.room({kWall, kWindow, kFloorLine, kAir}, true, "客厅");
-    maker.room({kWall, kWindow, kFloorLine, kRoofLine, kAir}, false, "厨房");
+    maker.room({wallLine, windowLine, floorLine, roofLine, airLine}, true, "卧室");
+    maker.room({wallLine, windowLine, floorLine, airLine}, true, "客厅");
+    maker.room({wallLine, windowLine, floorLine, roofLine, airLine}, false, "厨房");
     return maker.text();
 }
 

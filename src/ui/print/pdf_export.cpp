@@ -9,8 +9,8 @@
 #include "report_file.h"
 #include "report_page_source.h"
 #include "summary_page_source.h"
-#include "text_doc.h"
 #include "text_bridge.h"
+#include "text_doc.h"
 
 namespace hestrel::ui {
 

@@ -13,6 +13,7 @@
 #include "print_preview.h"
 #include "prompts.h"
 #include "text_bridge.h"
+#include "widgets.h"
 
 namespace hestrel::ui {
 
@@ -56,14 +57,8 @@ void PrintCommands::preview(PageSource& source) {
 
 QFileDialog& PrintCommands::pdfDialog() {
     if (pdfDialog_) return *pdfDialog_;
-    pdfDialog_ = new QFileDialog(owner_);
-    pdfDialog_->setObjectName(QStringLiteral("MyPdfDlg"));
-    pdfDialog_->setOption(QFileDialog::DontUseNativeDialog);
-    pdfDialog_->setNameFilter(QStringLiteral("PDF 文件 (*.pdf)"));
-    pdfDialog_->setDefaultSuffix(QStringLiteral("pdf"));
-    pdfDialog_->setAcceptMode(QFileDialog::AcceptSave);
-    pdfDialog_->setFileMode(QFileDialog::AnyFile);
-    pdfDialog_->setWindowTitle(QStringLiteral("导出PDF"));
+    pdfDialog_ = makeFileDialog(owner_, QStringLiteral("MyPdfDlg"), QStringLiteral("导出PDF"),
+                                QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"), true);
     return *pdfDialog_;
 }
 
