@@ -39,12 +39,8 @@ protected:
     const L& roof = everyday_room::roofLine;
     const L& air = everyday_room::airLine;
 
-    std::string entered(const std::vector<L>& second, bool considerStoreys = true) {
-        ReportMaker maker;
-        maker.room({wall, floor, roof, air}, true, "卧室");
-        maker.room(second, considerStoreys, "客厅");
-        maker.room({wall, window, air}, true, "厨房");
-        return maker.text();
+    static std::string entered(const std::vector<L>& second, bool considerStoreys = true) {
+        return everyday_room::threeRooms(second, considerStoreys);
     }
 };
 

@@ -93,6 +93,17 @@ inline const ReportMaker::Line windowLine{kExternalWindow, "", {"1.5", "1.5", "4
 inline const ReportMaker::Line floorLine{kFloor, "", {"3.3", "4.2", "40", "", "", ""}};
 inline const ReportMaker::Line roofLine{kRoof, "", {"3.3", "4.2", "40", "", "", ""}};
 inline const ReportMaker::Line airLine{kInfiltration, "", {"3.3", "4.2", "40", "", "", ""}};
+
+// Three rooms as the program writes them, the second (客厅) entered with `second`: a report in
+// which to correct the room in the middle.
+inline std::string threeRooms(const std::vector<ReportMaker::Line>& second,
+                              bool considerStoreys = true) {
+    ReportMaker maker;
+    maker.room({wallLine, floorLine, roofLine, airLine}, true, "卧室");
+    maker.room(second, considerStoreys, "客厅");
+    maker.room({wallLine, windowLine, airLine}, true, "厨房");
+    return maker.text();
+}
 }  // namespace everyday_room
 
 // A room of the load test up to its totals: walls, a window, a door, floor, roof and

@@ -22,15 +22,6 @@ namespace {
 using L = ReportMaker::Line;
 using namespace everyday_room;
 
-// Three rooms as the program writes them; the second as given.
-std::string threeRooms(const std::vector<L>& second, bool considerStoreys = true) {
-    ReportMaker maker;
-    maker.room({wallLine, floorLine, roofLine, airLine}, true, "卧室");
-    maker.room(second, considerStoreys, "客厅");
-    maker.room({wallLine, windowLine, airLine}, true, "厨房");
-    return maker.text();
-}
-
 QString shown(const std::string& report) {
     return QString::fromUtf8(gbk::toUtf8(report)).remove(u'\r');
 }
