@@ -103,6 +103,14 @@ private slots:
         QCOMPARE(find<QComboBox>("WHJGCmb")->count(), 10);  // Enter added nothing to the list
     }
 
+    void noListEntryIsRefused() {
+        click("AddSbtn");
+        for (const char* name : {"fjNeiWenCmb", "WHJGCmb"}) {
+            chooseEachEntryAfterEachOther(find<ListField>(name));
+            QVERIFY2(prompts->messages.isEmpty() && prompts->errors.isEmpty(), name);
+        }
+    }
+
     void clickSelectsTheWholeEntry() {
         auto* field = find<QLineEdit>("WHJGChuanReXiShu");
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, 5));

@@ -1,5 +1,6 @@
 #include "settings_dialog.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -156,6 +157,28 @@ private slots:
         QTest::keyClicks(list("fjBei"), "5");
         QCOMPARE(list("fjBei")->currentText(), QString("+105"));
         QCOMPARE(prompts->messages.size(), 2);
+    }
+
+    void noListEntryIsRefused() {
+        dialog->show();
+        const QList<ListField*> lists = dialog->findChildren<ListField*>();
+        QCOMPARE(lists.size(), 17);
+        for (ListField* field : lists) {
+            chooseEachEntryAfterEachOther(field);
+            QVERIFY2(prompts->messages.isEmpty(), qPrintable(field->objectName()));
+        }
+        // Through the list itself, as the user picks "+5" for the west.
+        ListField* west = list("fjXi");
+        west->setCurrentIndex(0);
+        west->showPopup();
+        QAbstractItemView* entries = west->view();
+        QTRY_VERIFY(entries->isVisible());
+        const QRect plusFive = entries->visualRect(west->model()->index(2, 0));
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, plusFive.center());
+        QTRY_VERIFY(!entries->isVisible());
+        QCOMPARE(west->currentText(), QString("+5"));
+        QCOMPARE(west->position(), 2);
+        QVERIFY(prompts->messages.isEmpty());
     }
 
     void cancelKeepsTheRecordAndTheFieldsKeepTheirText() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QStringList>
@@ -57,6 +58,21 @@ inline void typeText(QWidget* widget, const QString& text) {
         QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, character);
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
+    }
+}
+
+// Chooses every entry of a list after every other one, once as a pick from the list does it
+// (the entry set, then activated) and once as the program sets a text.
+inline void chooseEachEntryAfterEachOther(QComboBox* list) {
+    for (int from = 0; from < list->count(); ++from) {
+        for (int to = 0; to < list->count(); ++to) {
+            if (to == from) continue;
+            list->setCurrentIndex(from);
+            list->setCurrentIndex(to);
+            emit list->activated(to);
+            list->setCurrentIndex(from);
+            list->setEditText(list->itemText(to));
+        }
     }
 }
 
