@@ -77,6 +77,11 @@ public:
     // New shows the project's indoor temperature; unlike the user's change it leaves the
     // temperature difference alone.
     void showIndoorTemperature(std::string text) { form_.indoorTemperature = std::move(text); }
+    // After New, and after an Open whose header was read, the project's outdoor temperature may
+    // differ from the last one: the temperature difference is computed again as the user's change
+    // of the indoor temperature computes it. A text that does not convert leaves it as it is,
+    // without a word, as nothing the user did failed.
+    void followProjectTemperatures();
 
     // The commands, each doing nothing while it is unavailable.
     void StartRoom();

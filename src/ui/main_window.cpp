@@ -265,6 +265,7 @@ void MainWindow::NewProject() {
         // The description on one line, as much of it as the panel shows.
         status_[0]->setText(fromGbk(calculation_.JZCS.jzXinXi).simplified());
         calculation_.entry.showIndoorTemperature(calculation_.JZCS.nWenDu);
+        calculation_.entry.followProjectTemperatures();
     });
 }
 
@@ -292,6 +293,7 @@ void MainWindow::openFile(const QString& path) {
     report_->refresh();
     ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
                       calculation_.entry);
+    calculation_.entry.followProjectTemperatures();
 }
 
 void MainWindow::SaveProject() {

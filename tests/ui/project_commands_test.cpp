@@ -191,6 +191,30 @@ private slots:
         QCOMPARE(prompts->questions, QStringList{"真的要退出‘Hestrel’吗？"});
     }
 
+    void temperatureDifferenceFollowsTheNewOrOpenedProject() {
+        newProject([](SettingsDialog& dialog) {
+            dialog.field("wWenDu")->setCurrentIndex(6);
+            emit dialog.field("wWenDu")->activated(6);
+        });
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("24"));  // 18 - (-6)
+        click("AddSbtn");
+        addLine(kNorthWall, {"3.30", "2.80", "24", "1.56", "1.10", "1.00"});
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("24"));
+
+        put(path("example.txt"), QByteArray::fromStdString(testData("example_report.txt")));
+        prompts->files = {path("example.txt")};
+        prompts->answers = {false};
+        click("OpenTbtn");
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("27"));  // 18 - (-9)
+        QVERIFY(prompts->errors.isEmpty());
+        // A header that does not read leaves the difference as it was, without a word more.
+        put(path("notes.txt"), "just some notes\n");
+        prompts->files = {path("notes.txt")};
+        click("OpenTbtn");
+        QCOMPARE(prompts->errors.size(), 1);
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("27"));
+    }
+
     void cancelledNewChangesNothing() {
         newProject({}, false);
         QVERIFY(!find("Panel1")->isVisible());

@@ -133,7 +133,7 @@ private slots:
 
     void indoorTemperatureFollowsOnlyTheUsersChange() {
         QCOMPARE(find<QComboBox>("fjNeiWenCmb")->currentText(), QString("18"));
-        QCOMPARE(text("WHJGWenCha"), QString("40"));  // New set 18 without recomputing
+        QCOMPARE(text("WHJGWenCha"), QString("40"));  // 18 - (-22) from New
         type("fjNeiWenCmb", "20");
         QCOMPARE(text("WHJGWenCha"), QString("42"));
         auto* list = find<ListField>("fjNeiWenCmb");
