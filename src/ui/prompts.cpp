@@ -23,6 +23,7 @@ void Prompts::message(QWidget* owner, const QString& text) {
 void Prompts::error(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Hestrel"), text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);  // a quoted "<b>" is shown, not obeyed
     box.exec();
 }
 

@@ -156,6 +156,19 @@ private slots:
         click("OpenTbtn");
         QCOMPARE(prompts->errors.last(), "Cannot open file " + path("none.txt") + ".");
         QCOMPARE(window->currentFile(), path("notes.txt"));
+
+        // A binary file: the quoted text is shown whole, its zero bytes made visible.
+        const char program[] =
+            "\x7f"
+            "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0";
+        put(path("program.txt"), QByteArray(program, sizeof program - 1));
+        prompts->files = {path("program.txt")};
+        click("OpenTbtn");
+        QCOMPARE(
+            prompts->errors.last(),
+            QString(
+                "'\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x03\\x00>\\x00' is "
+                "not a valid floating point value."));
     }
 
     void changedReportIsOfferedForSavingFirst() {
