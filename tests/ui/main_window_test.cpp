@@ -1,7 +1,13 @@
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
@@ -174,6 +180,56 @@ private slots:
             QCOMPARE(message, QString("真的要退出‘Hestrel’吗？"));
         }
         QVERIFY(closed);
+    }
+
+    void openDialogTakesANewNameAndLeavesNoCompletionBehind() {
+        // The real open dialog, twice: the second name typed must not follow the first.
+        QTemporaryDir folder;
+        for (const char* name : {"first.txt", "second.txt"}) {
+            QVERIFY(QFile::copy(HESTREL_TEST_DATA "/example_report.txt", folder.filePath(name)));
+        }
+        Prompts real;
+        Calculation state;
+        MainWindow main(state, real);
+        main.show();
+        QLineEdit* name = nullptr;
+        QString shownAtOpening;
+        QString typed;
+        bool completionShown = false;
+        auto typeName = [&](const QString& file) {
+            QTimer::singleShot(0, this, [&, file] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->setDirectory(folder.path());
+                name = control<QLineEdit>(dialog, "fileNameEdit");
+                shownAtOpening = name->selectedText() == name->text() ? QString() : name->text();
+                // Keys go where a keyboard sends them: to the completion list while it is open.
+                auto keys = [&]() -> QWidget* {
+                    QWidget* popup = QApplication::activePopupWidget();
+                    return popup ? popup : name;
+                };
+                // The folder is read in the background; the list opens at a key after that.
+                QTest::keyClicks(keys(), file.left(1));
+                QVERIFY(QTest::qWaitFor([&] { return name->completer()->completionCount() > 0; }));
+                for (QChar character : file.mid(1)) QTest::keyClicks(keys(), character);
+                QAbstractItemView* completions = name->completer()->popup();
+                completionShown = QTest::qWaitFor([&] { return completions->isVisible(); });
+                typed = name->text();
+                if (typed == file) QTest::keyClick(keys(), Qt::Key_Return);
+                if (dialog->isVisible()) dialog->reject();
+            });
+            main.OpenProject();
+        };
+        typeName("first.txt");
+        QCOMPARE(typed, QString("first.txt"));
+        QCOMPARE(main.currentFile(), folder.filePath("first.txt"));
+        QVERIFY(completionShown);
+        QVERIFY(!name->completer()->popup()->isVisible());
+        typeName("second.txt");
+        QCOMPARE(shownAtOpening, QString());
+        QCOMPARE(typed, QString("second.txt"));
+        QCOMPARE(main.currentFile(), folder.filePath("second.txt"));
+        QVERIFY(!name->completer()->popup()->isVisible());
     }
 
     void messageShowsOneButtonInTheMiddle() {
