@@ -1,12 +1,17 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -60,6 +65,8 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     setWindowIcon(picture(QStringLiteral(":/icons/app.svg")));
     setMinimumSize(650, 500);
     resize(650, 500);
+    setAcceptDrops(true);
+    qApp->installEventFilter(this);
 
     buildToolBar();
 
@@ -151,12 +158,46 @@ void MainWindow::buildToolBar() {
         if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
     }
     saveButton_->setEnabled(false);
+    attachRecentMenu(bar->findChild<QToolButton*>(QStringLiteral("OpenTbtn")));
     connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
             &QWidget::close);
     connect(bar->findChild<QToolButton*>(QStringLiteral("AboutTbtn")), &QToolButton::clicked, this,
             [this] {
                 if (about_) about_->exec();
             });
+}
+
+void MainWindow::attachRecentMenu(QToolButton* openButton) {
+    // The arrow beside the picture opens the list; the picture itself still opens the dialog.
+    auto* menu = new QMenu(openButton);
+    nameControl(menu, QStringLiteral("RecentMenu"), QStringLiteral("最近的计算书"));
+    openButton->setMenu(menu);
+    openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    openButton->setFixedWidth(52);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillRecentMenu(menu); });
+}
+
+void MainWindow::fillRecentMenu(QMenu* menu) {
+    menu->clear();
+    const QStringList paths = recent_.list();
+    if (paths.isEmpty()) menu->addAction(QStringLiteral("(没有最近的计算书)"))->setEnabled(false);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        QString shown = QDir::toNativeSeparators(path);
+        shown.replace(u'&', QStringLiteral("&&"));
+        QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        connect(entry, &QAction::triggered, this, [this, path] { openRecent(path); });
+    }
+}
+
+void MainWindow::openRecent(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        recent_.remove(path);
+        prompts_.message(this, QStringLiteral("计算书 %1 已不存在, 已从最近的计算书中删去.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    OpenProject(path);
 }
 
 void MainWindow::buildStatusBar() {
@@ -249,10 +290,15 @@ void MainWindow::command(const std::function<void()>& steps) {
     report_->refresh();
 }
 
+void MainWindow::writeReport(const QString& path) {
+    writeReportFile(localPath(path), calculation_.report.text());
+    recent_.add(path);
+}
+
 void MainWindow::PromptSaveChanges() {
     if (!prompts_.ask(this, QStringLiteral("文件已改变,是否存盘?"))) return;
     const QString path = prompts_.chooseFile(fileDialog(true));
-    if (!path.isEmpty()) writeReportFile(localPath(path), calculation_.report.text());
+    if (!path.isEmpty()) writeReport(path);
 }
 
 void MainWindow::NewProject() {
@@ -280,13 +326,15 @@ void MainWindow::OpenProject() {
 void MainWindow::OpenProject(const QString& path) {
     command([&] {
         if (calculation_.report.isModified()) PromptSaveChanges();
-        openFile(path);
+        // The caption names the full path, as after the open dialog.
+        openFile(QFileInfo(path).absoluteFilePath());
     });
 }
 
 void MainWindow::openFile(const QString& path) {
     ShowEntryPanels();
     calculation_.report.load(readReportFile(localPath(path)));
+    recent_.add(path);
     currentFile_ = path;
     setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
     calculation_.entry.projectReady();
@@ -305,9 +353,37 @@ void MainWindow::SaveProject() {
             // Nothing was written: the report stays marked as changed.
             if (path.isEmpty()) return;
         }
-        writeReportFile(localPath(path), calculation_.report.text());
+        writeReport(path);
         calculation_.report.clearModified();
     });
+}
+
+namespace {
+
+// The first local file (not a folder) that a drag carries, or an empty text.
+QString droppedFile(const QMimeData* data) {
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
+    }
+    return {};
+}
+
+}  // namespace
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
+        return QMainWindow::eventFilter(watched, event);
+    }
+    // Before an entry field takes the file's path as text.
+    auto* target = qobject_cast<QWidget*>(watched);
+    auto* drop = static_cast<QDropEvent*>(event);
+    const QString file = droppedFile(drop->mimeData());
+    if (!target || target->window() != this || file.isEmpty()) return false;
+    drop->acceptProposedAction();
+    // Opened once the drop is over, so that the file manager is not held by the questions.
+    if (type == QEvent::Drop) QTimer::singleShot(0, this, [this, file] { OpenProject(file); });
+    return true;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

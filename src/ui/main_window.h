@@ -5,9 +5,11 @@
 #include <functional>
 
 #include "calculation.h"
+#include "recent_reports.h"
 
 class QFileDialog;
 class QLabel;
+class QMenu;
 class QTimer;
 class QToolButton;
 
@@ -35,7 +37,8 @@ public:
 
     void NewProject();
     void OpenProject();
-    // Open of a report named on the command line: the same steps without the open dialog.
+    // Open of a report named on the command line, dropped on the window or chosen from the
+    // recent reports: the same steps without the open dialog.
     void OpenProject(const QString& path);
     void SaveProject();
     // Open's work once the file is chosen: the report and the project come from the file.
@@ -52,9 +55,16 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // A report file dropped anywhere on the window, also on an entry field, is opened.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar();
+    void attachRecentMenu(QToolButton* openButton);
+    void fillRecentMenu(QMenu* menu);
+    void openRecent(const QString& path);
+    // Writes the report to `path`; the file joins the recent reports.
+    void writeReport(const QString& path);
     void buildStatusBar();
     QFileDialog& fileDialog(bool save);
     void tick();
@@ -72,6 +82,7 @@ private:
     AboutBox* about_ = nullptr;
     QString currentFile_;
     bool shownBefore_ = false;
+    RecentReports recent_;
 
     RoomPanels* panels_;
     DocumentView* report_;
