@@ -291,7 +291,9 @@ void MainWindow::command(const std::function<void()>& steps) {
 }
 
 void MainWindow::writeReport(const QString& path) {
-    writeReportFile(localPath(path), calculation_.report.text());
+    FileIdentity written;
+    writeReportFile(localPath(path), calculation_.report.text(), &written);
+    if (path == currentFile_) onDisk_ = written;
     recent_.add(path);
 }
 
@@ -333,9 +335,11 @@ void MainWindow::OpenProject(const QString& path) {
 
 void MainWindow::openFile(const QString& path) {
     ShowEntryPanels();
-    calculation_.report.load(readReportFile(localPath(path)));
+    FileIdentity read;
+    calculation_.report.load(readReportFile(localPath(path), &read));
     recent_.add(path);
     currentFile_ = path;
+    onDisk_ = read;
     setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
     calculation_.entry.projectReady();
     report_->refresh();
@@ -352,6 +356,9 @@ void MainWindow::SaveProject() {
             path = prompts_.chooseFile(fileDialog(true));
             // Nothing was written: the report stays marked as changed.
             if (path.isEmpty()) return;
+        } else if (onDisk_ && changedOnDisk(localPath(path), *onDisk_) &&
+                   !prompts_.ask(this, QStringLiteral("文件已被其他程序修改,是否覆盖?"))) {
+            return;  // their rooms stay; ours stay unsaved
         }
         writeReport(path);
         calculation_.report.clearModified();

@@ -3,9 +3,11 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <functional>
+#include <optional>
 
 #include "calculation.h"
 #include "recent_reports.h"
+#include "report_file.h"
 
 class QFileDialog;
 class QLabel;
@@ -81,6 +83,8 @@ private:
     SettingsDialog* settings_ = nullptr;
     AboutBox* about_ = nullptr;
     QString currentFile_;
+    // What the current file held when it was opened or last saved.
+    std::optional<FileIdentity> onDisk_;
     bool shownBefore_ = false;
     RecentReports recent_;
 

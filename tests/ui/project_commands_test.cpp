@@ -335,6 +335,41 @@ private slots:
         QVERIFY(!recentMenu().join("\n").contains("9.txt"));
     }
 
+    void savingOverSomeoneElsesRoomsAsksFirst() {
+        putExample("shared.txt");
+        window->OpenProject(path("shared.txt"));
+        click("AddSbtn");
+        addLine(kInfiltration, {"4", "5", "27", "2.8", "1.337", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
+        // Another copy appends its own room and saves.
+        const QByteArray theirs = bytesOf(path("shared.txt")) + "their room\r\n";
+        put(path("shared.txt"), theirs);
+        prompts->answers = {false};
+        save();
+        QCOMPARE(prompts->questions, QStringList{"文件已被其他程序修改,是否覆盖?"});
+        QCOMPARE(bytesOf(path("shared.txt")), theirs);
+        QVERIFY(calculation->report.isModified());
+        // Asked again at the next Save; 是 writes ours as before.
+        prompts->answers = {true};
+        save();
+        QCOMPARE(prompts->questions.size(), 2);
+        QCOMPARE(bytesOf(path("shared.txt")),
+                 QByteArray::fromStdString(calculation->report.text()));
+        QVERIFY(!calculation->report.isModified());
+
+        // Once ours is written, ours is what is on disk: no question. Nor for a file that was
+        // deleted meanwhile, which is simply written.
+        for (bool deleted : {false, true}) {
+            calculation->report.append("line");
+            if (deleted) QFile::remove(path("shared.txt"));
+            save();
+            QCOMPARE(prompts->questions.size(), 2);
+            QCOMPARE(bytesOf(path("shared.txt")),
+                     QByteArray::fromStdString(calculation->report.text()));
+        }
+    }
+
     void cancelledNewChangesNothing() {
         newProject({}, false);
         QVERIFY(!find("Panel1")->isVisible());
