@@ -50,6 +50,7 @@ struct RoomForm {
     bool canAddElement = false;
     bool canCompute = false;
     bool canNextRoom = false;
+    bool operator==(const RoomForm&) const = default;
 };
 
 // The room operations: each reads the form, changes the sheet and the form, and stops with an
@@ -82,6 +83,9 @@ public:
     // of the indoor temperature computes it. A text that does not convert leaves it as it is,
     // without a word, as nothing the user did failed.
     void followProjectTemperatures();
+
+    // A recovered run goes on where the lost one stopped.
+    void restoreForm(RoomForm form) { form_ = std::move(form); }
 
     // The commands, each doing nothing while it is unavailable.
     void StartRoom();

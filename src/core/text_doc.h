@@ -9,6 +9,11 @@ namespace hestrel {
 // Its bytes are authoritative; the views only show them.
 class TextDoc {
 public:
+    TextDoc() = default;
+    TextDoc(const TextDoc&) = default;
+    // Taking another document's text replaces the whole text, as a view sees it.
+    TextDoc& operator=(const TextDoc& other);
+
     // Empties the text and clears the flag.
     void clear();
 
@@ -21,6 +26,9 @@ public:
     // A file whose line breaks are all CR LF already (every report the program wrote) is
     // taken as it is, without a copy.
     void load(std::string bytes);
+
+    // Takes a text exactly as it was kept, with its flag: a recovered report or room sheet.
+    void restore(std::string text, bool modified);
 
     void clearModified() { modified_ = false; }
 

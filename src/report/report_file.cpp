@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <bit>
 #include <cerrno>
 #include <cstring>
@@ -13,7 +14,8 @@
 namespace hestrel {
 namespace {
 
-file_faults::WriteCall writeCall = ::write;
+// Atomic, as the recovery copy is written on a thread of its own.
+std::atomic<file_faults::WriteCall> writeCall = ::write;
 
 Error cannotOpen(const std::string& path) {
     return Error("Cannot open file " + path);
@@ -79,7 +81,7 @@ mode_t newFileMode() {
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t written = writeCall(fd, bytes.data(), bytes.size());
+        ssize_t written = writeCall.load()(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(written));
