@@ -47,6 +47,7 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
                      Qt::QueuedConnection);
 
     windows.main.show();
+    windows.main.offerRecovery();
     if (!files.isEmpty()) windows.main.OpenProject(files.constFirst());
     return application.exec();
 }

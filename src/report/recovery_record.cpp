@@ -16,7 +16,7 @@ constexpr std::string_view kFirstLine = "Hestrel recovery 1\n";
 constexpr std::string_view kLastLine = "end\n";
 
 Error damaged() {
-    return Error("恢复文件已损坏");
+    return Error("恢复文件已损坏,无法恢复!");
 }
 
 class FieldWriter {

@@ -30,7 +30,7 @@ std::string encodeWorkingState(const WorkingState& state);
 // The whole recovery file: the state and then the report, every text byte for byte.
 std::string recoveryFile(std::string_view encodedState, std::string_view report);
 
-// Reads a recovery file back. Throws "恢复文件已损坏" when the bytes are no complete recovery
+// Reads a recovery file back. Throws "恢复文件已损坏,无法恢复!" when the bytes are no complete recovery
 // file of this program (cut short, or from elsewhere).
 WorkingState readRecoveryFile(std::string_view bytes, std::string& report);
 

@@ -22,6 +22,7 @@
 #include "confirm_dialog.h"
 #include "document_view.h"
 #include "prompts.h"
+#include "recovery_keeper.h"
 #include "report_file.h"
 #include "report_header.h"
 #include "room_panels.h"
@@ -104,6 +105,11 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 
     buildStatusBar();
+
+    recovery_ = new RecoveryKeeper(
+        this, [this] { return unsaved(); }, [this] { return workingState(); }, calculation_.report);
+    connect(panels_, &RoomPanels::roomOperationDone, recovery_, &RecoveryKeeper::commandDone);
+    connect(panels_, &RoomPanels::edited, recovery_, &RecoveryKeeper::typed);
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
@@ -274,10 +280,12 @@ void MainWindow::tick() {
 
 void MainWindow::ShowEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(true);
+    panelsShown_ = true;
 }
 
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
+    panelsShown_ = false;
 }
 
 void MainWindow::reportChanged() {
@@ -288,6 +296,7 @@ void MainWindow::command(const std::function<void()>& steps) {
     prompts_.run(this, steps);
     panels_->refresh();
     report_->refresh();
+    recovery_->commandDone();
 }
 
 void MainWindow::writeReport(const QString& path) {
@@ -393,6 +402,58 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
+bool MainWindow::unsaved() const {
+    return calculation_.report.isModified() || !calculation_.sheet.RoomSheet.text().empty();
+}
+
+WorkingState MainWindow::workingState() const {
+    WorkingState state;
+    state.reportModified = calculation_.report.isModified();
+    state.filePath = localPath(currentFile_);
+    state.onDisk = onDisk_;
+    state.description = status_[0]->text().toStdString();
+    state.panelsShown = panelsShown_;
+    state.project = calculation_.JZCS;
+    state.sheet = calculation_.sheet;
+    state.form = calculation_.entry.form();
+    return state;
+}
+
+void MainWindow::restore(const WorkingState& state, std::string report) {
+    calculation_.JZCS = state.project;
+    calculation_.sheet = state.sheet;
+    calculation_.entry.restoreForm(state.form);
+    calculation_.report.restore(std::move(report), state.reportModified);
+    currentFile_ = QFile::decodeName(QByteArray::fromStdString(state.filePath));
+    onDisk_ = state.onDisk;
+    setWindowTitle(currentFile_.isEmpty() ? QStringLiteral("Hestrel")
+                                          : QStringLiteral("Hestrel - [%1]").arg(currentFile_));
+    status_[0]->setText(QString::fromStdString(state.description));
+    if (state.panelsShown) ShowEntryPanels();
+}
+
+void MainWindow::offerRecovery() {
+    for (LeftCopy& left : recovery_->leftCopies()) {
+        const QString written = QDateTime::fromMSecsSinceEpoch(left.writtenNs() / 1'000'000)
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!prompts_.ask(this, QStringLiteral("发现未保存的计算书(%1),是否恢复?").arg(written))) {
+            left.discard();
+            continue;
+        }
+        bool restored = false;
+        command([&] {
+            std::string report;
+            const WorkingState state = readRecoveryFile(left.bytes(), report);
+            restore(state, std::move(report));
+            restored = true;
+        });
+        // This run's own copy holds the state before the one it came from goes.
+        recovery_->wait();
+        left.discard();
+        if (restored) return;
+    }
+}
+
 void MainWindow::closeEvent(QCloseEvent* event) {
     bool mayClose = false;
     prompts_.run(this, [&] {
@@ -404,6 +465,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    recovery_->ended();
     emit closed();
 }
 

@@ -7,6 +7,7 @@
 
 #include "calculation.h"
 #include "recent_reports.h"
+#include "recovery_record.h"
 #include "report_file.h"
 
 class QFileDialog;
@@ -20,6 +21,7 @@ namespace hestrel::ui {
 class AboutBox;
 class DocumentView;
 class Prompts;
+class RecoveryKeeper;
 class RoomPanels;
 class SettingsDialog;
 
@@ -43,6 +45,9 @@ public:
     // recent reports: the same steps without the open dialog.
     void OpenProject(const QString& path);
     void SaveProject();
+    // At start: a recovery copy left by a run that did not end normally is offered, and on 是
+    // its whole working state is restored.
+    void offerRecovery();
     // Open's work once the file is chosen: the report and the project come from the file.
     void openFile(const QString& path);
     void ShowEntryPanels();
@@ -67,6 +72,9 @@ private:
     void openRecent(const QString& path);
     // Writes the report to `path`; the file joins the recent reports.
     void writeReport(const QString& path);
+    bool unsaved() const;
+    WorkingState workingState() const;
+    void restore(const WorkingState& state, std::string report);
     void buildStatusBar();
     QFileDialog& fileDialog(bool save);
     void tick();
@@ -86,7 +94,9 @@ private:
     // What the current file held when it was opened or last saved.
     std::optional<FileIdentity> onDisk_;
     bool shownBefore_ = false;
+    bool panelsShown_ = false;
     RecentReports recent_;
+    RecoveryKeeper* recovery_;
 
     RoomPanels* panels_;
     DocumentView* report_;

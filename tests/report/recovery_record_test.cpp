@@ -88,14 +88,14 @@ TEST(RecoveryRecord, AFileCutShortOrFromElsewhereIsDamaged) {
     std::string report;
     for (size_t length = 0; length < whole.size(); ++length) {
         ASSERT_EQ(errorOf([&] { readRecoveryFile(whole.substr(0, length), report); }),
-                  "恢复文件已损坏")
+                  "恢复文件已损坏,无法恢复!")
             << length;
     }
     std::string hugeLength = whole;
     hugeLength.replace(hugeLength.find("filePath ") + 9, 2, "18446744073709551615");
     for (const std::string& other : {whole + "x", "Hestrel recovery 2\n" + whole.substr(19),
                                      hugeLength, std::string("plain text\r\n")}) {
-        EXPECT_EQ(errorOf([&] { readRecoveryFile(other, report); }), "恢复文件已损坏");
+        EXPECT_EQ(errorOf([&] { readRecoveryFile(other, report); }), "恢复文件已损坏,无法恢复!");
     }
 }
 
