@@ -250,6 +250,27 @@ private slots:
         QVERIFY(control<QToolButton>(&next, "CancleSbtn")->isVisible());
     }
 
+    void longMessageGrowsTheBoxAndKeepsItWhole() {
+        for (const char* text : {"发现未保存的计算书(2026-03-07 09:30:15),是否恢复?",
+                                 "计算书 /home/user/工程/2026/六号住宅楼 计算书 第二稿.txt "
+                                 "已不存在, 已从最近的计算书中删去."}) {
+            ConfirmDialog dialog(window.get());
+            dialog.setMessage(text);
+            dialog.show();
+            auto* label = control<QLabel>(&dialog, "MsgLab");
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), text);
+            QVERIFY(dialog.width() > 197);
+            for (const char* button : {"OKSbtn", "CancleSbtn"}) {
+                QWidget* shown = control<QWidget>(&dialog, button);
+                QVERIFY(shown->y() > label->geometry().bottom());
+                QVERIFY(dialog.rect().contains(shown->geometry()));
+            }
+        }
+        ConfirmDialog shortOne(window.get());
+        shortOne.setMessage("文件已被其他程序修改,是否覆盖?");
+        QCOMPARE(shortOne.size(), QSize(197, 99));
+    }
+
     void aboutBoxShowsNameAndVersion() {
         AboutBox about(window.get());
         QCOMPARE(about.windowTitle(), QString("关于Hestrel"));
