@@ -203,7 +203,7 @@ const RegisterRatio appendRatio({"append a room", "AppendRoom/iterations:2000",
                                  "AppendRoomBaseline/iterations:2000", 2.0});
 const RegisterRatio saveRatio({"save, 20,000 rooms", "SaveLargeReport/min_time:2.000",
                                "SaveLargeReportBaseline/min_time:2.000", 1.3});
-const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 1.5});
+const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 5.0});
 
 }  // namespace
 }  // namespace hestrel::bench

@@ -71,13 +71,34 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
 
     buildToolBar();
 
+    // The room panels and the report are made when a project first shows them.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    auto* column = new QVBoxLayout(client);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    column_ = new QVBoxLayout(client);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addStretch(0);
+    setCentralWidget(client);
+
+    buildStatusBar();
+
+    recovery_ = new RecoveryKeeper(
+        this, [this] { return unsaved(); }, [this] { return workingState(); }, calculation_.report);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
+    timer_->start(500);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildEntryPanels() {
+    QWidget* client = centralWidget();
     panels_ = new RoomPanels(
         this, calculation_, prompts_, [this] { focusNextChild(); }, [this] { reportChanged(); });
+    connect(panels_, &RoomPanels::roomOperationDone, recovery_, &RecoveryKeeper::commandDone);
+    connect(panels_, &RoomPanels::edited, recovery_, &RecoveryKeeper::typed);
 
     auto* reportPanel = new QFrame(client);
     reportPanel->setObjectName(QStringLiteral("Panel4"));
@@ -94,30 +115,15 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
                       spacer(client, QStringLiteral("Bevel3"), 4), panels_->sheetPanel(),
                       spacer(client, QStringLiteral("Bevel4"), 4), reportPanel,
                       spacer(client, QStringLiteral("Bevel5"), 2)};
-    for (QWidget* element : entryElements_) {
-        column->addWidget(element, element == reportPanel ? 1 : 0);
+    for (size_t i = 0; i < entryElements_.size(); ++i) {
+        QWidget* element = entryElements_[i];
+        column_->insertWidget(static_cast<int>(i), element, element == reportPanel ? 1 : 0);
     }
-    column->addStretch(0);
-    setCentralWidget(client);
 
     std::vector<QWidget*> order = panels_->keyboardOrder();
     order.push_back(report_);
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
-
-    buildStatusBar();
-
-    recovery_ = new RecoveryKeeper(
-        this, [this] { return unsaved(); }, [this] { return workingState(); }, calculation_.report);
-    connect(panels_, &RoomPanels::roomOperationDone, recovery_, &RecoveryKeeper::commandDone);
-    connect(panels_, &RoomPanels::edited, recovery_, &RecoveryKeeper::typed);
-
-    timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("Timer1"));
-    connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
-    timer_->start(500);
 }
-
-MainWindow::~MainWindow() = default;
 
 void MainWindow::setDialogs(SettingsDialog* settings, AboutBox* about) {
     settings_ = settings;
@@ -279,6 +285,7 @@ void MainWindow::tick() {
 }
 
 void MainWindow::ShowEntryPanels() {
+    if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
     panelsShown_ = true;
 }
@@ -294,8 +301,10 @@ void MainWindow::reportChanged() {
 
 void MainWindow::command(const std::function<void()>& steps) {
     prompts_.run(this, steps);
-    panels_->refresh();
-    report_->refresh();
+    if (panels_) {
+        panels_->refresh();
+        report_->refresh();
+    }
     recovery_->commandDone();
 }
 

@@ -15,6 +15,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace hestrel::ui {
 
@@ -67,6 +68,7 @@ protected:
 
 private:
     void buildToolBar();
+    void buildEntryPanels();
     void attachRecentMenu(QToolButton* openButton);
     void fillRecentMenu(QMenu* menu);
     void openRecent(const QString& path);
@@ -98,8 +100,9 @@ private:
     RecentReports recent_;
     RecoveryKeeper* recovery_;
 
-    RoomPanels* panels_;
-    DocumentView* report_;
+    QVBoxLayout* column_;
+    RoomPanels* panels_ = nullptr;  // with the report view, made when first shown
+    DocumentView* report_ = nullptr;
     std::vector<QWidget*> entryElements_;
     QToolButton* saveButton_ = nullptr;
     std::array<QLabel*, 5> status_{};

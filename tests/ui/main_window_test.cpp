@@ -56,7 +56,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         for (const char* name : {"Panel1", "Panel2", "Panel3", "Panel4", "Bevel1", "Bevel2",
                                  "Bevel3", "Bevel4", "Bevel5"}) {
-            QVERIFY2(!control<QWidget>(window.get(), name)->isVisible(), name);
+            QVERIFY2(!shown(window.get(), name), name);
         }
         QVERIFY(!control<QToolButton>(window.get(), "SaveTbtn")->isEnabled());
         for (const char* name : {"NewTbtn", "OpenTbtn", "ExitTbtn", "AboutTbtn"}) {
@@ -143,6 +143,7 @@ private slots:
     }
 
     void reportViewAppendsWithoutResettingTheText() {
+        window->ShowEntryPanels();
         auto* view = control<DocumentView>(window.get(), "FHMemo");
         calculation->report.append("AB");
         view->refresh();
@@ -274,13 +275,15 @@ private slots:
     void aboutBoxShowsNameAndVersion() {
         AboutBox about(window.get());
         QCOMPARE(about.windowTitle(), QString("关于Hestrel"));
+        about.show();  // its contents are made at the first showing
         QCOMPARE(control<QLabel>(&about, "ProductName")->text(), QString("Hestrel"));
         QCOMPARE(control<QLabel>(&about, "Version")->text(), QString("版本1.0"));
-        about.show();
         QTest::keyClick(&about, Qt::Key_Escape);
         QVERIFY(about.isVisible());
         QTest::mouseClick(control<QToolButton>(&about, "OKSbtn"), Qt::LeftButton);
         QVERIFY(!about.isVisible());
+        about.show();
+        QCOMPARE(about.findChildren<QLabel*>("ProductName").size(), 1);
     }
 };
 

@@ -372,9 +372,9 @@ private slots:
 
     void cancelledNewChangesNothing() {
         newProject({}, false);
-        QVERIFY(!find("Panel1")->isVisible());
+        QVERIFY(!shown(window.get(), "Panel1"));
         QCOMPARE(calculation->report.text(), std::string());
-        QVERIFY(!find<QToolButton>("AddSbtn")->isEnabled());
+        QVERIFY(!enabled(window.get(), "AddSbtn"));
     }
 };
 

@@ -169,7 +169,7 @@ private slots:
         window->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);
         QCOMPARE(calculation->report.text(), std::string());
-        QVERIFY(!find<QToolButton>("AddSbtn")->isEnabled());
+        QVERIFY(!enabled(window.get(), "AddSbtn"));
         QVERIFY(copies().empty());
         window->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);

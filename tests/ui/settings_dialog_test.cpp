@@ -206,8 +206,8 @@ private slots:
     }
 
     void descriptionGbkCannotHoldIsRefusedBeforeAnythingChanges() {
-        control<QPlainTextEdit>(dialog.get(), "jzXinXi")->setPlainText("住宅🏠");
         list("jzCengShu")->setEditText("4");
+        control<QPlainTextEdit>(dialog.get(), "jzXinXi")->setPlainText("住宅🏠");
         QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
         QCOMPARE(prompts->errors.size(), 1);
         QVERIFY(prompts->errors[0].contains("U+1F3E0"));

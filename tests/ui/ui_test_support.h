@@ -76,6 +76,19 @@ inline void chooseEachEntryAfterEachOther(QComboBox* list) {
     }
 }
 
+// Whether the user sees the control of `window` named `name`: windows make some of their parts
+// only when they first show them, and a part not made is not seen.
+inline bool shown(QWidget* window, const char* name) {
+    auto* found = window->findChild<QWidget*>(QString::fromLatin1(name));
+    return found && found->isVisible();
+}
+
+// Whether the button of `window` named `name` can be pressed: made and enabled.
+inline bool enabled(QWidget* window, const char* name) {
+    auto* found = window->findChild<QWidget*>(QString::fromLatin1(name));
+    return found && found->isEnabled();
+}
+
 // The control of `window` named `name`, failing the test when there is none.
 template <typename Control>
 Control* control(QWidget* window, const char* name) {
