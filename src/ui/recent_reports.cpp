@@ -21,6 +21,7 @@ QStringList RecentReports::list() const {
 
 void RecentReports::add(const QString& path) {
     QStringList paths = list();
+    if (paths.value(0) == path) return;  // the settings file is not written again for nothing
     paths.removeAll(path);
     paths.prepend(path);
     store(paths.mid(0, kKept));
