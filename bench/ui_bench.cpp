@@ -114,20 +114,25 @@ BENCHMARK(OpenLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
 void closeRooms(benchmark::State& state, const QString& file) {
     ProgramWindows windows;
     windows.main.show();
-    windows.main.openFile(file);
+    windows.main.OpenProject(file);
     QApplication::processEvents();
     RoomEntry& entry = windows.calculation.entry;
-    auto* nextRoom = windows.main.findChild<QToolButton*>(QStringLiteral("XYJSbtn"));
+    // The room is entered through its buttons, so that each is available when it is pressed.
+    auto button = [&](const char* name) {
+        return windows.main.findChild<QToolButton*>(QString::fromLatin1(name));
+    };
+    QToolButton* nextRoom = button("XYJSbtn");
     for (auto _ : state) {
         state.PauseTiming();
-        entry.StartRoom();
+        button("AddSbtn")->click();
         entry.chooseKind(kInfiltration);
-        entry.AddElement();
-        entry.ComputeRoomTotals();
+        button("WHAddSbtn")->click();
+        button("JSSbtn")->click();
         state.ResumeTiming();
         nextRoom->click();
         QApplication::processEvents();
     }
+    if (windows.calculation.sheet.RoomNo < 2000) state.SkipWithError("no room was closed");
     if (windows.calculation.report.text().size() <= largeReport().size() / 2 &&
         file == reportPath()) {
         state.SkipWithError("the large report was not open");
@@ -270,6 +275,11 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The recent reports and recovery copies of the measured windows stay out of the user's home.
+    const QByteArray home =
+        QDir::temp().filePath(QStringLiteral("hestrel-bench-home")).toLocal8Bit();
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_STATE_HOME", home + "/state");
     const bool separate = argc == 3 && (std::strcmp(argv[1], "--first-paint") == 0 ||
                                         std::strcmp(argv[1], "--peak-memory") == 0);
     if (separate && std::strcmp(argv[1], "--peak-memory") == 0) {
