@@ -1,6 +1,5 @@
 #include "main_window.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
@@ -10,8 +9,6 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMenu>
-#include <QMimeData>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -21,7 +18,9 @@
 #include "about_box.h"
 #include "confirm_dialog.h"
 #include "document_view.h"
+#include "file_drops.h"
 #include "prompts.h"
+#include "recent_reports.h"
 #include "recovery_keeper.h"
 #include "report_file.h"
 #include "report_header.h"
@@ -66,8 +65,8 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     setWindowIcon(picture(QStringLiteral(":/icons/app.svg")));
     setMinimumSize(650, 500);
     resize(650, 500);
-    setAcceptDrops(true);
-    qApp->installEventFilter(this);
+    connect(new FileDrops(this), &FileDrops::dropped, this,
+            [this](const QString& file) { OpenProject(file); });
 
     buildToolBar();
 
@@ -170,7 +169,8 @@ void MainWindow::buildToolBar() {
         if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
     }
     saveButton_->setEnabled(false);
-    attachRecentMenu(bar->findChild<QToolButton*>(QStringLiteral("OpenTbtn")));
+    recent_ = new RecentReports(bar->findChild<QToolButton*>(QStringLiteral("OpenTbtn")));
+    connect(recent_, &RecentReports::chosen, this, &MainWindow::openRecent);
     connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
             &QWidget::close);
     connect(bar->findChild<QToolButton*>(QStringLiteral("AboutTbtn")), &QToolButton::clicked, this,
@@ -179,32 +179,9 @@ void MainWindow::buildToolBar() {
             });
 }
 
-void MainWindow::attachRecentMenu(QToolButton* openButton) {
-    // The arrow beside the picture opens the list; the picture itself still opens the dialog.
-    auto* menu = new QMenu(openButton);
-    nameControl(menu, QStringLiteral("RecentMenu"), QStringLiteral("最近的计算书"));
-    openButton->setMenu(menu);
-    openButton->setPopupMode(QToolButton::MenuButtonPopup);
-    openButton->setFixedWidth(52);
-    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillRecentMenu(menu); });
-}
-
-void MainWindow::fillRecentMenu(QMenu* menu) {
-    menu->clear();
-    const QStringList paths = recent_.list();
-    if (paths.isEmpty()) menu->addAction(QStringLiteral("(没有最近的计算书)"))->setEnabled(false);
-    for (qsizetype i = 0; i < paths.size(); ++i) {
-        const QString path = paths[i];
-        QString shown = QDir::toNativeSeparators(path);
-        shown.replace(u'&', QStringLiteral("&&"));
-        QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
-        connect(entry, &QAction::triggered, this, [this, path] { openRecent(path); });
-    }
-}
-
 void MainWindow::openRecent(const QString& path) {
     if (!QFileInfo(path).isFile()) {
-        recent_.remove(path);
+        recent_->remove(path);
         prompts_.message(this, QStringLiteral("计算书 %1 已不存在, 已从最近的计算书中删去.")
                                    .arg(QDir::toNativeSeparators(path)));
         return;
@@ -312,7 +289,7 @@ void MainWindow::writeReport(const QString& path) {
     FileIdentity written;
     writeReportFile(localPath(path), calculation_.report.text(), &written);
     if (path == currentFile_) onDisk_ = written;
-    recent_.add(path);
+    recent_->add(path);
 }
 
 void MainWindow::PromptSaveChanges() {
@@ -355,7 +332,7 @@ void MainWindow::openFile(const QString& path) {
     ShowEntryPanels();
     FileIdentity read;
     calculation_.report.load(readReportFile(localPath(path), &read));
-    recent_.add(path);
+    recent_->add(path);
     currentFile_ = path;
     onDisk_ = read;
     setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
@@ -381,34 +358,6 @@ void MainWindow::SaveProject() {
         writeReport(path);
         calculation_.report.clearModified();
     });
-}
-
-namespace {
-
-// The first local file (not a folder) that a drag carries, or an empty text.
-QString droppedFile(const QMimeData* data) {
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile() && QFileInfo(url.toLocalFile()).isFile()) return url.toLocalFile();
-    }
-    return {};
-}
-
-}  // namespace
-
-bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) {
-        return QMainWindow::eventFilter(watched, event);
-    }
-    // Before an entry field takes the file's path as text.
-    auto* target = qobject_cast<QWidget*>(watched);
-    auto* drop = static_cast<QDropEvent*>(event);
-    const QString file = droppedFile(drop->mimeData());
-    if (!target || target->window() != this || file.isEmpty()) return false;
-    drop->acceptProposedAction();
-    // Opened once the drop is over, so that the file manager is not held by the questions.
-    if (type == QEvent::Drop) QTimer::singleShot(0, this, [this, file] { OpenProject(file); });
-    return true;
 }
 
 bool MainWindow::unsaved() const {

@@ -6,13 +6,11 @@
 #include <optional>
 
 #include "calculation.h"
-#include "recent_reports.h"
 #include "recovery_record.h"
 #include "report_file.h"
 
 class QFileDialog;
 class QLabel;
-class QMenu;
 class QTimer;
 class QToolButton;
 class QVBoxLayout;
@@ -22,6 +20,7 @@ namespace hestrel::ui {
 class AboutBox;
 class DocumentView;
 class Prompts;
+class RecentReports;
 class RecoveryKeeper;
 class RoomPanels;
 class SettingsDialog;
@@ -63,14 +62,10 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    // A report file dropped anywhere on the window, also on an entry field, is opened.
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildToolBar();
     void buildEntryPanels();
-    void attachRecentMenu(QToolButton* openButton);
-    void fillRecentMenu(QMenu* menu);
     void openRecent(const QString& path);
     // Writes the report to `path`; the file joins the recent reports.
     void writeReport(const QString& path);
@@ -97,7 +92,7 @@ private:
     std::optional<FileIdentity> onDisk_;
     bool shownBefore_ = false;
     bool panelsShown_ = false;
-    RecentReports recent_;
+    RecentReports* recent_ = nullptr;
     RecoveryKeeper* recovery_;
 
     QVBoxLayout* column_;

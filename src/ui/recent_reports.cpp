@@ -1,7 +1,12 @@
 #include "recent_reports.h"
 
+#include <QDir>
+#include <QMenu>
 #include <QSettings>
+#include <QToolButton>
 #include <memory>
+
+#include "widgets.h"
 
 namespace hestrel::ui {
 namespace {
@@ -14,6 +19,29 @@ std::unique_ptr<QSettings> settings() {
 }
 
 }  // namespace
+
+RecentReports::RecentReports(QToolButton* openButton) : QObject(openButton) {
+    // The arrow beside the picture opens the list; the picture itself still opens the dialog.
+    auto* menu = new QMenu(openButton);
+    nameControl(menu, QStringLiteral("RecentMenu"), QStringLiteral("最近的计算书"));
+    openButton->setMenu(menu);
+    openButton->setPopupMode(QToolButton::MenuButtonPopup);
+    openButton->setFixedWidth(52);
+    connect(menu, &QMenu::aboutToShow, this, [this, menu] { fillMenu(menu); });
+}
+
+void RecentReports::fillMenu(QMenu* menu) {
+    menu->clear();
+    const QStringList paths = list();
+    if (paths.isEmpty()) menu->addAction(QStringLiteral("(没有最近的计算书)"))->setEnabled(false);
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+        const QString path = paths[i];
+        QString shown = QDir::toNativeSeparators(path);
+        shown.replace(u'&', QStringLiteral("&&"));
+        QAction* entry = menu->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown));
+        connect(entry, &QAction::triggered, this, [this, path] { emit chosen(path); });
+    }
+}
 
 QStringList RecentReports::list() const {
     return settings()->value(QLatin1String(kKey)).toStringList();
