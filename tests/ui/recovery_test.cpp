@@ -44,17 +44,19 @@ public:
     int enterRoomsAndWait(const QString& folder) {
         createWindow();
         newProject();
-        click("AddSbtn");
-        addLine(kNorthWall, {"3.30", "2.80", "40", "1.56", "1.10", "1.00"});
-        addLine(kInfiltration, {"3.30", "4.20", "40", "2.8", "1.407", "3"});
-        click("JSSbtn");
-        click("XYJSbtn");
-        type("fjLeiXingEdit", "客厅");
-        click("AddSbtn");
-        addLine(kSouthWall, {"4.20", "2.80", "40", "1.56", "0.90", "1.00"});
-        addLine(kInfiltration, {"4.20", "5.10", "40", "2.8", "1.407", "3"});
-        click("JSSbtn");
-        click("XYJSbtn");
+        auto closeRoom = [this](const QString& type, int wall, const QStringList& wallInputs,
+                                const QStringList& infiltration) {
+            this->type("fjLeiXingEdit", type);
+            click("AddSbtn");
+            addLine(wall, wallInputs);
+            addLine(kInfiltration, infiltration);
+            click("JSSbtn");
+            click("XYJSbtn");
+        };
+        closeRoom("卧室", kNorthWall, {"3.30", "2.80", "40", "1.56", "1.10", "1.00"},
+                  {"3.30", "4.20", "40", "2.8", "1.407", "3"});
+        closeRoom("客厅", kSouthWall, {"4.20", "2.80", "40", "1.56", "0.90", "1.00"},
+                  {"4.20", "5.10", "40", "2.8", "1.407", "3"});
         type("fjLeiXingEdit", "主卧 3");
         click("AddSbtn");
         addLine(kWestWall, {"3.60", "2.80", "40", "1.56", "1.00", "1.00"});
