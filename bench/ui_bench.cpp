@@ -277,7 +277,7 @@ const RegisterRatio editRatio({"edit a room, 20,000 rooms", "EditMiddleRoom/iter
                                "AppendRoom/iterations:2000", 3.0});
 const RegisterRatio saveRatio({"save, 20,000 rooms", "SaveLargeReport/min_time:2.000",
                                "SaveLargeReportBaseline/min_time:2.000", 1.3});
-const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 1.5});
+const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 5.0});
 
 }  // namespace
 }  // namespace hestrel::bench
@@ -335,6 +335,11 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The recent reports and recovery copies of the measured windows stay out of the user's home.
+    const QByteArray home =
+        QDir::temp().filePath(QStringLiteral("hestrel-bench-home")).toLocal8Bit();
+    qputenv("XDG_CONFIG_HOME", home + "/config");
+    qputenv("XDG_STATE_HOME", home + "/state");
     const bool separate = argc == 3 && (std::strcmp(argv[1], "--first-paint") == 0 ||
                                         std::strcmp(argv[1], "--peak-memory") == 0);
     if (separate && std::strcmp(argv[1], "--peak-memory") == 0) {

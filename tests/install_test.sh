@@ -21,4 +21,7 @@ done
 desktop-file-validate "$prefix/share/applications/hestrel.desktop"
 grep -q 'Name\[zh_CN\]=' "$prefix/share/applications/hestrel.desktop"
 grep -q 'Comment\[zh_CN\]=' "$prefix/share/applications/hestrel.desktop"
+# A file manager offers "Open with Hestrel" for a text file and hands it the file's path.
+grep -qx 'Exec=hestrel %f' "$prefix/share/applications/hestrel.desktop"
+grep -qx 'MimeType=text/plain;' "$prefix/share/applications/hestrel.desktop"
 exit "$missing"

@@ -31,6 +31,8 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
     using namespace hestrel::ui;
     QApplication application(argc, argv);
     loadResources();
+    // Before anything keeps settings: Qt 6.4 would otherwise use "Unknown Organization".
+    QApplication::setOrganizationName(QStringLiteral("Hestrel"));
     QApplication::setApplicationName(QStringLiteral("Hestrel"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     // A game window left open does not keep the program running: closing the main window ends it.
@@ -50,6 +52,7 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
                      Qt::QueuedConnection);
 
     windows.main.show();
+    windows.main.offerRecovery();
     if (!files.isEmpty()) windows.main.OpenProject(files.constFirst());
     return application.exec();
 }

@@ -36,6 +36,7 @@ const std::string& columnHeadingText(ColumnHeading heading);
 struct ElementInputs {
     ColumnHeading heading = ColumnHeading::Element;
     std::array<std::string, 6> fields{"3.30", "2.80", "40", "1.56", "1.1", "1"};
+    bool operator==(const ElementInputs&) const = default;
 };
 
 // Sets the heading and the coefficient, orientation and other addition of a kind from the

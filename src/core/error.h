@@ -14,6 +14,11 @@ public:
     explicit Error(const std::string& message) : std::runtime_error(message) {}
 };
 
+// A GBK text as a message quotes it, in UTF-8: whole (a zero byte ends nothing), each control
+// character shown as its code ("\x00"), and cut with "…" after 60 characters so that a binary
+// file cannot fill the screen.
+std::string shownText(std::string_view gbkText);
+
 // The error box adds a full stop when the message's last character sorts after ".", so that
 // "Stream write error" gains one and "请输入数字!" does not.
 std::string withFullStop(std::string_view message);

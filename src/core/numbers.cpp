@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "error.h"
-#include "gbk.h"
 
 namespace hestrel {
 namespace {
@@ -20,11 +19,11 @@ bool isDigit(char c) {
 }
 
 [[noreturn]] void notAFloat(std::string_view text) {
-    throw Error("'" + gbk::toUtf8(text) + "' is not a valid floating point value");
+    throw Error("'" + shownText(text) + "' is not a valid floating point value");
 }
 
 [[noreturn]] void notAnInteger(std::string_view text) {
-    throw Error("'" + gbk::toUtf8(text) + "' is not a valid integer value");
+    throw Error("'" + shownText(text) + "' is not a valid integer value");
 }
 
 locale_t cLocale() {

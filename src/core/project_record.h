@@ -27,6 +27,7 @@ struct ProjectRecord {
     float fjDong = 0;         // east factor
     std::string jzHuanQi;     // hours per air change
     std::string wMiDu;        // outdoor air density
+    bool operator==(const ProjectRecord&) const = default;
 };
 
 // The settings dialog's eighteen entries, in record order; entries 13 to 16 are the orientation

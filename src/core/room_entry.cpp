@@ -72,6 +72,13 @@ void RoomEntry::setIndoorTemperature(std::string text) {
     UpdateTemperatureDifference(project_, form_.indoorTemperature, form_.inputs);
 }
 
+void RoomEntry::followProjectTemperatures() {
+    try {
+        UpdateTemperatureDifference(project_, form_.indoorTemperature, form_.inputs);
+    } catch (const Error&) {
+    }
+}
+
 void RoomEntry::chooseKind(int position) {
     if (position < 0 || position >= kKindCount) return;
     form_.kindPosition = position;

@@ -70,6 +70,7 @@ struct RoomForm {
     bool canAddElement = false;
     bool canCompute = false;
     bool canNextRoom = false;
+    bool operator==(const RoomForm&) const = default;
 };
 
 // The room operations: each reads the form, changes the sheet and the form, and stops with an
@@ -97,6 +98,14 @@ public:
     // New shows the project's indoor temperature; unlike the user's change it leaves the
     // temperature difference alone.
     void showIndoorTemperature(std::string text) { form_.indoorTemperature = std::move(text); }
+    // After New, and after an Open whose header was read, the project's outdoor temperature may
+    // differ from the last one: the temperature difference is computed again as the user's change
+    // of the indoor temperature computes it. A text that does not convert leaves it as it is,
+    // without a word, as nothing the user did failed.
+    void followProjectTemperatures();
+
+    // A recovered run goes on where the lost one stopped.
+    void restoreForm(RoomForm form) { form_ = std::move(form); }
 
     // The commands, each doing nothing while it is unavailable.
     void StartRoom();

@@ -2,6 +2,17 @@
 
 namespace hestrel {
 
+TextDoc& TextDoc::operator=(const TextDoc& other) {
+    if (this != &other) restore(other.text_, other.modified_);
+    return *this;
+}
+
+void TextDoc::restore(std::string text, bool modified) {
+    text_ = std::move(text);
+    modified_ = modified;
+    ++replacements_;
+}
+
 void TextDoc::clear() {
     text_.clear();
     modified_ = false;

@@ -20,6 +20,11 @@ struct TextEdit {
 // Its bytes are authoritative; the views only show them.
 class TextDoc {
 public:
+    TextDoc() = default;
+    TextDoc(const TextDoc&) = default;
+    // Taking another document's text replaces the whole text, as a view sees it.
+    TextDoc& operator=(const TextDoc& other);
+
     // Empties the text and clears the flag.
     void clear();
 
@@ -37,6 +42,8 @@ public:
     // `end` (a line start or the text's end) by `lines`, a room's block corrected or removed.
     // Sets the flag.
     void replace(size_t begin, size_t end, std::string_view lines, int firstLine);
+    // Takes a text exactly as it was kept, with its flag: a recovered report or room sheet.
+    void restore(std::string text, bool modified);
 
     void clearModified() { modified_ = false; }
 

@@ -4,14 +4,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <bit>
 #include <cerrno>
+#include <cstring>
 
 #include "error.h"
 
 namespace hestrel {
 namespace {
 
-file_faults::WriteCall writeCall = ::write;
+// Atomic, as the recovery copy is written on a thread of its own.
+std::atomic<file_faults::WriteCall> writeCall = ::write;
 
 Error cannotOpen(const std::string& path) {
     return Error("Cannot open file " + path);
@@ -77,7 +81,7 @@ mode_t newFileMode() {
 
 bool writeAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
-        ssize_t written = writeCall(fd, bytes.data(), bytes.size());
+        ssize_t written = writeCall.load()(fd, bytes.data(), bytes.size());
         if (written < 0 && errno == EINTR) continue;
         if (written <= 0) return false;
         bytes.remove_prefix(static_cast<size_t>(written));
@@ -120,9 +124,34 @@ void flushFolder(const std::string& folder) {
     ::close(fd);
 }
 
+std::int64_t modifiedNs(const struct stat& info) {
+    return static_cast<std::int64_t>(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec;
+}
+
+FileIdentity identityOf(const struct stat& info, std::string_view bytes) {
+    return {bytes.size(), modifiedNs(info), contentHash(bytes)};
+}
+
 }  // namespace
 
-std::string readReportFile(const std::string& path) {
+std::uint64_t contentHash(std::string_view bytes) {
+    // Eight bytes a step, each step a bijection of the running value, so that any one changed
+    // word changes the result; the rotation carries high bits down to the low ones.
+    constexpr std::uint64_t kOdd = 0x9E3779B97F4A7C15ull;
+    std::uint64_t hash = bytes.size() * kOdd;
+    size_t at = 0;
+    for (; at + 8 <= bytes.size(); at += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, bytes.data() + at, 8);
+        hash = std::rotl(hash ^ word, 29) * kOdd;
+    }
+    for (; at < bytes.size(); ++at) {
+        hash = std::rotl(hash ^ static_cast<unsigned char>(bytes[at]), 29) * kOdd;
+    }
+    return hash ^ (hash >> 31);
+}
+
+std::string readReportFile(const std::string& path, FileIdentity* identity) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     struct stat info;
     if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -140,14 +169,15 @@ std::string readReportFile(const std::string& path) {
         filled += static_cast<size_t>(got);
     }
     bytes.resize(filled);
+    if (identity) *identity = identityOf(info, bytes);
     return bytes;
 }
 
-void writeReportFile(const std::string& path, std::string_view bytes) {
-    replaceFile(path, [bytes](int fd) { return writeAll(fd, bytes); });
-}
+namespace {
 
-void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
+// Replaces the file at `path` by what `write` writes into the temporary file; returns what the
+// new file is on disk.
+struct stat replaceWith(const std::string& path, const std::function<bool(int fd)>& write) {
     const std::string target = followLinks(path);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -162,11 +192,37 @@ void replaceFile(const std::string& path, const std::function<bool(int fd)>& wri
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         [[maybe_unused]] int ignored = ::fchown(temporary.fd(), old.st_uid, old.st_gid);
     }
-    if (!write(temporary.fd()) || ::fsync(temporary.fd()) != 0 || !temporary.close()) {
+    struct stat written;
+    if (!write(temporary.fd()) || ::fsync(temporary.fd()) != 0 ||
+        ::fstat(temporary.fd(), &written) != 0 || !temporary.close()) {
         throw streamWriteError();
     }
     if (!temporary.renameTo(target)) throw cannotCreate(path);
     flushFolder(folder);
+    return written;
+}
+
+}  // namespace
+
+void writeReportFile(const std::string& path, std::string_view bytes, FileIdentity* identity) {
+    const struct stat written = replaceWith(path, [bytes](int fd) { return writeAll(fd, bytes); });
+    if (identity) *identity = identityOf(written, bytes);
+}
+
+void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
+    replaceWith(path, write);
+}
+
+bool changedOnDisk(const std::string& path, const FileIdentity& known) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return errno != ENOENT;
+    if (static_cast<std::uint64_t>(info.st_size) != known.size) return true;
+    if (modifiedNs(info) == known.modifiedNs) return false;
+    try {
+        return contentHash(readReportFile(path)) != known.hash;
+    } catch (const Error&) {
+        return true;  // what cannot be read cannot be shown to be ours
+    }
 }
 
 namespace file_faults {

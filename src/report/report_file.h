@@ -2,26 +2,47 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
 
 namespace hestrel {
 
-// A report file's bytes, whole and unchanged. Throws "Cannot open file <path>".
-std::string readReportFile(const std::string& path);
+// What a report file held when the program read or wrote it, so that a later save can tell
+// whether someone else (another copy, an editor) has written it since.
+struct FileIdentity {
+    std::uint64_t size = 0;
+    std::int64_t modifiedNs = 0;  // modification time, nanoseconds since 1970
+    std::uint64_t hash = 0;       // of its bytes, by contentHash
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// A 64-bit hash of the bytes, the same in every run and on every machine.
+std::uint64_t contentHash(std::string_view bytes);
+
+// A report file's bytes, whole and unchanged, and what the file was as it was read. Throws
+// "Cannot open file <path>".
+std::string readReportFile(const std::string& path, FileIdentity* identity = nullptr);
 
 // Replaces the file at `path` by exactly `bytes`, never damaging what was there: the bytes go to
 // a temporary file in the same folder, which is flushed to disk and then renamed over the
 // target. A symbolic link is followed (its target is replaced, the link stays); the new file
 // keeps the old one's permission bits. A target that may not be written, a missing folder or a
 // path through a file throws "Cannot create file <path>" and a failed write "Stream write
-// error"; either way the old file stays as it was and no temporary file is left.
-void writeReportFile(const std::string& path, std::string_view bytes);
+// error"; either way the old file stays as it was and no temporary file is left. `identity`
+// receives what the new file is.
+void writeReportFile(const std::string& path, std::string_view bytes,
+                     FileIdentity* identity = nullptr);
 
 // The same safe replacement for a file that is written piece by piece (a PDF): `write` gets the
 // open temporary file and returns false when a write failed, which throws "Stream write error".
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
+
+// Whether the file at `path` holds something else than `known` describes. A file that is gone
+// has not changed (a save simply writes it again), nor has one touched or written again with
+// the same bytes.
+bool changedOnDisk(const std::string& path, const FileIdentity& known);
 
 namespace file_faults {
 // Lets a test stand in for the system's write(2), to fail as a full disk does; nullptr restores

@@ -36,7 +36,15 @@ void styleTitle(QLabel* title, const QColor& colour) {
 AboutBox::AboutBox(QWidget* mainWindow) : QDialog(mainWindow, kDialogFlags) {
     shapeDialog(this, QStringLiteral("AboutBox"), QStringLiteral("关于Hestrel"), QSize(267, 194));
     setFocusPolicy(Qt::StrongFocus);
+}
 
+void AboutBox::setVisible(bool visible) {
+    // Its contents are made at the first showing, not at start.
+    if (visible && !findChild<QFrame*>(QStringLiteral("Panel1"))) build();
+    QDialog::setVisible(visible);
+}
+
+void AboutBox::build() {
     auto* panel = new QFrame(this);
     nameControl(panel, QStringLiteral("Panel1"), QStringLiteral("关于"));
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);

@@ -14,6 +14,7 @@ class AboutBox : public QDialog {
     Q_OBJECT
 public:
     explicit AboutBox(QWidget* mainWindow);
+    void setVisible(bool visible) override;
     // The game's help window, made after the About box.
     void setGameHelp(QWidget* helpWindow) { gameHelp_ = helpWindow; }
     // Where new games take their pieces from: the time of day, or a seeded source in a test.
@@ -26,6 +27,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void build();
+
     game::AltKeyBuffer keys_;
     QWidget* gameHelp_ = nullptr;
     std::function<game::RandomSource()> gameRandom_ = game::timeOfDayRandom;

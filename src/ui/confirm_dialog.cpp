@@ -1,5 +1,6 @@
 #include "confirm_dialog.h"
 
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QToolButton>
@@ -32,16 +33,40 @@ ConfirmDialog::ConfirmDialog(QWidget* owner) : QDialog(owner, kDialogFlags) {
     connect(no_, &QToolButton::clicked, this, &QDialog::reject);
 }
 
+namespace {
+
+constexpr QSize kMessageArea(149, 36);
+constexpr int kWidestMessage = 420;
+
+}  // namespace
+
 void ConfirmDialog::setMessage(const QString& text) {
     message_->setText(text);
     setAccessibleDescription(text);
+    fitMessage();
+}
+
+void ConfirmDialog::fitMessage() {
+    const QFontMetrics metrics(message_->font());
+    auto heightAt = [&](int width) {
+        return metrics.boundingRect(QRect(0, 0, width, 10'000), Qt::TextWordWrap, message_->text())
+            .height();
+    };
+    int width = kMessageArea.width();
+    while (heightAt(width) > kMessageArea.height() && width < kWidestMessage) width += 10;
+    const int height = std::max(kMessageArea.height(), heightAt(width));
+    grown_ = QSize(width, height) - kMessageArea;
+    message_->resize(width, height);
+    setFixedSize(QSize(197, 99) + grown_);
+    yes_->move(24 + grown_.width() / 2, 64 + grown_.height());
+    no_->move(112 + grown_.width() / 2, 64 + grown_.height());
 }
 
 void ConfirmDialog::showAsMessage() {
     no_->hide();
     yes_->setText(QStringLiteral("确定"));
     yes_->setAccessibleName(QStringLiteral("确定"));
-    yes_->move(64, 64);
+    yes_->move(64 + grown_.width() / 2, 64 + grown_.height());
 }
 
 void ConfirmDialog::keyPressEvent(QKeyEvent* event) {

@@ -24,9 +24,14 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A message longer than the designed two short lines widens the box, and beyond that
+    // makes it taller, with the buttons kept in their places under it.
+    void fitMessage();
+
     QLabel* message_;
     QToolButton* yes_;
     QToolButton* no_;
+    QSize grown_;  // how much wider and taller than designed
 };
 
 }  // namespace hestrel::ui

@@ -1,7 +1,10 @@
 #include "main_window.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -18,8 +21,11 @@
 #include "about_box.h"
 #include "confirm_dialog.h"
 #include "document_view.h"
+#include "file_drops.h"
 #include "print_commands.h"
 #include "prompts.h"
+#include "recent_reports.h"
+#include "recovery_keeper.h"
 #include "report_file.h"
 #include "report_header.h"
 #include "report_page_source.h"
@@ -62,16 +68,39 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     setWindowIcon(picture(QStringLiteral(":/icons/app.svg")));
     setMinimumSize(650, 500);
     resize(650, 500);
+    connect(new FileDrops(this), &FileDrops::dropped, this,
+            [this](const QString& file) { OpenProject(file); });
 
     buildToolBar();
 
+    // The room panels and the report are made when a project first shows them.
     auto* client = new QWidget(this);
     client->setObjectName(QStringLiteral("ClientArea"));
-    auto* column = new QVBoxLayout(client);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    column_ = new QVBoxLayout(client);
+    column_->setContentsMargins(0, 0, 0, 0);
+    column_->setSpacing(0);
+    column_->addStretch(0);
+    setCentralWidget(client);
+
+    buildStatusBar();
+
+    recovery_ = new RecoveryKeeper(
+        this, [this] { return unsaved(); }, [this] { return workingState(); }, calculation_.report);
+
+    timer_ = new QTimer(this);
+    timer_->setObjectName(QStringLiteral("Timer1"));
+    connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
+    timer_->start(500);
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildEntryPanels() {
+    QWidget* client = centralWidget();
     panels_ = new RoomPanels(
         this, calculation_, prompts_, [this] { focusNextChild(); }, [this] { reportChanged(); });
+    connect(panels_, &RoomPanels::roomOperationDone, recovery_, &RecoveryKeeper::commandDone);
+    connect(panels_, &RoomPanels::edited, recovery_, &RecoveryKeeper::typed);
 
     auto* reportPanel = new QFrame(client);
     reportPanel->setObjectName(QStringLiteral("Panel4"));
@@ -81,8 +110,6 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     report_ = new DocumentView(reportPanel, QStringLiteral("FHMemo"), QStringLiteral("计算书"),
                                calculation_.report);
     fill->addWidget(report_);
-    // Ctrl+P prints from the report view only: the number fields keep the key for their filter.
-    report_->addAction(printAction_);
 
     // Top to bottom; the report takes whatever height the window has to spare.
     entryElements_ = {spacer(client, QStringLiteral("Bevel2"), 4), panels_->roomPanel(),
@@ -90,26 +117,18 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
                       spacer(client, QStringLiteral("Bevel3"), 4), panels_->sheetPanel(),
                       spacer(client, QStringLiteral("Bevel4"), 4), reportPanel,
                       spacer(client, QStringLiteral("Bevel5"), 2)};
-    for (QWidget* element : entryElements_) {
-        column->addWidget(element, element == reportPanel ? 1 : 0);
+    for (size_t i = 0; i < entryElements_.size(); ++i) {
+        QWidget* element = entryElements_[i];
+        column_->insertWidget(static_cast<int>(i), element, element == reportPanel ? 1 : 0);
     }
-    column->addStretch(0);
-    setCentralWidget(client);
+
+    buildReportCommands();
+    report_->addAction(printAction_);  // Ctrl+P prints while the report has the focus
 
     std::vector<QWidget*> order = panels_->keyboardOrder();
     order.push_back(report_);
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
-
-    buildStatusBar();
-    buildReportCommands();
-
-    timer_ = new QTimer(this);
-    timer_->setObjectName(QStringLiteral("Timer1"));
-    connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
-    timer_->start(500);
 }
-
-MainWindow::~MainWindow() = default;
 
 void MainWindow::setDialogs(SettingsDialog* settings, AboutBox* about) {
     settings_ = settings;
@@ -162,6 +181,8 @@ void MainWindow::buildToolBar() {
     saveButton_->setEnabled(false);
     // The summary needs a report to sum up.
     summaryButton_->setEnabled(false);
+    recent_ = new RecentReports(bar->findChild<QToolButton*>(QStringLiteral("OpenTbtn")));
+    connect(recent_, &RecentReports::chosen, this, &MainWindow::openRecent);
     connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
             &QWidget::close);
     connect(bar->findChild<QToolButton*>(QStringLiteral("AboutTbtn")), &QToolButton::clicked, this,
@@ -192,6 +213,16 @@ void MainWindow::buildPrintMenu(QToolButton* button) {
     // Room for the arrow that opens the menu.
     button->setFixedSize(52, 39);
     button->setEnabled(false);
+}
+
+void MainWindow::openRecent(const QString& path) {
+    if (!QFileInfo(path).isFile()) {
+        recent_->remove(path);
+        prompts_.message(this, QStringLiteral("计算书 %1 已不存在, 已从最近的计算书中删去.")
+                                   .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    OpenProject(path);
 }
 
 void MainWindow::buildStatusBar() {
@@ -261,7 +292,9 @@ void MainWindow::tick() {
 }
 
 void MainWindow::ShowEntryPanels() {
+    if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
+    panelsShown_ = true;
     printButton_->setEnabled(true);
     summaryButton_->setEnabled(true);
 }
@@ -291,6 +324,7 @@ void MainWindow::showReportLine(int line) {
 
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
+    panelsShown_ = false;
     printButton_->setEnabled(false);
     summaryButton_->setEnabled(false);
 }
@@ -350,7 +384,7 @@ void MainWindow::editRoom(const RoomBlock& block) {
 
 void MainWindow::replaceRoom(const RoomBlock& block, const std::string& bytes) {
     corrections_.replaceRoom(calculation_.report, block, bytes);
-    reportChanged();
+    correctionDone();
 }
 
 void MainWindow::deleteRoom(const RoomBlock& block) {
@@ -362,34 +396,47 @@ void MainWindow::deleteRoom(const RoomBlock& block) {
                                 : QString();
     if (!prompts_.ask(this, QStringLiteral("确定删除房间") + room + u'?')) return;
     corrections_.deleteRoom(calculation_.report, block);
+    correctionDone();
+}
+
+void MainWindow::correctionDone() {
     reportChanged();
+    recovery_->commandDone();
 }
 
 void MainWindow::undoCorrection() {
     corrections_.undo(calculation_.report);
-    reportChanged();
+    correctionDone();
 }
 
 void MainWindow::redoCorrection() {
     corrections_.redo(calculation_.report);
-    reportChanged();
+    correctionDone();
 }
 
 void MainWindow::reportChanged() {
-    report_->refresh();
+    if (report_) report_->refresh();
     if (summary_) summary_->follow();
 }
 
 void MainWindow::command(const std::function<void()>& steps) {
     prompts_.run(this, steps);
-    panels_->refresh();
+    if (panels_) panels_->refresh();
     reportChanged();
+    recovery_->commandDone();
+}
+
+void MainWindow::writeReport(const QString& path) {
+    FileIdentity written;
+    writeReportFile(localPath(path), calculation_.report.text(), &written);
+    if (path == currentFile_) onDisk_ = written;
+    recent_->add(path);
 }
 
 void MainWindow::PromptSaveChanges() {
     if (!prompts_.ask(this, QStringLiteral("文件已改变,是否存盘?"))) return;
     const QString path = prompts_.chooseFile(fileDialog(true));
-    if (!path.isEmpty()) writeReportFile(localPath(path), calculation_.report.text());
+    if (!path.isEmpty()) writeReport(path);
 }
 
 void MainWindow::NewProject() {
@@ -402,6 +449,7 @@ void MainWindow::NewProject() {
         // The description on one line, as much of it as the panel shows.
         status_[0]->setText(fromGbk(calculation_.JZCS.jzXinXi).simplified());
         calculation_.entry.showIndoorTemperature(calculation_.JZCS.nWenDu);
+        calculation_.entry.followProjectTemperatures();
     });
 }
 
@@ -416,19 +464,24 @@ void MainWindow::OpenProject() {
 void MainWindow::OpenProject(const QString& path) {
     command([&] {
         if (calculation_.report.isModified()) PromptSaveChanges();
-        openFile(path);
+        // The caption names the full path, as after the open dialog.
+        openFile(QFileInfo(path).absoluteFilePath());
     });
 }
 
 void MainWindow::openFile(const QString& path) {
     ShowEntryPanels();
-    calculation_.report.load(readReportFile(localPath(path)));
+    FileIdentity read;
+    calculation_.report.load(readReportFile(localPath(path), &read));
+    recent_->add(path);
     currentFile_ = path;
+    onDisk_ = read;
     setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
     calculation_.entry.projectReady();
     report_->refresh();
     ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
                       calculation_.entry);
+    calculation_.entry.followProjectTemperatures();
 }
 
 void MainWindow::SaveProject() {
@@ -439,10 +492,65 @@ void MainWindow::SaveProject() {
             path = prompts_.chooseFile(fileDialog(true));
             // Nothing was written: the report stays marked as changed.
             if (path.isEmpty()) return;
+        } else if (onDisk_ && changedOnDisk(localPath(path), *onDisk_) &&
+                   !prompts_.ask(this, QStringLiteral("文件已被其他程序修改,是否覆盖?"))) {
+            return;  // their rooms stay; ours stay unsaved
         }
-        writeReportFile(localPath(path), calculation_.report.text());
+        writeReport(path);
         calculation_.report.clearModified();
     });
+}
+
+bool MainWindow::unsaved() const {
+    return calculation_.report.isModified() || !calculation_.sheet.RoomSheet.text().empty();
+}
+
+WorkingState MainWindow::workingState() const {
+    WorkingState state;
+    state.reportModified = calculation_.report.isModified();
+    state.filePath = localPath(currentFile_);
+    state.onDisk = onDisk_;
+    state.description = status_[0]->text().toStdString();
+    state.panelsShown = panelsShown_;
+    state.project = calculation_.JZCS;
+    state.sheet = calculation_.sheet;
+    state.form = calculation_.entry.form();
+    return state;
+}
+
+void MainWindow::restore(const WorkingState& state, std::string report) {
+    calculation_.JZCS = state.project;
+    calculation_.sheet = state.sheet;
+    calculation_.entry.restoreForm(state.form);
+    calculation_.report.restore(std::move(report), state.reportModified);
+    currentFile_ = QFile::decodeName(QByteArray::fromStdString(state.filePath));
+    onDisk_ = state.onDisk;
+    setWindowTitle(currentFile_.isEmpty() ? QStringLiteral("Hestrel")
+                                          : QStringLiteral("Hestrel - [%1]").arg(currentFile_));
+    status_[0]->setText(QString::fromStdString(state.description));
+    if (state.panelsShown) ShowEntryPanels();
+}
+
+void MainWindow::offerRecovery() {
+    for (LeftCopy& left : recovery_->leftCopies()) {
+        const QString written = QDateTime::fromMSecsSinceEpoch(left.writtenNs() / 1'000'000)
+                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!prompts_.ask(this, QStringLiteral("发现未保存的计算书(%1),是否恢复?").arg(written))) {
+            left.discard();
+            continue;
+        }
+        bool restored = false;
+        command([&] {
+            std::string report;
+            const WorkingState state = readRecoveryFile(left.bytes(), report);
+            restore(state, std::move(report));
+            restored = true;
+        });
+        // This run's own copy holds the state before the one it came from goes.
+        recovery_->wait();
+        left.discard();
+        if (restored) return;
+    }
 }
 
 void MainWindow::PrintReport() {
@@ -471,6 +579,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
         return;
     }
     event->accept();
+    recovery_->ended();
     emit closed();
 }
 

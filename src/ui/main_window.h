@@ -4,8 +4,11 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "calculation.h"
+#include "recovery_record.h"
+#include "report_file.h"
 #include "report_rooms.h"
 #include "room_corrections.h"
 
@@ -15,6 +18,7 @@ class QLabel;
 class QMenu;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace hestrel::ui {
 
@@ -22,6 +26,8 @@ class AboutBox;
 class DocumentView;
 class PrintCommands;
 class Prompts;
+class RecentReports;
+class RecoveryKeeper;
 class RoomPanels;
 class SettingsDialog;
 class SummaryWindow;
@@ -42,13 +48,17 @@ public:
 
     void NewProject();
     void OpenProject();
-    // Open of a report named on the command line: the same steps without the open dialog.
+    // Open of a report named on the command line, dropped on the window or chosen from the
+    // recent reports: the same steps without the open dialog.
     void OpenProject(const QString& path);
     void SaveProject();
     // The report on paper, in the preview and as a PDF file, exactly as it is.
     void PrintReport();
     void PreviewReport();
     void ExportReportPdf();
+    // At start: a recovery copy left by a run that did not end normally is offered, and on 是
+    // its whole working state is restored.
+    void offerRecovery();
     // Open's work once the file is chosen: the report and the project come from the file.
     void openFile(const QString& path);
     void ShowEntryPanels();
@@ -65,6 +75,8 @@ public:
     void replaceRoom(const RoomBlock& block, const std::string& bytes);
     void deleteRoom(const RoomBlock& block);
     void undoCorrection();
+    // After a correction, undone or redone: the report's views follow and its recovery copy.
+    void correctionDone();
     void redoCorrection();
     // The report view's context menu for a point of the view: copying, and for a point in a room
     // block, correcting and removing that room. The caller owns it.
@@ -83,6 +95,13 @@ protected:
 private:
     void buildToolBar();
     void buildPrintMenu(QToolButton* button);
+    void buildEntryPanels();
+    void openRecent(const QString& path);
+    // Writes the report to `path`; the file joins the recent reports.
+    void writeReport(const QString& path);
+    bool unsaved() const;
+    WorkingState workingState() const;
+    void restore(const WorkingState& state, std::string report);
     void buildStatusBar();
     QFileDialog& fileDialog(bool save);
     void tick();
@@ -102,10 +121,16 @@ private:
     SettingsDialog* settings_ = nullptr;
     AboutBox* about_ = nullptr;
     QString currentFile_;
+    // What the current file held when it was opened or last saved.
+    std::optional<FileIdentity> onDisk_;
     bool shownBefore_ = false;
+    bool panelsShown_ = false;
+    RecentReports* recent_ = nullptr;
+    RecoveryKeeper* recovery_;
 
-    RoomPanels* panels_;
-    DocumentView* report_;
+    QVBoxLayout* column_;
+    RoomPanels* panels_ = nullptr;  // with the report view, made when first shown
+    DocumentView* report_ = nullptr;
     std::vector<QWidget*> entryElements_;
     QToolButton* saveButton_ = nullptr;
     QToolButton* summaryButton_ = nullptr;

@@ -37,11 +37,15 @@ bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     return true;
 }
 
-NumericValidator::NumericValidator(QLineEdit* edit) : QValidator(edit), current_(edit->text()) {
+NumericValidator::NumericValidator(QLineEdit* edit)
+    : QValidator(edit), edit_(edit), current_(edit->text()) {
     connect(edit, &QLineEdit::textChanged, this, [this](const QString& text) { current_ = text; });
 }
 
 QValidator::State NumericValidator::validate(QString& input, int&) const {
+    // setText (the program's, and the list's own when an entry is picked) clears the line edit's
+    // modified mark before it asks; the user's insertions set it before they ask.
+    if (!edit_->isModified()) return Acceptable;
     // What the change inserted: the new text less what it shares with the old at both ends.
     qsizetype prefix = 0;
     const qsizetype shorter = std::min(input.size(), current_.size());

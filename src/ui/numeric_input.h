@@ -28,7 +28,8 @@ private:
 
 // Text that arrives without a key press (pasted, dropped, from an input method) is judged by the
 // same rule, character by character: a change that inserts anything else is refused as a whole
-// and the line edit reports it with inputRejected().
+// and the line edit reports it with inputRejected(). Only the user's changes are judged: a text
+// that the program sets, or a list entry the user picks, is taken as it is ("+5").
 class NumericValidator : public QValidator {
     Q_OBJECT
 public:
@@ -36,6 +37,7 @@ public:
     State validate(QString& input, int& position) const override;
 
 private:
+    const QLineEdit* edit_;
     QString current_;  // the line edit's text before the change being judged
 };
 

@@ -1,6 +1,9 @@
 #include "prompts.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 
@@ -24,12 +27,20 @@ void Prompts::message(QWidget* owner, const QString& text) {
 void Prompts::error(QWidget* owner, const QString& text) {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Hestrel"), text, QMessageBox::Ok, owner);
     box.setObjectName(QStringLiteral("ErrorBox"));
+    box.setTextFormat(Qt::PlainText);  // a quoted "<b>" is shown, not obeyed
     box.exec();
 }
 
 QString Prompts::chooseFile(QFileDialog& dialog) {
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    // The dialog is kept between uses: a name typed now must replace the last one, not follow
+    // it. The open dialog's name field starts empty, the save dialog's with its name selected.
+    auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (name && dialog.acceptMode() == QFileDialog::AcceptOpen) name->clear();
+    if (name && dialog.acceptMode() == QFileDialog::AcceptSave) name->selectAll();
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    // The name completion's list is a window of its own, which would stay over the main window.
+    if (name && name->completer()) name->completer()->popup()->hide();
+    return chosen ? dialog.selectedFiles().constFirst() : QString();
 }
 
 bool Prompts::choosePrinter(QPrintDialog& dialog) {

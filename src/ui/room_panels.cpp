@@ -104,14 +104,14 @@ void RoomPanels::buildRoomPanel() {
                      QRect(72, 18, 65, 20));
     roomType_->installEventFilter(new FieldKeyFilter(roomType_, nullptr, focusNext_));
     connect(roomType_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { act([&] { entry_.setRoomType(toGbk(text)); }); });
+            [this](const QString& text) { change([&] { entry_.setRoomType(toGbk(text)); }); });
 
     caption(left, QStringLiteral("Label2"), QStringLiteral("房间编号:"), {170, 22});
     roomNumber_ = edit(left, QStringLiteral("fjBianHaoEdit"), QStringLiteral("房间编号"),
                        QRect(231, 18, 41, 20));
     makeNumberEdit(roomNumber_);
     connect(roomNumber_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { act([&] { entry_.setRoomNumber(toGbk(text)); }); });
+            [this](const QString& text) { change([&] { entry_.setRoomNumber(toGbk(text)); }); });
 
     caption(left, QStringLiteral("Label3"), QStringLiteral("室内计算温度:"), {311, 22});
     indoorTemperature_ = new ListField(left, QStringLiteral("fjNeiWenCmb"),
@@ -121,7 +121,7 @@ void RoomPanels::buildRoomPanel() {
     indoorTemperature_->installEventFilter(
         new FieldKeyFilter(indoorTemperature_, nullptr, focusNext_));
     connect(indoorTemperature_, &ListField::userChanged, this, [this] {
-        act([&] { entry_.setIndoorTemperature(toGbk(indoorTemperature_->currentText())); });
+        change([&] { entry_.setIndoorTemperature(toGbk(indoorTemperature_->currentText())); });
     });
 
     startRoom_ = flatButton(strip, QStringLiteral("AddSbtn"), QStringLiteral("添加"),
@@ -148,7 +148,7 @@ void RoomPanels::buildElementPanel() {
     kind_->setGeometry(16, 30, 73, 20);
     kind_->installEventFilter(new FieldKeyFilter(kind_, nullptr, focusNext_));
     connect(kind_, &ListField::userChanged, this, [this] {
-        act([&] {
+        change([&] {
             if (kind_->position() >= 0) {
                 entry_.chooseKind(kind_->position());
             } else {
@@ -170,8 +170,9 @@ void RoomPanels::buildElementPanel() {
         inputs_[i] =
             edit(left, QString::fromLatin1(name), QString::fromUtf8(accessibleName), place);
         makeNumberEdit(inputs_[i]);
-        connect(inputs_[i], &QLineEdit::textEdited, this,
-                [this, i](const QString& text) { act([&] { entry_.setField(i, toGbk(text)); }); });
+        connect(inputs_[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
+            change([&] { entry_.setField(i, toGbk(text)); });
+        });
     }
 
     addElement_ = flatButton(strip, QStringLiteral("WHAddSbtn"), QStringLiteral("添加"),
@@ -202,7 +203,7 @@ void RoomPanels::buildSheetPanel() {
     nameControl(considerStoreys_, QStringLiteral("KLLCChk"), QStringLiteral("考虑楼层"));
     considerStoreys_->setGeometry(16, 11, 15, 17);
     connect(considerStoreys_, &QCheckBox::toggled, this,
-            [this](bool on) { act([&] { entry_.setConsiderStoreys(on); }); });
+            [this](bool on) { change([&] { entry_.setConsiderStoreys(on); }); });
     auto* toggle = flatButton(column, QStringLiteral("KLLCSbtn"), QStringLiteral("考虑楼层"),
                               QString(), QRect(32, 8, 57, 22));
     connect(toggle, &QToolButton::clicked, considerStoreys_, &QCheckBox::toggle);
@@ -228,9 +229,19 @@ std::vector<QWidget*> RoomPanels::keyboardOrder() const {
     return order;
 }
 
-void RoomPanels::act(const std::function<void()>& change) {
+void RoomPanels::act(const std::function<void()>& command) {
+    run(command);
+    emit roomOperationDone();
+}
+
+void RoomPanels::change(const std::function<void()>& edit) {
+    run(edit);
+    emit edited();
+}
+
+void RoomPanels::run(const std::function<void()>& step) {
     const size_t reportBytes = calculation_.report.text().size();
-    prompts_.run(window_, change);
+    prompts_.run(window_, step);
     refresh();
     if (calculation_.report.text().size() != reportBytes) reportChanged_();
 }

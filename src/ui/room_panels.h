@@ -38,6 +38,12 @@ public:
     // Shows what the form and the room sheet hold.
     void refresh();
 
+signals:
+    // A room operation ran (start, add, compute, next room, clear), whether or not it failed.
+    void roomOperationDone();
+    // The user changed a field, a list or the storey switch.
+    void edited();
+
 private:
     void buildRoomPanel();
     void buildElementPanel();
@@ -45,8 +51,11 @@ private:
     QLineEdit* edit(QWidget* parent, const QString& name, const QString& accessibleName,
                     const QRect& place);
     void makeNumberEdit(QLineEdit* edit);
-    // Runs a user's change or a command on the form, shows its error, then the form.
-    void act(const std::function<void()>& change);
+    // A room operation (a button) and a user's edit of a field: each runs on the form, shows
+    // its error and then the form, and tells what it was.
+    void act(const std::function<void()>& command);
+    void change(const std::function<void()>& edit);
+    void run(const std::function<void()>& step);
 
     QWidget* window_;
     Calculation& calculation_;

@@ -46,7 +46,22 @@ const char* const kRecordOrder[] = {
 SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent)
     : QDialog(parent, kDialogFlags), project_(project), prompts_(prompts) {
     shapeDialog(this, QStringLiteral("PagesDlg"), QStringLiteral("工程设置"), QSize(309, 271));
+}
 
+ListField* SettingsDialog::field(const char* name) {
+    build();
+    return fields_.at(name);
+}
+
+void SettingsDialog::setVisible(bool visible) {
+    if (visible) build();
+    QDialog::setVisible(visible);
+}
+
+void SettingsDialog::build() {
+    // The pages are made at the first showing (or the first look at a field), not at start:
+    // many a run never shows them.
+    if (pages_) return;
     pages_ = new QTabWidget(this);
     nameControl(pages_, QStringLiteral("PageControl1"), QStringLiteral("设置页"));
     pages_->tabBar()->setAttribute(Qt::WA_Hover);  // tabs light up under the mouse
@@ -69,7 +84,7 @@ SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget
             [this] { prompts_.message(this, QStringLiteral("请输入数字!")); },
             [this] { focusNextChild(); });
     }
-    connect(field("wWenDu"), &ListField::userChanged, this,
+    connect(fields_.at("wWenDu"), &ListField::userChanged, this,
             &SettingsDialog::coupleDensityToTemperature);
 }
 

@@ -21,12 +21,14 @@ class SettingsDialog : public QDialog {
 public:
     SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent = nullptr);
 
-    ListField* field(const char* name) const { return fields_.at(name); }
+    ListField* field(const char* name);
+    void setVisible(bool visible) override;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    void build();
     QWidget* buildProjectPage();
     QWidget* buildClimatePage();
     QWidget* buildCoefficientsPage();
@@ -38,8 +40,8 @@ private:
 
     ProjectRecord& project_;
     Prompts& prompts_;
-    QTabWidget* pages_;
-    QPlainTextEdit* description_;
+    QTabWidget* pages_ = nullptr;
+    QPlainTextEdit* description_ = nullptr;
     std::map<std::string, ListField*> fields_;
 };
 

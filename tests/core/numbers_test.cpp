@@ -29,18 +29,9 @@ const FloatCase kValidFloats[] = {
 };
 
 const char* const kInvalidFloats[] = {
-    "",        " ",
-    "-",       "+",
-    "12a",     "1,5",
-    "1,000",   "1.2.3",
-    "1e",      "1e+",
-    "e5",      "inf",
-    "nan",     "0x10",
-    "\t1",     "1 2",
-    "--1",     "+-1",
-    "1d",      "1e5000",
-    "-1e5000", "1e99999999999999999999",
-    "1\n",
+    "",      " ",   "-",   "+",  "12a",    "1,5",     "1,000",
+    "1.2.3", "1e",  "1e+", "e5", "inf",    "nan",     "0x10",
+    "1 2",   "--1", "+-1", "1d", "1e5000", "-1e5000", "1e99999999999999999999",
 };
 
 TEST(NumberTexts, FloatsConvertExactlyToExtended) {
@@ -192,6 +183,29 @@ TEST(NumberTexts, MeanTheSameUnderADecimalCommaLocale) {
     EXPECT_EQ(formatNumber(1234.5L, 2), "1,234.50");
     EXPECT_EQ(formatNumber(1.1f, 2), "1.10");
     setlocale(LC_ALL, "C");
+}
+
+TEST(ErrorText, QuotedTextsShowWholeWithControlCharactersVisibleAndCutAfter60) {
+    const std::string sixty(60, 'x');
+    std::string zeros;
+    for (int i = 0; i < 58; ++i) zeros += "\\x00";
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string("\0\x01PK\x03\x04", 6), "\\x00\\x01PK\\x03\\x04"},
+        {"\t1", "\\x091"},
+        {"1\n", "1\\x0A"},
+        {"1\t2\r\n3\x7F", "1\\x092\\x0D\\x0A3\\x7F"},
+        {sixty, sixty},
+        {sixty + "8", sixty + "…"},
+        {G(std::string(59, 'x') + "温度"), std::string(59, 'x') + "温…"},
+        {G("温度") + std::string(100'000, '\0'), "温度" + zeros + "…"},
+        {"\xFF\xFF", "\uFFFD\uFFFD"},  // bytes that are no GBK character
+    };
+    for (const auto& [text, shown] : cases) {
+        EXPECT_EQ(errorOf([&] { parseFloat(text); }),
+                  "'" + shown + "' is not a valid floating point value");
+    }
+    EXPECT_EQ(errorOf([] { parseInt(std::string("5\0", 2)); }),
+              "'5\\x00' is not a valid integer value");
 }
 
 TEST(ErrorText, FullStopOnlyAfterCharactersSortingAfterThePoint) {

@@ -301,6 +301,17 @@ TEST_F(RoomTest, IndoorTemperatureUpdatesTheDifferenceOnlyOnTheUsersChange) {
     EXPECT_EQ(entry.form().inputs.fields[2], "29");
 }
 
+TEST_F(RoomTest, TheDifferenceFollowsANewProjectsTemperaturesQuietly) {
+    project.wWenDu = "-6";
+    entry.followProjectTemperatures();
+    EXPECT_EQ(entry.form().inputs.fields[2], "24");
+    for (const char* outdoor : {"", "-6a", "1e5000"}) {
+        project.wWenDu = outdoor;
+        EXPECT_EQ(errorOf([&] { entry.followProjectTemperatures(); }), "(no error)");
+        EXPECT_EQ(entry.form().inputs.fields[2], "24");
+    }
+}
+
 TEST_F(RoomTest, DefaultsThatFailAfterALineLeaveTheLineInPlace) {
     project.crWaiMen = "x";
     entry.StartRoom();

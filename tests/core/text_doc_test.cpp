@@ -63,5 +63,25 @@ TEST(TextDoc, FlagFollowsEmptyLoadAppendAndClear) {
     EXPECT_EQ(doc.text(), "");
 }
 
+TEST(TextDoc, RestoredTextIsKeptByteForByteWithItsFlag) {
+    TextDoc doc;
+    doc.append("shown");
+    const unsigned long before = doc.replacements();
+    const std::string kept("a\nlone LF, a lone CR\r and \0", 28);
+    doc.restore(kept, true);
+    EXPECT_EQ(doc.text(), kept);
+    EXPECT_TRUE(doc.isModified());
+    EXPECT_GT(doc.replacements(), before);  // a view shows it anew
+
+    TextDoc other;
+    other.append("x");
+    other.clearModified();
+    const unsigned long shown = doc.replacements();
+    doc = other;
+    EXPECT_EQ(doc.text(), "x\r\n");
+    EXPECT_FALSE(doc.isModified());
+    EXPECT_GT(doc.replacements(), shown);
+}
+
 }  // namespace
 }  // namespace hestrel

@@ -7,15 +7,18 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 
 #include "error_text.h"
+#include "gbk_text.h"
 #include "test_data.h"
 
 namespace hestrel {
 namespace {
 
 namespace fs = std::filesystem;
+using namespace std::chrono_literals;
 
 class ReportFile : public testing::Test {
 protected:
@@ -130,6 +133,49 @@ TEST_F(ReportFile, AFolderThatMayNotBeWrittenRefusesTheSave) {
     EXPECT_EQ(errorOf([&] { writeReportFile(oldFile, "new"); }),
               "Cannot create file " + oldFile.string());
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
+}
+
+TEST_F(ReportFile, TellsWhetherSomeoneElseHasWrittenTheFileSince) {
+    const fs::path path = folder / "shared.txt";
+    const std::string ours = testData("example_report.txt");
+    FileIdentity saved;
+    writeReportFile(path, ours, &saved);
+    FileIdentity opened;
+    EXPECT_EQ(readReportFile(path, &opened), ours);
+    EXPECT_EQ(opened, saved);
+    EXPECT_EQ(saved.size, ours.size());
+    EXPECT_EQ(saved.hash, contentHash(ours));
+
+    std::string longer = ours + G("房间类型:卧室\r\n");
+    std::string sameSize = ours;
+    sameSize[sameSize.size() - 3] ^= 0x80;  // one high bit of one byte
+    // Another program writes the file a little later (the clock that stamps files may not
+    // have moved on within a test).
+    auto rewrite = [&](const std::string& bytes) {
+        const auto time = fs::last_write_time(path);
+        put(path, bytes);
+        fs::last_write_time(path, time + 1s);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"unchanged", [] {}, false},
+        {"touched", [&] { fs::last_write_time(path, fs::last_write_time(path) + 5s); }, false},
+        {"written again alike", [&] { rewrite(ours); }, false},
+        {"deleted", [&] { fs::remove(path); }, false},
+        {"a room appended", [&] { put(path, longer); }, true},
+        {"one byte changed", [&] { rewrite(sameSize); }, true},
+        {"emptied", [&] { put(path, ""); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeReportFile(path, ours, &saved);
+        c.change();
+        EXPECT_EQ(changedOnDisk(path, saved), c.changed);
+    }
 }
 
 TEST_F(ReportFile, OpeningWhatIsNoFileNamesThePath) {

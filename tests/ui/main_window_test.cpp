@@ -1,7 +1,13 @@
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontMetrics>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTemporaryDir>
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
@@ -50,7 +56,7 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
         for (const char* name : {"Panel1", "Panel2", "Panel3", "Panel4", "Bevel1", "Bevel2",
                                  "Bevel3", "Bevel4", "Bevel5"}) {
-            QVERIFY2(!control<QWidget>(window.get(), name)->isVisible(), name);
+            QVERIFY2(!shown(window.get(), name), name);
         }
         QVERIFY(!control<QToolButton>(window.get(), "SaveTbtn")->isEnabled());
         for (const char* name : {"NewTbtn", "OpenTbtn", "ExitTbtn", "AboutTbtn"}) {
@@ -137,6 +143,7 @@ private slots:
     }
 
     void reportViewAppendsWithoutResettingTheText() {
+        window->ShowEntryPanels();
         auto* view = control<DocumentView>(window.get(), "FHMemo");
         calculation->report.append("AB");
         view->refresh();
@@ -176,6 +183,56 @@ private slots:
         QVERIFY(closed);
     }
 
+    void openDialogTakesANewNameAndLeavesNoCompletionBehind() {
+        // The real open dialog, twice: the second name typed must not follow the first.
+        QTemporaryDir folder;
+        for (const char* name : {"first.txt", "second.txt"}) {
+            QVERIFY(QFile::copy(HESTREL_TEST_DATA "/example_report.txt", folder.filePath(name)));
+        }
+        Prompts real;
+        Calculation state;
+        MainWindow main(state, real);
+        main.show();
+        QLineEdit* name = nullptr;
+        QString shownAtOpening;
+        QString typed;
+        bool completionShown = false;
+        auto typeName = [&](const QString& file) {
+            QTimer::singleShot(0, this, [&, file] {
+                auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog);
+                dialog->setDirectory(folder.path());
+                name = control<QLineEdit>(dialog, "fileNameEdit");
+                shownAtOpening = name->selectedText() == name->text() ? QString() : name->text();
+                // Keys go where a keyboard sends them: to the completion list while it is open.
+                auto keys = [&]() -> QWidget* {
+                    QWidget* popup = QApplication::activePopupWidget();
+                    return popup ? popup : name;
+                };
+                // The folder is read in the background; the list opens at a key after that.
+                QTest::keyClicks(keys(), file.left(1));
+                QVERIFY(QTest::qWaitFor([&] { return name->completer()->completionCount() > 0; }));
+                for (QChar character : file.mid(1)) QTest::keyClicks(keys(), character);
+                QAbstractItemView* completions = name->completer()->popup();
+                completionShown = QTest::qWaitFor([&] { return completions->isVisible(); });
+                typed = name->text();
+                if (typed == file) QTest::keyClick(keys(), Qt::Key_Return);
+                if (dialog->isVisible()) dialog->reject();
+            });
+            main.OpenProject();
+        };
+        typeName("first.txt");
+        QCOMPARE(typed, QString("first.txt"));
+        QCOMPARE(main.currentFile(), folder.filePath("first.txt"));
+        QVERIFY(completionShown);
+        QVERIFY(!name->completer()->popup()->isVisible());
+        typeName("second.txt");
+        QCOMPARE(shownAtOpening, QString());
+        QCOMPARE(typed, QString("second.txt"));
+        QCOMPARE(main.currentFile(), folder.filePath("second.txt"));
+        QVERIFY(!name->completer()->popup()->isVisible());
+    }
+
     void messageShowsOneButtonInTheMiddle() {
         ConfirmDialog dialog(window.get());
         dialog.setMessage("请输入数字!");
@@ -194,16 +251,39 @@ private slots:
         QVERIFY(control<QToolButton>(&next, "CancleSbtn")->isVisible());
     }
 
+    void longMessageGrowsTheBoxAndKeepsItWhole() {
+        for (const char* text : {"发现未保存的计算书(2026-03-07 09:30:15),是否恢复?",
+                                 "计算书 /home/user/工程/2026/六号住宅楼 计算书 第二稿.txt "
+                                 "已不存在, 已从最近的计算书中删去."}) {
+            ConfirmDialog dialog(window.get());
+            dialog.setMessage(text);
+            dialog.show();
+            auto* label = control<QLabel>(&dialog, "MsgLab");
+            QVERIFY2(label->heightForWidth(label->width()) <= label->height(), text);
+            QVERIFY(dialog.width() > 197);
+            for (const char* button : {"OKSbtn", "CancleSbtn"}) {
+                QWidget* shown = control<QWidget>(&dialog, button);
+                QVERIFY(shown->y() > label->geometry().bottom());
+                QVERIFY(dialog.rect().contains(shown->geometry()));
+            }
+        }
+        ConfirmDialog shortOne(window.get());
+        shortOne.setMessage("文件已被其他程序修改,是否覆盖?");
+        QCOMPARE(shortOne.size(), QSize(197, 99));
+    }
+
     void aboutBoxShowsNameAndVersion() {
         AboutBox about(window.get());
         QCOMPARE(about.windowTitle(), QString("关于Hestrel"));
+        about.show();  // its contents are made at the first showing
         QCOMPARE(control<QLabel>(&about, "ProductName")->text(), QString("Hestrel"));
         QCOMPARE(control<QLabel>(&about, "Version")->text(), QString("版本1.0"));
-        about.show();
         QTest::keyClick(&about, Qt::Key_Escape);
         QVERIFY(about.isVisible());
         QTest::mouseClick(control<QToolButton>(&about, "OKSbtn"), Qt::LeftButton);
         QVERIFY(!about.isVisible());
+        about.show();
+        QCOMPARE(about.findChildren<QLabel*>("ProductName").size(), 1);
     }
 };
 

@@ -1,6 +1,9 @@
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include "gbk.h"
@@ -50,9 +53,34 @@ class ProjectCommandsTest : public WindowFixture {
         click("XYJSbtn");
     }
 
+    // Drops `file` on `target` as a file manager does: its address and its path as text.
+    static void drop(QWidget* target, const QString& file) {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(file)});
+        data.setText(file);
+        const QPointF at(5, 5);
+        QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(target, &dropped);
+        QVERIFY(dropped.isAccepted());
+    }
+    void putExample(const char* name) {
+        put(path(name), QByteArray::fromStdString(testData("example_report.txt")));
+    }
+    QStringList recentMenu() {
+        auto* menu = find<QMenu>("RecentMenu");
+        emit menu->aboutToShow();
+        QStringList entries;
+        for (QAction* entry : menu->actions()) entries << entry->text();
+        return entries;
+    }
+
 private slots:
     void init() {
         QVERIFY(folder.isValid());
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, "Hestrel", "Hestrel").clear();
         createWindow();
     }
     void cleanup() { destroyWindow(); }
@@ -156,6 +184,19 @@ private slots:
         click("OpenTbtn");
         QCOMPARE(prompts->errors.last(), "Cannot open file " + path("none.txt") + ".");
         QCOMPARE(window->currentFile(), path("notes.txt"));
+
+        // A binary file: the quoted text is shown whole, its zero bytes made visible.
+        const char program[] =
+            "\x7f"
+            "ELF\2\1\1\0\0\0\0\0\0\0\0\0\3\0>\0";
+        put(path("program.txt"), QByteArray(program, sizeof program - 1));
+        prompts->files = {path("program.txt")};
+        click("OpenTbtn");
+        QCOMPARE(
+            prompts->errors.last(),
+            QString(
+                "'\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x03\\x00>\\x00' is "
+                "not a valid floating point value."));
     }
 
     void changedReportIsOfferedForSavingFirst() {
@@ -191,11 +232,149 @@ private slots:
         QCOMPARE(prompts->questions, QStringList{"真的要退出‘Hestrel’吗？"});
     }
 
+    void temperatureDifferenceFollowsTheNewOrOpenedProject() {
+        newProject([](SettingsDialog& dialog) {
+            dialog.field("wWenDu")->setCurrentIndex(6);
+            emit dialog.field("wWenDu")->activated(6);
+        });
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("24"));  // 18 - (-6)
+        click("AddSbtn");
+        addLine(kNorthWall, {"3.30", "2.80", "24", "1.56", "1.10", "1.00"});
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("24"));
+
+        put(path("example.txt"), QByteArray::fromStdString(testData("example_report.txt")));
+        prompts->files = {path("example.txt")};
+        prompts->answers = {false};
+        click("OpenTbtn");
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("27"));  // 18 - (-9)
+        QVERIFY(prompts->errors.isEmpty());
+        // A header that does not read leaves the difference as it was, without a word more.
+        put(path("notes.txt"), "just some notes\n");
+        prompts->files = {path("notes.txt")};
+        click("OpenTbtn");
+        QCOMPARE(prompts->errors.size(), 1);
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("27"));
+    }
+
+    void reportNamedAtStartOpensAsOpenDoes() {
+        putExample("named.txt");
+        QDir::setCurrent(folder.path());
+        window->OpenProject("named.txt");
+        QCOMPARE(window->windowTitle(), "Hestrel - [" + path("named.txt") + "]");
+        QVERIFY(find("Panel1")->isVisible());
+        QCOMPARE(calculation->sheet.RoomNo, 2);
+        QVERIFY(prompts->errors.isEmpty());
+        window->OpenProject("missing.txt");
+        QCOMPARE(prompts->errors, QStringList{"Cannot open file " + path("missing.txt") + "."});
+        QCOMPARE(window->currentFile(), path("named.txt"));
+    }
+
+    void droppedReportOpensAfterTheUsualQuestion() {
+        putExample("dropped.txt");
+        newProject();
+        prompts->answers = {false};
+        // On an entry field as well: the file is opened, its path never typed into the field.
+        drop(find("fjLeiXingEdit"), path("dropped.txt"));
+        QTRY_COMPARE(window->currentFile(), path("dropped.txt"));
+        QCOMPARE(prompts->questions, QStringList{"文件已改变,是否存盘?"});
+        QCOMPARE(find<QLineEdit>("fjLeiXingEdit")->text(), QString("卧室"));
+        QCOMPARE(calculation->sheet.RoomNo, 2);
+
+        putExample("second.txt");
+        drop(window.get(), path("second.txt"));
+        QTRY_COMPARE(window->currentFile(), path("second.txt"));
+        QCOMPARE(prompts->questions.size(), 1);  // nothing was changed since the last one
+        // A folder is no report.
+        QMimeData folderOnly;
+        folderOnly.setUrls({QUrl::fromLocalFile(folder.path())});
+        QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &folderOnly, Qt::LeftButton, {});
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(!enter.isAccepted());
+    }
+
+    void recentReportsListTheLastEightNewestFirst() {
+        QCOMPARE(recentMenu(), QStringList{"(没有最近的计算书)"});
+        for (int i = 1; i <= 9; ++i) {
+            const QByteArray name = QByteArray::number(i) + ".txt";
+            putExample(name);
+            window->OpenProject(path(name));
+        }
+        // Saved through the question before Open, the open dialog then cancelled.
+        newProject();
+        prompts->answers = {true};
+        prompts->files = {path("saved&kept.txt")};
+        click("OpenTbtn");
+        const QStringList entries = recentMenu();
+        QCOMPARE(entries.size(), 8);
+        QCOMPARE(entries[0], "&1 " + path("saved&&kept.txt"));
+        QCOMPARE(entries[1], "&2 " + path("9.txt"));
+        QCOMPARE(entries[7], "&8 " + path("3.txt"));
+
+        // Chosen from the real menu, through the button's arrow: opened as Open does.
+        prompts->questions.clear();
+        prompts->answers = {false};
+        auto* menu = find<QMenu>("RecentMenu");
+        QTimer::singleShot(0, this, [this, menu] {
+            QTRY_VERIFY(menu->isVisible());
+            QAction* fifth = menu->actions().at(4);
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fifth).center());
+        });
+        find<QToolButton>("OpenTbtn")->showMenu();
+        QTRY_COMPARE(window->currentFile(), path("6.txt"));
+        QCOMPARE(prompts->questions, QStringList{"文件已改变,是否存盘?"});
+        QCOMPARE(recentMenu().at(0), "&1 " + path("6.txt"));
+
+        // One that is gone is said so and taken off the list.
+        QFile::remove(path("9.txt"));
+        const QStringList before = recentMenu();
+        find<QMenu>("RecentMenu")->actions().at(2)->trigger();
+        QCOMPARE(prompts->messages.size(), 1);
+        QVERIFY(prompts->messages[0].contains(path("9.txt")));
+        QCOMPARE(window->currentFile(), path("6.txt"));
+        QCOMPARE(recentMenu().size(), 7);
+        QVERIFY(!recentMenu().join("\n").contains("9.txt"));
+    }
+
+    void savingOverSomeoneElsesRoomsAsksFirst() {
+        putExample("shared.txt");
+        window->OpenProject(path("shared.txt"));
+        click("AddSbtn");
+        addLine(kInfiltration, {"4", "5", "27", "2.8", "1.337", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
+        // Another copy appends its own room and saves.
+        const QByteArray theirs = bytesOf(path("shared.txt")) + "their room\r\n";
+        put(path("shared.txt"), theirs);
+        prompts->answers = {false};
+        save();
+        QCOMPARE(prompts->questions, QStringList{"文件已被其他程序修改,是否覆盖?"});
+        QCOMPARE(bytesOf(path("shared.txt")), theirs);
+        QVERIFY(calculation->report.isModified());
+        // Asked again at the next Save; 是 writes ours as before.
+        prompts->answers = {true};
+        save();
+        QCOMPARE(prompts->questions.size(), 2);
+        QCOMPARE(bytesOf(path("shared.txt")),
+                 QByteArray::fromStdString(calculation->report.text()));
+        QVERIFY(!calculation->report.isModified());
+
+        // Once ours is written, ours is what is on disk: no question. Nor for a file that was
+        // deleted meanwhile, which is simply written.
+        for (bool deleted : {false, true}) {
+            calculation->report.append("line");
+            if (deleted) QFile::remove(path("shared.txt"));
+            save();
+            QCOMPARE(prompts->questions.size(), 2);
+            QCOMPARE(bytesOf(path("shared.txt")),
+                     QByteArray::fromStdString(calculation->report.text()));
+        }
+    }
+
     void cancelledNewChangesNothing() {
         newProject({}, false);
-        QVERIFY(!find("Panel1")->isVisible());
+        QVERIFY(!shown(window.get(), "Panel1"));
         QCOMPARE(calculation->report.text(), std::string());
-        QVERIFY(!find<QToolButton>("AddSbtn")->isEnabled());
+        QVERIFY(!enabled(window.get(), "AddSbtn"));
     }
 };
 

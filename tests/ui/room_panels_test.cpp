@@ -103,6 +103,14 @@ private slots:
         QCOMPARE(find<QComboBox>("WHJGCmb")->count(), 10);  // Enter added nothing to the list
     }
 
+    void noListEntryIsRefused() {
+        click("AddSbtn");
+        for (const char* name : {"fjNeiWenCmb", "WHJGCmb"}) {
+            chooseEachEntryAfterEachOther(find<ListField>(name));
+            QVERIFY2(prompts->messages.isEmpty() && prompts->errors.isEmpty(), name);
+        }
+    }
+
     void clickSelectsTheWholeEntry() {
         auto* field = find<QLineEdit>("WHJGChuanReXiShu");
         QTest::mouseClick(field, Qt::LeftButton, {}, QPoint(5, 5));
@@ -125,7 +133,7 @@ private slots:
 
     void indoorTemperatureFollowsOnlyTheUsersChange() {
         QCOMPARE(find<QComboBox>("fjNeiWenCmb")->currentText(), QString("18"));
-        QCOMPARE(text("WHJGWenCha"), QString("40"));  // New set 18 without recomputing
+        QCOMPARE(text("WHJGWenCha"), QString("40"));  // 18 - (-22) from New
         type("fjNeiWenCmb", "20");
         QCOMPARE(text("WHJGWenCha"), QString("42"));
         auto* list = find<ListField>("fjNeiWenCmb");

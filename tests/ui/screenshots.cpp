@@ -74,6 +74,7 @@ int main(int argc, char** argv) {
     window.move(0, 0);
     shoot(&window, "main-start");
 
+    settings.show();  // its pages are made at the first showing
     auto* pages = control<QTabWidget>(&settings, "PageControl1");
     control<QPlainTextEdit>(&settings, "jzXinXi")->setPlainText("示例工程 6号住宅楼");
     for (int page = 0; page < pages->count(); ++page) {

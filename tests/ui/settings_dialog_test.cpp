@@ -1,5 +1,6 @@
 #include "settings_dialog.h"
 
+#include <QAbstractItemView>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLineEdit>
@@ -158,6 +159,28 @@ private slots:
         QCOMPARE(prompts->messages.size(), 2);
     }
 
+    void noListEntryIsRefused() {
+        dialog->show();
+        const QList<ListField*> lists = dialog->findChildren<ListField*>();
+        QCOMPARE(lists.size(), 17);
+        for (ListField* field : lists) {
+            chooseEachEntryAfterEachOther(field);
+            QVERIFY2(prompts->messages.isEmpty(), qPrintable(field->objectName()));
+        }
+        // Through the list itself, as the user picks "+5" for the west.
+        ListField* west = list("fjXi");
+        west->setCurrentIndex(0);
+        west->showPopup();
+        QAbstractItemView* entries = west->view();
+        QTRY_VERIFY(entries->isVisible());
+        const QRect plusFive = entries->visualRect(west->model()->index(2, 0));
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {}, plusFive.center());
+        QTRY_VERIFY(!entries->isVisible());
+        QCOMPARE(west->currentText(), QString("+5"));
+        QCOMPARE(west->position(), 2);
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
     void cancelKeepsTheRecordAndTheFieldsKeepTheirText() {
         QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
         list("jzCengShu")->setEditText("3");
@@ -183,8 +206,8 @@ private slots:
     }
 
     void descriptionGbkCannotHoldIsRefusedBeforeAnythingChanges() {
-        control<QPlainTextEdit>(dialog.get(), "jzXinXi")->setPlainText("住宅🏠");
         list("jzCengShu")->setEditText("4");
+        control<QPlainTextEdit>(dialog.get(), "jzXinXi")->setPlainText("住宅🏠");
         QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
         QCOMPARE(prompts->errors.size(), 1);
         QVERIFY(prompts->errors[0].contains("U+1F3E0"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QComboBox>
 #include <QFileDialog>
 #include <QKeyEvent>
 #include <QPrintDialog>
@@ -79,6 +80,34 @@ inline void doubleClick(QWidget* widget, QPoint at) {
     QTest::mousePress(widget, Qt::LeftButton, {}, at);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, at);
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at);
+}
+
+// Chooses every entry of a list after every other one, once as a pick from the list does it
+// (the entry set, then activated) and once as the program sets a text.
+inline void chooseEachEntryAfterEachOther(QComboBox* list) {
+    for (int from = 0; from < list->count(); ++from) {
+        for (int to = 0; to < list->count(); ++to) {
+            if (to == from) continue;
+            list->setCurrentIndex(from);
+            list->setCurrentIndex(to);
+            emit list->activated(to);
+            list->setCurrentIndex(from);
+            list->setEditText(list->itemText(to));
+        }
+    }
+}
+
+// Whether the user sees the control of `window` named `name`: windows make some of their parts
+// only when they first show them, and a part not made is not seen.
+inline bool shown(QWidget* window, const char* name) {
+    auto* found = window->findChild<QWidget*>(QString::fromLatin1(name));
+    return found && found->isVisible();
+}
+
+// Whether the button of `window` named `name` can be pressed: made and enabled.
+inline bool enabled(QWidget* window, const char* name) {
+    auto* found = window->findChild<QWidget*>(QString::fromLatin1(name));
+    return found && found->isEnabled();
 }
 
 // The control of `window` named `name`, failing the test when there is none.

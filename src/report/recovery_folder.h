@@ -1,0 +1,94 @@
+#pragma once
+
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "text_doc.h"
+
+namespace hestrel {
+
+// The recovery copies of one user live in one folder. Each running copy of the program keeps
+// its own file there, "<run>.recovery", and holds a lock on "<run>.lock" for as long as it
+// runs; the system lets go of the lock when the run ends in any way, so a copy whose lock
+// nobody holds was left by a run that was killed, crashed or lost its power.
+
+// This run's recovery copy. Nothing touches the disk until the first copy is kept; the copy is
+// then written in the background, atomically, always the latest state, so that a room
+// operation never waits for the disk, even with a report of many thousand rooms.
+class RecoveryCopy {
+public:
+    explicit RecoveryCopy(std::string folder);
+    // A normal end: the copy and the lock go.
+    ~RecoveryCopy();
+    RecoveryCopy(const RecoveryCopy&) = delete;
+    RecoveryCopy& operator=(const RecoveryCopy&) = delete;
+
+    // Keeps the encoded state with the report as it is now. Only what was appended to the
+    // report since the last call is handed over, unless the report was replaced.
+    void keep(std::string encodedState, const TextDoc& report);
+    // Nothing is left unsaved: the copy goes (the lock stays while the run goes on).
+    void discard();
+    // Waits until the file on disk is what was last kept or discarded.
+    void wait();
+
+private:
+    // Work handed to the writer: what the report gained (or all of it) and the newest state.
+    struct Work {
+        bool discard = false;
+        bool write = false;
+        bool wholeReport = false;
+        std::string report;
+        std::string state;
+    };
+
+    bool claim();
+    void writeInBackground();
+
+    std::string folder_;
+    std::string run_;  // "<folder>/<run name>", without ".recovery" or ".lock"
+    int lock_ = -1;
+    bool claimed_ = false;
+    // What the writer's copy of the report holds, as counted by the report.
+    bool handedOver_ = false;
+    unsigned long handedReplacements_ = 0;
+    size_t handedBytes_ = 0;
+
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    Work work_;
+    bool busy_ = false;
+    bool stop_ = false;
+    std::thread writer_;
+};
+
+// A copy left by a run that ended abnormally, locked by this run while the user decides.
+class LeftCopy {
+public:
+    LeftCopy(std::string run, int lock, std::int64_t writtenNs);
+    LeftCopy(LeftCopy&& other) noexcept;
+    LeftCopy& operator=(LeftCopy&& other) noexcept;
+    // Lets go of it: a later run offers it again.
+    ~LeftCopy();
+
+    // When it was last written, nanoseconds since 1970.
+    std::int64_t writtenNs() const { return writtenNs_; }
+    // Its bytes. Throws "Cannot open file ..." when they cannot be read.
+    std::string bytes() const;
+    // Removes it for good, restored or refused.
+    void discard();
+
+private:
+    std::string run_;
+    int lock_;
+    std::int64_t writtenNs_;
+};
+
+// The copies in `folder` whose runs have ended, newest first, each locked so that no other
+// run offers it at the same time. Locks that no copy needs any more are tidied away.
+std::vector<LeftCopy> claimLeftCopies(const std::string& folder);
+
+}  // namespace hestrel

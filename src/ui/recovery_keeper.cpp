@@ -1,0 +1,60 @@
+#include "recovery_keeper.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimer>
+
+namespace hestrel::ui {
+
+QString RecoveryKeeper::folder() {
+    // Qt 6.4 knows no state location: the XDG rule itself, where a relative path counts as none.
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (state.isEmpty() || QDir::isRelativePath(state)) {
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    }
+    return state + QStringLiteral("/hestrel");
+}
+
+RecoveryKeeper::RecoveryKeeper(QObject* parent, std::function<bool()> unsaved,
+                               std::function<WorkingState()> state, const TextDoc& report)
+    : QObject(parent),
+      unsaved_(std::move(unsaved)),
+      state_(std::move(state)),
+      report_(report),
+      typing_(new QTimer(this)),
+      copy_(QFile::encodeName(folder()).toStdString()) {
+    setObjectName(QStringLiteral("RecoveryKeeper"));
+    typing_->setObjectName(QStringLiteral("RecoveryTimer"));
+    typing_->setSingleShot(true);
+    typing_->setInterval(kTypingDelayMs);
+    connect(typing_, &QTimer::timeout, this, &RecoveryKeeper::keepNow);
+}
+
+void RecoveryKeeper::commandDone() {
+    keepNow();
+}
+
+void RecoveryKeeper::typed() {
+    // Counted from the first change not yet kept, so that steady typing is kept as well.
+    if (!typing_->isActive()) typing_->start();
+}
+
+void RecoveryKeeper::keepNow() {
+    typing_->stop();
+    if (unsaved_()) {
+        copy_.keep(encodeWorkingState(state_()), report_);
+    } else {
+        copy_.discard();
+    }
+}
+
+void RecoveryKeeper::ended() {
+    typing_->stop();
+    copy_.discard();
+}
+
+std::vector<LeftCopy> RecoveryKeeper::leftCopies() const {
+    return claimLeftCopies(QFile::encodeName(folder()).toStdString());
+}
+
+}  // namespace hestrel::ui

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "recovery_folder.h"
+#include "recovery_record.h"
+
+class QTimer;
+
+namespace hestrel::ui {
+
+// Keeps this run's recovery copy in step with what is unsaved (the report marked changed, or a
+// room on the sheet): written at once after a room operation or a project command, within 30
+// seconds after typing, and removed when nothing is left unsaved or the program ends normally.
+class RecoveryKeeper : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int kTypingDelayMs = 30'000;
+
+    // The folder of the copies: $XDG_STATE_HOME/hestrel, by default ~/.local/state/hestrel.
+    static QString folder();
+
+    // `unsaved` tells whether anything is unsaved, `state` gives the working state; the report
+    // is read as it is whenever a copy is kept.
+    RecoveryKeeper(QObject* parent, std::function<bool()> unsaved,
+                   std::function<WorkingState()> state, const TextDoc& report);
+
+    void commandDone();
+    void typed();
+    // The user ended the program: nothing is kept.
+    void ended();
+
+    // Copies left by runs that ended abnormally, newest first.
+    std::vector<LeftCopy> leftCopies() const;
+    // Until the copy on disk is what was last kept.
+    void wait() { copy_.wait(); }
+
+private:
+    void keepNow();
+
+    std::function<bool()> unsaved_;
+    std::function<WorkingState()> state_;
+    const TextDoc& report_;
+    QTimer* typing_;
+    RecoveryCopy copy_;
+};
+
+}  // namespace hestrel::ui
