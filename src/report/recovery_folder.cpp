@@ -118,8 +118,9 @@ void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
     if (lock_ < 0) return;
     const std::string& text = report.text();
     const std::lock_guard guard(mutex_);
+    // Rooms corrected or removed in place change bytes before the end: the whole report then.
     if (!handedOver_ || report.replacements() != handedReplacements_ ||
-        text.size() < handedBytes_) {
+        report.edits() != handedEdits_ || text.size() < handedBytes_) {
         work_.wholeReport = true;
         work_.report = text;
     } else {
@@ -127,6 +128,7 @@ void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
     }
     handedOver_ = true;
     handedReplacements_ = report.replacements();
+    handedEdits_ = report.edits();
     handedBytes_ = text.size();
     work_.state = std::move(encodedState);
     work_.write = true;

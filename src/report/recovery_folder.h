@@ -28,7 +28,8 @@ public:
     RecoveryCopy& operator=(const RecoveryCopy&) = delete;
 
     // Keeps the encoded state with the report as it is now. Only what was appended to the
-    // report since the last call is handed over, unless the report was replaced.
+    // report since the last call is handed over, unless the report was replaced or lines of it
+    // were replaced in place.
     void keep(std::string encodedState, const TextDoc& report);
     // Nothing is left unsaved: the copy goes (the lock stays while the run goes on).
     void discard();
@@ -55,6 +56,7 @@ private:
     // What the writer's copy of the report holds, as counted by the report.
     bool handedOver_ = false;
     unsigned long handedReplacements_ = 0;
+    unsigned long handedEdits_ = 0;
     size_t handedBytes_ = 0;
 
     std::mutex mutex_;

@@ -99,6 +99,13 @@ TEST_F(RecoveryFolder, KeepsTheLatestStateAndTheWholeReport) {
         EXPECT_EQ(contents(readReportFile(copies[0])),
                   std::make_pair(std::string("opened\r\nroom 2\r\n"), 4));
         EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+
+        // A room corrected in place to a longer one: the whole report, not its new tail.
+        report.replace(8, 16, "room 2, corrected\r\n", 2);
+        copy.keep(stateWithRoom(5), report);
+        copy.wait();
+        EXPECT_EQ(contents(readReportFile(copies[0])),
+                  std::make_pair(std::string("opened\r\nroom 2, corrected\r\n"), 5));
     }
     EXPECT_TRUE(suffixes().empty());  // a normal end leaves nothing
 }
