@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the release preset and measures Hestrel against its baselines, each in the same run:
-# the calculation and the header reader, the windows with a 20,000-room report (open, append,
-# save, start-up), the first paint of a fresh process, and the peak memory with that report
-# open; the report's PDF against Qt's QTextDocument printing (time and peak memory), the
+# the calculation, the header reader and the room reader, the windows with a 20,000-room report
+# (open, append, the summary, a room corrected, save, start-up), the first paint of a fresh
+# process, and the peak memory with that report open; the report's PDF against Qt's QTextDocument printing (time and peak memory), the
 # 20,000-room PDF and the print preview's first page. Every figure is printed as a ratio to its
 # baseline, with its target.
 set -euo pipefail
