@@ -1,5 +1,4 @@
 #include <QApplication>
-#include <QFile>
 #include <QGuiApplication>
 #include <QLibraryInfo>
 #include <QTranslator>
@@ -13,6 +12,7 @@
 #include "prompts.h"
 #include "report_commands.h"
 #include "start_windows.h"
+#include "text_bridge.h"
 #include "widgets.h"
 
 namespace {
@@ -69,7 +69,8 @@ int runWithoutDisplay(int argc, char* argv[], Job&& job) {
         return 0;
     } catch (const hestrel::Error& failure) {
         // The message as Open and Save show it in the error box.
-        print(stderr, QString::fromUtf8(hestrel::withFullStop(failure.what())) + QStringLiteral("\n"));
+        print(stderr,
+              QString::fromUtf8(hestrel::withFullStop(failure.what())) + QStringLiteral("\n"));
         return 2;
     }
 }
@@ -90,9 +91,9 @@ int main(int argc, char* argv[]) {
             print(stderr, command.problem + QStringLiteral("\n") + hestrel::app::helpText());
             return 2;
         case CommandLine::Mode::Summary:
-            return hestrel::app::printSummary(QFile::encodeName(command.files[0]).toStdString());
+            return hestrel::app::printSummary(hestrel::ui::localPath(command.files[0]));
         case CommandLine::Mode::Check:
-            return hestrel::app::printCheck(QFile::encodeName(command.files[0]).toStdString());
+            return hestrel::app::printCheck(hestrel::ui::localPath(command.files[0]));
         case CommandLine::Mode::Pdf:
             return runWithoutDisplay(argc, argv, [&] {
                 if (command.summary) {

@@ -1,8 +1,9 @@
 #include "recovery_keeper.h"
 
 #include <QDir>
-#include <QFile>
 #include <QTimer>
+
+#include "text_bridge.h"
 
 namespace hestrel::ui {
 
@@ -22,7 +23,7 @@ RecoveryKeeper::RecoveryKeeper(QObject* parent, std::function<bool()> unsaved,
       state_(std::move(state)),
       report_(report),
       typing_(new QTimer(this)),
-      copy_(QFile::encodeName(folder()).toStdString()) {
+      copy_(localPath(folder())) {
     setObjectName(QStringLiteral("RecoveryKeeper"));
     typing_->setObjectName(QStringLiteral("RecoveryTimer"));
     typing_->setSingleShot(true);
@@ -54,7 +55,7 @@ void RecoveryKeeper::ended() {
 }
 
 std::vector<LeftCopy> RecoveryKeeper::leftCopies() const {
-    return claimLeftCopies(QFile::encodeName(folder()).toStdString());
+    return claimLeftCopies(localPath(folder()));
 }
 
 }  // namespace hestrel::ui

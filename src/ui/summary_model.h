@@ -41,8 +41,6 @@ public:
     const std::vector<RoomSummary>& rooms() const { return rooms_; }
     const BuildingTotals& building() const { return building_; }
     const RoomIndex& roomIndex() const { return index_; }
-    // The header values of the report, as read when it was last read whole.
-    const std::optional<Extended>& storeyCount() const { return storeyCount_; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;

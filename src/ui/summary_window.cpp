@@ -367,8 +367,7 @@ void SummaryWindow::exportCsv() {
     const QString path = prompts_.chooseFile(csvDialog());
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
-        writeReportFile(QFile::encodeName(path).toStdString(),
-                        summaryCsv(model_->rooms(), model_->building()));
+        writeReportFile(localPath(path), summaryCsv(model_->rooms(), model_->building()));
     });
 }
 
