@@ -205,7 +205,8 @@ void EditMiddleRoom(benchmark::State& state) {
         windows.main.replaceRoom(block, roomBlockBytes(room, storeys));
         QApplication::processEvents();
     }
-    if (windows.calculation.report.edits() != static_cast<unsigned long>(state.iterations())) {
+    if (windows.calculation.report.mark().changes !=
+        static_cast<unsigned long>(state.iterations())) {
         state.SkipWithError("the room was not corrected");
     }
 }

@@ -1,25 +1,92 @@
 #include "text_doc.h"
 
+#include <algorithm>
+
 namespace hestrel {
+namespace {
+
+// A follower this many changes behind reads the text anew; the log keeps no more.
+constexpr size_t kKeptChanges = 1024;
+
+int lineEndsIn(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+}  // namespace
 
 TextDoc& TextDoc::operator=(const TextDoc& other) {
     if (this != &other) restore(other.text_, other.modified_);
     return *this;
 }
 
+void TextDoc::wholeTextReplaced() {
+    lineEnds_ = lineEndsIn(text_);
+    ++generation_;
+    changes_ = 0;
+    firstKept_ = 0;
+    log_.clear();
+}
+
+TextEdit TextChanges::combined(std::string_view text) const {
+    TextEdit net = edits.front();
+    for (size_t k = 1; k < edits.size(); ++k) {
+        const TextEdit& next = edits[k];
+        // The bytes outside both ranges are the same before and after; the range grows to
+        // cover the next edit, measured before it in the old text and after it in the new.
+        const size_t newEnd = net.begin + net.inserted;
+        const size_t oldEnd = net.begin + net.removed;
+        const size_t begin = std::min(net.begin, next.begin);
+        const size_t end = std::max(newEnd, next.begin + next.removed);
+        if (next.begin < net.begin) net.firstLine = next.firstLine;
+        net.removed = oldEnd + (end - newEnd) - begin;
+        net.inserted = end + next.inserted - next.removed - begin;
+        net.begin = begin;
+    }
+    net.insertedLines = lineEndsIn(text.substr(net.begin, net.inserted));
+    net.removedLines = net.lineEndsBefore - lineEnds + net.insertedLines;
+    return net;
+}
+
+void TextDoc::record(TextEdit edit) {
+    edit.lineEndsBefore = lineEnds_;
+    lineEnds_ += edit.insertedLines - edit.removedLines;
+    if (log_.size() == 2 * kKeptChanges) {
+        log_.erase(log_.begin(), log_.begin() + kKeptChanges);
+        firstKept_ += kKeptChanges;
+    }
+    log_.push_back(edit);
+    ++changes_;
+    modified_ = true;
+}
+
+TextChanges TextDoc::changesSince(const Mark& seen) const {
+    TextChanges changes;
+    if (seen.generation != generation_ || seen.changes < firstKept_ || seen.changes > changes_) {
+        changes.replaced = true;
+        return changes;
+    }
+    changes.edits.assign(log_.begin() + static_cast<std::ptrdiff_t>(seen.changes - firstKept_),
+                         log_.end());
+    changes.lineEnds = lineEnds_;
+    return changes;
+}
+
 void TextDoc::restore(std::string text, bool modified) {
     text_ = std::move(text);
     modified_ = modified;
-    ++replacements_;
+    wholeTextReplaced();
 }
 
 void TextDoc::clear() {
     text_.clear();
     modified_ = false;
-    ++replacements_;
+    wholeTextReplaced();
 }
 
 void TextDoc::append(std::string_view item) {
+    TextEdit edit;
+    edit.begin = edit.sizeBefore = text_.size();
+    edit.firstLine = lineEnds_ + 1;
     if (text_.empty() || text_.ends_with("\r\n")) {
         text_.append(item);
         text_.append("\r\n");
@@ -27,18 +94,10 @@ void TextDoc::append(std::string_view item) {
         text_.append("\r\n");
         text_.append(item);
     }
-    modified_ = true;
+    edit.inserted = text_.size() - edit.sizeBefore;
+    edit.insertedLines = lineEndsIn(std::string_view(text_).substr(edit.begin));
+    record(edit);
 }
-
-namespace {
-
-int lineEnds(std::string_view text) {
-    int count = 0;
-    for (char c : text) count += c == '\n';
-    return count;
-}
-
-}  // namespace
 
 void TextDoc::replace(size_t begin, size_t end, std::string_view lines, int firstLine) {
     TextEdit edit;
@@ -47,12 +106,10 @@ void TextDoc::replace(size_t begin, size_t end, std::string_view lines, int firs
     edit.inserted = lines.size();
     edit.sizeBefore = text_.size();
     edit.firstLine = firstLine;
-    edit.removedLines = lineEnds(std::string_view(text_).substr(begin, end - begin));
-    edit.insertedLines = lineEnds(lines);
+    edit.removedLines = lineEndsIn(std::string_view(text_).substr(begin, end - begin));
+    edit.insertedLines = lineEndsIn(lines);
     text_.replace(begin, end - begin, lines);
-    lastEdit_ = edit;
-    ++edits_;
-    modified_ = true;
+    record(edit);
 }
 
 namespace {
@@ -71,7 +128,7 @@ bool allLineBreaksCrLf(std::string_view bytes) {
 void TextDoc::load(std::string bytes) {
     text_ = allLineBreaksCrLf(bytes) ? std::move(bytes) : withCrLf(bytes);
     modified_ = false;
-    ++replacements_;
+    wholeTextReplaced();
 }
 
 std::string TextDoc::withCrLf(std::string_view bytes) {

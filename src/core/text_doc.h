@@ -2,24 +2,52 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace hestrel {
 
-// Whole lines of a document replaced by others: what a view needs to follow the change in place.
+// Bytes of a document replaced by others: what a follower needs to follow a change in place.
+// An append is an edit at the end that removes nothing.
 struct TextEdit {
-    size_t begin = 0;     // the first byte replaced, at the start of a line
+    size_t begin = 0;     // the first byte replaced: a line start, except for an append to a
+                          // last line that had no line end
     size_t removed = 0;   // bytes taken out from `begin`
     size_t inserted = 0;  // bytes put in their place
     size_t sizeBefore = 0;
-    int firstLine = 0;  // the line at `begin`, counted from 1
+    int firstLine = 0;     // the line at `begin`, counted from 1
     int removedLines = 0;  // line ends taken out and put in
     int insertedLines = 0;
+    int lineEndsBefore = 0;  // in the whole text
+
+    bool isAppend() const { return begin == sizeBefore && removed == 0; }
+};
+
+// What changed in a document since a follower last looked: the edits in the order they were
+// made, each against the text the one before it left; or, when the whole text was replaced
+// (emptied, loaded, restored) or the follower is too far behind, that it must read it anew.
+struct TextChanges {
+    bool replaced = false;
+    std::vector<TextEdit> edits;
+    int lineEnds = 0;  // in the whole text now
+
+    bool none() const { return !replaced && edits.empty(); }
+    // The edits as one: the bytes from the first one changed to the last one changed, as the
+    // follower saw them and as they are now in `text`. Only when there are edits.
+    TextEdit combined(std::string_view text) const;
 };
 
 // A growing GBK text with CR LF line ends and a modified flag: the report and the room sheet.
 // Its bytes are authoritative; the views only show them.
 class TextDoc {
 public:
+    // Where a follower last looked; a default mark has seen nothing, so its first look reads
+    // the whole text.
+    struct Mark {
+        unsigned long generation = 0;  // 0: nothing seen yet
+        unsigned long changes = 0;
+        bool operator==(const Mark&) const = default;
+    };
+
     TextDoc() = default;
     TextDoc(const TextDoc&) = default;
     // Taking another document's text replaces the whole text, as a view sees it.
@@ -49,22 +77,29 @@ public:
 
     const std::string& text() const { return text_; }
     bool isModified() const { return modified_; }
-    // Counts the times the whole text was replaced (emptied or loaded): a view that has shown
-    // the text up to some length can append the rest while this stays the same.
-    unsigned long replacements() const { return replacements_; }
-    // Counts the replacements of lines; `lastEdit` tells the latest, so a view that has shown
-    // the text as it was before can follow it in place.
-    unsigned long edits() const { return edits_; }
-    const TextEdit& lastEdit() const { return lastEdit_; }
+
+    // The one way a follower (a view, the summary, the recovery copy) learns what changed:
+    // it keeps the mark it last saw and asks what happened since.
+    Mark mark() const { return {generation_, changes_}; }
+    TextChanges changesSince(const Mark& seen) const;
+    // Whether the whole text was replaced since `seen`: what was said of the old text (the
+    // corrections to undo) no longer applies.
+    bool replacedSince(const Mark& seen) const { return seen.generation != generation_; }
 
 private:
     static std::string withCrLf(std::string_view bytes);
+    void wholeTextReplaced();
+    void record(TextEdit edit);
 
     std::string text_;
     bool modified_ = false;
-    unsigned long replacements_ = 0;
-    unsigned long edits_ = 0;
-    TextEdit lastEdit_;
+    int lineEnds_ = 0;  // line ends in text_
+    unsigned long generation_ = 1;
+    // The edits since the whole text was last replaced; the oldest are let go when there are
+    // many (rooms appended one by one are kept as one edit).
+    unsigned long changes_ = 0;
+    unsigned long firstKept_ = 0;  // the number of the change log_[0] is
+    std::vector<TextEdit> log_;
 };
 
 }  // namespace hestrel

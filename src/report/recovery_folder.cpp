@@ -118,18 +118,19 @@ void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
     if (lock_ < 0) return;
     const std::string& text = report.text();
     const std::lock_guard guard(mutex_);
+    const TextChanges changes = report.changesSince(handed_);
+    const bool appendedOnly =
+        !changes.replaced &&
+        std::all_of(changes.edits.begin(), changes.edits.end(),
+                    [](const TextEdit& edit) { return edit.isAppend(); });
     // Rooms corrected or removed in place change bytes before the end: the whole report then.
-    if (!handedOver_ || report.replacements() != handedReplacements_ ||
-        report.edits() != handedEdits_ || text.size() < handedBytes_) {
+    if (!appendedOnly) {
         work_.wholeReport = true;
         work_.report = text;
-    } else {
-        work_.report.append(text, handedBytes_);
+    } else if (!changes.none()) {
+        work_.report.append(text, changes.edits.front().begin);
     }
-    handedOver_ = true;
-    handedReplacements_ = report.replacements();
-    handedEdits_ = report.edits();
-    handedBytes_ = text.size();
+    handed_ = report.mark();
     work_.state = std::move(encodedState);
     work_.write = true;
     changed_.notify_all();
@@ -140,7 +141,7 @@ void RecoveryCopy::discard() {
     const std::lock_guard guard(mutex_);
     work_ = Work{};
     work_.discard = true;
-    handedOver_ = false;
+    handed_ = {};
     changed_.notify_all();
 }
 

@@ -53,11 +53,8 @@ private:
     std::string run_;  // "<folder>/<run name>", without ".recovery" or ".lock"
     int lock_ = -1;
     bool claimed_ = false;
-    // What the writer's copy of the report holds, as counted by the report.
-    bool handedOver_ = false;
-    unsigned long handedReplacements_ = 0;
-    unsigned long handedEdits_ = 0;
-    size_t handedBytes_ = 0;
+    // Where the report was when the writer's copy of it was last handed over.
+    TextDoc::Mark handed_;
 
     std::mutex mutex_;
     std::condition_variable changed_;

@@ -78,8 +78,7 @@ std::string roomBlockBytes(const RoomInput& room, const std::string& storeys,
 }
 
 void RoomCorrections::forgetOtherReports(const TextDoc& report) {
-    if (report.replacements() == replacements_) return;
-    replacements_ = report.replacements();
+    if (!report.replacedSince(seen_)) return;
     done_.clear();
     undone_.clear();
 }
@@ -89,6 +88,7 @@ void RoomCorrections::change(TextDoc& report, const RoomBlock& block, std::strin
     Step step{block.begin, block.firstLine, std::string(block.bytes(report.text())),
               std::move(bytes)};
     report.replace(block.begin, block.end, step.after, block.firstLine);
+    seen_ = report.mark();
     done_.push_back(std::move(step));
     undone_.clear();
 }
@@ -103,11 +103,11 @@ void RoomCorrections::deleteRoom(TextDoc& report, const RoomBlock& block) {
 }
 
 bool RoomCorrections::canUndo(const TextDoc& report) const {
-    return report.replacements() == replacements_ && !done_.empty();
+    return !report.replacedSince(seen_) && !done_.empty();
 }
 
 bool RoomCorrections::canRedo(const TextDoc& report) const {
-    return report.replacements() == replacements_ && !undone_.empty();
+    return !report.replacedSince(seen_) && !undone_.empty();
 }
 
 void RoomCorrections::undo(TextDoc& report) {

@@ -54,7 +54,7 @@ private:
     void forgetOtherReports(const TextDoc& report);
     void change(TextDoc& report, const RoomBlock& block, std::string bytes);
 
-    unsigned long replacements_ = 0;
+    TextDoc::Mark seen_;  // the report the history belongs to
     std::vector<Step> done_;
     std::vector<Step> undone_;
 };

@@ -26,10 +26,7 @@ QFont reportFont() {
 
 DocumentView::DocumentView(QWidget* parent, const QString& name, const QString& accessibleName,
                            const TextDoc& document)
-    : QPlainTextEdit(parent),
-      document_(document),
-      shownReplacements_(document.replacements()),
-      shownEdits_(document.edits()) {
+    : QPlainTextEdit(parent), document_(document) {
     setObjectName(name);
     setAccessibleName(accessibleName);
     setReadOnly(true);
@@ -46,28 +43,25 @@ DocumentView::DocumentView(QWidget* parent, const QString& name, const QString& 
 }
 
 void DocumentView::refresh() {
+    const TextChanges changes = document_.changesSince(shown_);
+    shown_ = document_.mark();
     const std::string& text = document_.text();
-    const bool replaced = document_.replacements() != shownReplacements_;
-    const unsigned long edits = document_.edits() - shownEdits_;
-    const TextEdit& edit = document_.lastEdit();
-    if (!replaced && edits == 1 && edit.sizeBefore == shownBytes_) {
+    if (changes.replaced) {
+        setPlainText(shown(text));
+        return;
+    }
+    if (changes.none()) return;
+    const TextEdit edit = changes.combined(text);
+    if (!edit.isAppend()) {
         // Lines corrected or removed: only they change in the view.
         showEdit(edit);
-        shownBytes_ = edit.sizeBefore - edit.removed + edit.inserted;
-    } else if (replaced || edits != 0 || text.size() < shownBytes_) {
-        setPlainText(shown(text));
-        shownBytes_ = text.size();
+        return;
     }
-    shownReplacements_ = document_.replacements();
-    shownEdits_ = document_.edits();
-    if (text.size() > shownBytes_) {
-        // Only what was appended goes into the view, so a long report stays quick to extend.
-        QTextCursor end(this->document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(shown(text.substr(shownBytes_)));
-        verticalScrollBar()->setValue(verticalScrollBar()->maximum());
-    }
-    shownBytes_ = text.size();
+    // Only what was appended goes into the view, so a long report stays quick to extend.
+    QTextCursor end(this->document());
+    end.movePosition(QTextCursor::End);
+    end.insertText(shown(text.substr(edit.begin)));
+    verticalScrollBar()->setValue(verticalScrollBar()->maximum());
 }
 
 void DocumentView::showEdit(const TextEdit& edit) {

@@ -25,9 +25,7 @@ private:
     void showEdit(const TextEdit& edit);
 
     const TextDoc& document_;
-    unsigned long shownReplacements_;
-    unsigned long shownEdits_ = 0;
-    size_t shownBytes_ = 0;
+    TextDoc::Mark shown_;
 };
 
 // The font of the report and room sheet views: Noto Sans Mono CJK SC at 12 pixels.

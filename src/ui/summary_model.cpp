@@ -16,22 +16,17 @@ SummaryModel::SummaryModel(const TextDoc& report, QObject* parent)
 }
 
 void SummaryModel::follow() {
-    const std::string& text = report_.text();
-    const bool replaced = report_.replacements() != replacements_;
-    const unsigned long edits = report_.edits() - edits_;
-    const TextEdit& edit = report_.lastEdit();
-    edits_ = report_.edits();
-    if (!replaced && edits == 1 && edit.sizeBefore == readBytes_ && followEdit(edit)) {
-        readBytes_ = edit.sizeBefore - edit.removed + edit.inserted;
-    } else if (replaced || edits != 0 || text.size() < readBytes_) {
+    const TextChanges changes = report_.changesSince(read_);
+    if (changes.none()) return;
+    read_ = report_.mark();
+    if (changes.replaced) {
         readAll();
-    } else if (text.size() == readBytes_) {
-        return;
-    }
-    if (text.size() > readBytes_) {
+    } else if (const TextEdit edit = changes.combined(report_.text()); edit.isAppend()) {
         // Only what was appended is read: the last block again (a block closed without its empty
         // line takes the next one in), and the new ones.
         readFrom(index_.blocks.empty() ? 0 : index_.blocks.size() - 1);
+    } else if (!followEdit(edit)) {
+        readAll();
     }
     emit totalsChanged();
 }
@@ -90,9 +85,7 @@ bool SummaryModel::followEdit(const TextEdit& edit) {
 void SummaryModel::readAll() {
     beginResetModel();
     const std::string& text = report_.text();
-    replacements_ = report_.replacements();
-    edits_ = report_.edits();
-    readBytes_ = text.size();
+    read_ = report_.mark();
     index_ = indexRooms(text);
     storeyCount_ = summaryStoreyCount(
         readHeaderValues(std::string_view(text).substr(0, index_.headerEnd), nullptr).jzCengShu);
@@ -144,7 +137,6 @@ void SummaryModel::readFrom(size_t firstBlock) {
         rooms_.insert(rooms_.end(), added.begin(), added.end());
         endInsertRows();
     }
-    readBytes_ = text.size();
     // Appended rooms add to the sums; a room read again replaces its old sums.
     if (kept) {
         for (const RoomSummary& room : added) building_.add(room);

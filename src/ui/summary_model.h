@@ -60,9 +60,7 @@ private:
     QVariant sortValue(const RoomSummary& room, int column) const;
 
     const TextDoc& report_;
-    unsigned long replacements_ = 0;
-    unsigned long edits_ = 0;
-    size_t readBytes_ = 0;
+    TextDoc::Mark read_;
     RoomIndex index_;
     std::optional<Extended> storeyCount_;
     std::vector<RoomSummary> rooms_;

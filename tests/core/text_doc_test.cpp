@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace hestrel {
 namespace {
 
@@ -66,21 +69,87 @@ TEST(TextDoc, FlagFollowsEmptyLoadAppendAndClear) {
 TEST(TextDoc, RestoredTextIsKeptByteForByteWithItsFlag) {
     TextDoc doc;
     doc.append("shown");
-    const unsigned long before = doc.replacements();
+    const TextDoc::Mark before = doc.mark();
     const std::string kept("a\nlone LF, a lone CR\r and \0", 28);
     doc.restore(kept, true);
     EXPECT_EQ(doc.text(), kept);
     EXPECT_TRUE(doc.isModified());
-    EXPECT_GT(doc.replacements(), before);  // a view shows it anew
+    EXPECT_TRUE(doc.changesSince(before).replaced);  // a view shows it anew
 
     TextDoc other;
     other.append("x");
     other.clearModified();
-    const unsigned long shown = doc.replacements();
+    const TextDoc::Mark shown = doc.mark();
     doc = other;
     EXPECT_EQ(doc.text(), "x\r\n");
     EXPECT_FALSE(doc.isModified());
-    EXPECT_GT(doc.replacements(), shown);
+    EXPECT_TRUE(doc.changesSince(shown).replaced);
+}
+
+int lineEnds(std::string_view text) {
+    return static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A follower that saw the text at some point applies the changes since as one edit and has the
+// text as it is, with the line of the edit and the lines it took out and put in.
+TEST(TextDoc, ChangesSinceAMarkGiveTheTextAsItIs) {
+    struct Step {
+        enum { Append, Replace } kind;
+        size_t begin, end;  // for Replace
+        const char* bytes;
+        int firstLine;
+    };
+    const std::string start = "H1\r\nH2\r\n\r\nA\r\na\r\n\r\nB\r\n\r\nC\r\nc\r\n\r\n";
+    const std::vector<std::vector<Step>> cases = {
+        {{Step::Append, 0, 0, "D\r\n", 0}},
+        {{Step::Replace, 18, 23, "B2\r\nb\r\n\r\n", 7}},
+        {{Step::Replace, 18, 23, "", 7}, {Step::Append, 0, 0, "E", 0}},
+        // a room corrected, then one in front of it removed, then a room appended
+        {{Step::Replace, 23, 31, "C\r\n\r\n", 9},
+         {Step::Replace, 10, 18, "", 4},
+         {Step::Append, 0, 0, "F\r\n", 0}},
+        // the same room corrected and corrected back
+        {{Step::Replace, 10, 18, "X\r\n\r\n", 4}, {Step::Replace, 10, 15, "A\r\na\r\n\r\n", 4}},
+        // a room appended, then corrected
+        {{Step::Append, 0, 0, "G\r\n", 0}, {Step::Replace, 31, 34, "GG\r\ng\r\n", 12}},
+    };
+    for (size_t c = 0; c < cases.size(); ++c) {
+        TextDoc doc;
+        doc.load(start);
+        const TextDoc::Mark seen = doc.mark();
+        for (const Step& step : cases[c]) {
+            if (step.kind == Step::Append) {
+                doc.append(step.bytes);
+            } else {
+                ASSERT_EQ(lineEnds(doc.text().substr(0, step.begin)) + 1, step.firstLine) << c;
+                doc.replace(step.begin, step.end, step.bytes, step.firstLine);
+            }
+        }
+        const TextChanges changes = doc.changesSince(seen);
+        ASSERT_FALSE(changes.replaced) << c;
+        ASSERT_EQ(changes.edits.size(), cases[c].size()) << c;
+        const TextEdit edit = changes.combined(doc.text());
+        std::string followed = start;
+        followed.replace(edit.begin, edit.removed, doc.text().substr(edit.begin, edit.inserted));
+        EXPECT_EQ(followed, doc.text()) << c;
+        EXPECT_EQ(edit.firstLine, lineEnds(start.substr(0, edit.begin)) + 1) << c;
+        EXPECT_EQ(edit.removedLines, lineEnds(start.substr(edit.begin, edit.removed))) << c;
+        EXPECT_EQ(edit.insertedLines, lineEnds(doc.text().substr(edit.begin, edit.inserted)))
+            << c;
+        EXPECT_TRUE(doc.changesSince(doc.mark()).none()) << c;
+    }
+}
+
+TEST(TextDoc, AFollowerFarBehindReadsTheTextAnew) {
+    TextDoc doc;
+    const TextDoc::Mark never;
+    EXPECT_TRUE(doc.changesSince(never).replaced);
+    const TextDoc::Mark seen = doc.mark();
+    for (int i = 0; i < 5000; ++i) doc.append("room");
+    EXPECT_TRUE(doc.changesSince(seen).replaced);
+    const TextDoc::Mark recent = doc.mark();
+    doc.append("room");
+    EXPECT_EQ(doc.changesSince(recent).edits.size(), 1u);
 }
 
 }  // namespace

@@ -260,13 +260,20 @@ TEST(ReportRooms, IndexFollowsBlocksReplacedInPlace) {
     };
     const Step steps[] = {{2, 4}, {0, -1}, {3, -1}, {1, 0}, {2, 2}};
     RoomIndex followed = original;
+    // The edit the report made last, as a follower that looked just before it learns it.
+    TextDoc::Mark seen = report.mark();
+    auto lastEdit = [&] {
+        const TextEdit edit = report.changesSince(seen).combined(report.text());
+        seen = report.mark();
+        return edit;
+    };
     for (const Step& step : steps) {
         const RoomBlock block = followed.blocks[step.block];
         const std::string bytes =
             step.by < 0 ? std::string() : std::string(original.blocks[step.by].bytes(maker.text()));
         report.replace(block.begin, block.end, bytes, block.firstLine);
         const std::optional<IndexChange> change =
-            applyEdit(followed, report.text(), report.lastEdit());
+            applyEdit(followed, report.text(), lastEdit());
         ASSERT_TRUE(change);
         EXPECT_EQ(change->first, step.block);
         EXPECT_EQ(change->removed, 1u);
@@ -279,11 +286,11 @@ TEST(ReportRooms, IndexFollowsBlocksReplacedInPlace) {
     const int lines =
         static_cast<int>(std::count(report.text().begin(), report.text().end(), '\n')) + 1;
     report.replace(end, end, original.blocks[0].bytes(maker.text()), lines);
-    ASSERT_TRUE(applyEdit(followed, report.text(), report.lastEdit()));
+    ASSERT_TRUE(applyEdit(followed, report.text(), lastEdit()));
     EXPECT_TRUE(sameBlocks(followed.blocks, indexRooms(report.text()).blocks));
     const RoomBlock& second = followed.blocks[1];
     report.replace(second.begin, second.begin + 2, "", second.firstLine);
-    EXPECT_FALSE(applyEdit(followed, report.text(), report.lastEdit()));
+    EXPECT_FALSE(applyEdit(followed, report.text(), lastEdit()));
 }
 
 }  // namespace
