@@ -8,6 +8,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 
 #include "error.h"
 
@@ -48,22 +49,21 @@ private:
 };
 
 std::string folderOf(const std::string& path) {
-    size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    return folder.empty() ? "." : folder.string();
 }
 
 // The file that a chain of symbolic links leads to; the path itself when it is no link.
 std::string followLinks(const std::string& path) {
-    std::string current = path;
+    std::filesystem::path current = path;
     for (int hops = 0; hops < 40; ++hops) {
-        struct stat info;
-        if (::lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) return current;
-        std::string link(static_cast<size_t>(info.st_size > 0 ? info.st_size : 4096), '\0');
-        ssize_t length = ::readlink(current.c_str(), link.data(), link.size());
-        if (length < 0) return current;
-        link.resize(static_cast<size_t>(length));
-        current = link.starts_with('/') ? link : folderOf(current) + "/" + link;
+        std::error_code failed;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, failed))) {
+            return current.string();
+        }
+        const std::filesystem::path link = std::filesystem::read_symlink(current, failed);
+        if (failed) return current.string();
+        current = link.is_absolute() ? link : current.parent_path() / link;
     }
     throw cannotCreate(path);
 }
@@ -211,6 +211,18 @@ void writeReportFile(const std::string& path, std::string_view bytes, FileIdenti
 
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
     replaceWith(path, write);
+}
+
+bool sameFile(const std::string& first, const std::string& second) {
+    if (first == second) return true;
+    struct stat a;
+    struct stat b;
+    return ::stat(first.c_str(), &a) == 0 && ::stat(second.c_str(), &b) == 0 &&
+           a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+void refuseOutputOverInput(const std::string& input, const std::string& output) {
+    if (sameFile(input, output)) throw Error("输出文件不能是计算书本身: " + output);
 }
 
 bool changedOnDisk(const std::string& path, const FileIdentity& known) {

@@ -39,6 +39,13 @@ void writeReportFile(const std::string& path, std::string_view bytes,
 // open temporary file and returns false when a write failed, which throws "Stream write error".
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
 
+// Whether two paths name one file: the same path, or the same file once links are followed
+// (the same device and inode).
+bool sameFile(const std::string& first, const std::string& second);
+// A file written from a report must never take the report's place: throws "输出文件不能是计算书
+// 本身: <output>" when `output` names `input`.
+void refuseOutputOverInput(const std::string& input, const std::string& output);
+
 // Whether the file at `path` holds something else than `known` describes. A file that is gone
 // has not changed (a save simply writes it again), nor has one touched or written again with
 // the same bytes.

@@ -184,5 +184,30 @@ TEST_F(ReportFile, OpeningWhatIsNoFileNamesThePath) {
     }
 }
 
+TEST_F(ReportFile, AnOutputThatIsTheReportIsRefused) {
+    const fs::path other = folder / "other.pdf";
+    put(other, "pdf");
+    fs::create_symlink(oldFile, folder / "link.txt");
+    fs::create_hard_link(oldFile, folder / "hard.txt");
+    const std::pair<fs::path, bool> outputs[] = {
+        {oldFile, true},
+        {folder / "link.txt", true},
+        {folder / "hard.txt", true},
+        {folder / "." / "old.txt", true},
+        {other, false},
+        {folder / "new.pdf", false},  // not there yet
+    };
+    for (const auto& [output, refused] : outputs) {
+        EXPECT_EQ(sameFile(oldFile, output), refused) << output;
+        if (refused) {
+            EXPECT_EQ(errorOf([&] { refuseOutputOverInput(oldFile, output); }),
+                      "输出文件不能是计算书本身: " + output.string());
+        } else {
+            EXPECT_NO_THROW(refuseOutputOverInput(oldFile, output));
+        }
+    }
+    EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
+}
+
 }  // namespace
 }  // namespace hestrel
