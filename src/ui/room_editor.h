@@ -5,16 +5,17 @@
 
 #include "project_record.h"
 #include "room_replay.h"
+#include "text_doc.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QTableWidget;
 
 namespace hestrel::ui {
 
 class ListField;
 class Prompts;
+class ReportView;
 
 // 修改房间: a finished room's header texts, storey switch and element lines, as they were
 // entered. 确定 makes the room's block by entering it again, and keeps it for the caller; the
@@ -57,7 +58,8 @@ private:
     QCheckBox* storeys_ = nullptr;
     QTableWidget* lines_ = nullptr;
     ListField* addKind_ = nullptr;
-    QPlainTextEdit* preview_ = nullptr;
+    TextDoc previewText_;  // the block 确定 would write, or why there is none
+    ReportView* preview_ = nullptr;
     std::string block_;
 };
 

@@ -20,12 +20,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "document_view.h"
 #include "print_commands.h"
 #include "prompts.h"
 #include "report_check.h"
 #include "report_file.h"
 #include "report_page_source.h"
+#include "report_view.h"
 #include "summary_charts.h"
 #include "summary_model.h"
 #include "summary_page_source.h"

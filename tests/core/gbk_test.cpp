@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "error.h"
+#include "gbk_text.h"
 
 namespace hestrel {
 namespace {
@@ -64,6 +67,39 @@ TEST(Gbk, LongTextsConvertWhole) {
     const std::string bytes = gbk::fromUtf8(utf8);
     EXPECT_EQ(bytes.size(), 5000u * 8);
     EXPECT_EQ(gbk::toUtf8(bytes), utf8);
+}
+
+// The report's columns: each byte stands in the column where its character begins, and each
+// character shows as one Unicode character there.
+TEST(Gbk, EachByteStandsInItsCharactersColumn) {
+    struct Case {
+        std::string bytes;
+        std::vector<size_t> starts;  // of each byte's character
+        std::u16string shown;        // each character, once
+    };
+    const Case cases[] = {
+        {"a-1.5", {0, 1, 2, 3, 4}, u"a-1.5"},
+        {G("a中b"), {0, 1, 1, 3}, u"a中b"},
+        {G("αǖ:"), {0, 0, 2, 2, 4}, u"αǖ:"},
+        {G("盇"), {0, 0}, u"盇"},             // 0xB1 0x41: "A" is the trail byte here
+        {"\x81\x7F", {0, 1}, u"\uFFFD\x7F"},  // 0x7F is never a trail byte
+        {"a\xFF\x80\x62", {0, 1, 2, 3}, u"a\uFFFD\uFFFDb"},
+        {"\xA1\x40\xC0", {0, 0, 2}, u"\uFFFD\uFFFD"},  // no character; a lead cut off at the end
+    };
+    for (const Case& test : cases) {
+        std::vector<size_t> starts;
+        std::u16string shown;
+        for (size_t at = 0; at < test.bytes.size(); ++at) {
+            starts.push_back(gbk::characterStart(test.bytes, at));
+            if (starts.back() == at) {
+                const std::string_view bytes(test.bytes);
+                shown += gbk::unicodeOf(bytes.substr(at, gbk::characterLength(bytes, at)));
+            }
+        }
+        EXPECT_EQ(starts, test.starts) << test.bytes;
+        EXPECT_EQ(shown, test.shown) << test.bytes;
+        EXPECT_EQ(gbk::characterStart(test.bytes, test.bytes.size()), test.bytes.size());
+    }
 }
 
 }  // namespace

@@ -3,15 +3,14 @@
 #include <QAbstractItemView>
 #include <QCheckBox>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextBlock>
 
 #include "report_file.h"
 #include "report_maker.h"
+#include "report_view.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;
@@ -82,7 +81,7 @@ class RoomEditorTest : public WindowFixture {
     }
     void expectReportShows(const std::string& report) {
         QVERIFY(calculation->report.text() == report);
-        QCOMPARE(find<QPlainTextEdit>("FHMemo")->toPlainText(), shown(report));
+        QCOMPARE(shownText(find("FHMemo")), shown(report));
     }
 
 private slots:
@@ -106,7 +105,7 @@ private slots:
             QCOMPARE(grid->item(1, 0)->text(), QString("外窗"));
             QCOMPARE(grid->item(1, 4)->text(), QString("1.70"));
             typeCell(editor, 0, RoomEditor::FirstField, "3.6");
-            preview = control<QPlainTextEdit>(&editor, "EditPreviewMemo")->toPlainText();
+            preview = shownText(control<QWidget>(&editor, "EditPreviewMemo"));
         });
         summaryButton("EditRoomSbtn");
         const std::string expected = threeRooms({{kNorthWall, "", {"3.6", "2.8", "40", "", "", ""}},
@@ -225,7 +224,7 @@ private slots:
         QTest::keyClick(summary(), Qt::Key_Z, Qt::ControlModifier);
         expectReportShows(original);
         QCOMPARE(control<QTableView>(summary(), "SummaryGrid")->model()->rowCount(), 3);
-        auto* view = find<QPlainTextEdit>("FHMemo");
+        auto* view = find("FHMemo");
         QApplication::setActiveWindow(window.get());
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
@@ -245,12 +244,10 @@ private slots:
     void reportViewMenuActsOnTheRoomUnderThePointer() {
         const std::string original = threeRooms({wallLine, airLine});
         open(original);
-        auto* view = find<QPlainTextEdit>("FHMemo");
+        auto* view = find<ReportView>("FHMemo");
         auto pointAtLine = [view](int line) {
-            QTextCursor cursor(view->document()->findBlockByNumber(line - 1));
-            view->setTextCursor(cursor);
-            view->ensureCursorVisible();
-            return view->cursorRect(cursor).center();
+            view->selectLine(line);
+            return view->lineRect(line).center();
         };
         std::unique_ptr<QMenu> header(window->reportMenu(pointAtLine(3)));
         QStringList texts;
