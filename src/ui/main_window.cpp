@@ -73,6 +73,7 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
             [this](const QString& file) { OpenProject(file); });
 
     buildToolBar();
+    buildWindowKeys();
 
     // The room panels and the report are made when a project first shows them.
     auto* client = new QWidget(this);
@@ -192,6 +193,22 @@ void MainWindow::buildToolBar() {
             [this] {
                 if (about_) about_->exec();
             });
+}
+
+void MainWindow::buildWindowKeys() {
+    // Keys of the whole window: they work wherever the focus is, a number field included.
+    const std::tuple<const char*, const char*, QKeySequence, void (MainWindow::*)()> keys[] = {
+        {"FindAct", "查找...", QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::findInReport},
+        {"GoToRoomAct", "转到房间...", QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::goToRoom},
+    };
+    for (const auto& [name, caption, sequence, run] : keys) {
+        auto* action = new QAction(QString::fromUtf8(caption), this);
+        action->setObjectName(QString::fromLatin1(name));
+        action->setShortcut(sequence);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, run);
+        addAction(action);
+    }
 }
 
 void MainWindow::buildPrintMenu(QToolButton* button) {

@@ -101,6 +101,7 @@ protected:
 private:
     void buildToolBar();
     void buildPrintMenu(QToolButton* button);
+    void buildWindowKeys();
     void buildEntryPanels();
     void openRecent(const QString& path);
     // Writes the report to `path`; the file joins the recent reports.

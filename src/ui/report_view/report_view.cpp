@@ -498,8 +498,10 @@ int ReportView::lineAt(QPoint point) const {
 }
 
 QRect ReportView::lineRect(int line) const {
-    const int row = rows_.firstRow(line - 1) - verticalScrollBar()->value();
-    return QRect(0, kMargin + row * rowHeight_, viewport()->width(), rowHeight_);
+    const int firstRow = rows_.firstRow(line - 1);
+    const Row row = rowOf(firstRow);
+    const int top = kMargin + (firstRow - verticalScrollBar()->value()) * rowHeight_;
+    return columnsRect(row, top, row.begin, row.end).toAlignedRect();
 }
 
 void ReportView::find(const QString& text) {

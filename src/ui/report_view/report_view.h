@@ -51,7 +51,8 @@ public:
     void copy() const;
     void selectAll();
     // The line (from 1) under a point of the viewport, and the place of a line's first row in
-    // the viewport's coordinates (outside it when the line is out of view).
+    // the viewport's coordinates (outside it when the line is out of view): from where its
+    // first character begins, as wide as the row's columns.
     int lineAt(QPoint point) const;
     QRect lineRect(int line) const;
     // 复制 and 全选 for a context menu; the caller owns it.
