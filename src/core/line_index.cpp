@@ -25,7 +25,9 @@ LinesFollowed LineIndex::follow() {
 void LineIndex::readAnew(int lineEnds) {
     const std::string& bytes = text();
     std::vector<size_t> starts;
-    starts.reserve(static_cast<size_t>(lineEnds) + 1);
+    // With room for the lines of rooms appended later.
+    const auto lines = static_cast<size_t>(lineEnds) + 1;
+    starts.reserve(lines + lines / 4);
     starts.push_back(0);
     const char* const begin = bytes.data();
     const char* const end = begin + bytes.size();
