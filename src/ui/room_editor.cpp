@@ -80,11 +80,14 @@ public:
                           const QModelIndex&) const override {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("EditFieldEdit"));
-        makeNumberField(edit, edit, refuse_, [this, edit] {
-            emit const_cast<NumberDelegate*>(this)->commitData(edit);
-            emit const_cast<NumberDelegate*>(this)->closeEditor(
-                edit, QAbstractItemDelegate::EditNextItem);
-        });
+        makeNumberField(
+            edit, edit, refuse_,
+            [this, edit] {
+                emit const_cast<NumberDelegate*>(this)->commitData(edit);
+                emit const_cast<NumberDelegate*>(this)->closeEditor(
+                    edit, QAbstractItemDelegate::EditNextItem);
+            },
+            ClipboardKeys::Taken);
         return edit;
     }
 

@@ -210,20 +210,27 @@ QWidget* SummaryWindow::buildPrintButton() {
     const QList<QAction*> actions = menu->actions();
     connect(actions[0], &QAction::triggered, this, [this] { printing_->print(*pages()); });
     connect(actions[1], &QAction::triggered, this, [this] { printing_->preview(*pages()); });
-    connect(actions[2], &QAction::triggered, this, [this] {
-        // 6号楼.txt gives 6号楼-汇总.pdf.
-        const QString report = actions_.documentPath ? actions_.documentPath() : QString();
-        const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
-        printing_->exportPdf(
-            *pages(), file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总.txt")));
-    });
+    connect(actions[2], &QAction::triggered, this,
+            [this] { printing_->exportPdf(*pages(), summaryFile(QStringLiteral(".pdf"))); });
     printButton->setMenu(menu);
     return printButton;
 }
 
+QString SummaryWindow::reportPath() const {
+    return actions_.documentPath ? actions_.documentPath() : QString();
+}
+
+QString SummaryWindow::summaryFile(const QString& suffix) const {
+    // 6号楼.txt gives 6号楼-汇总.pdf beside it.
+    const QString report = reportPath();
+    const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总") + suffix);
+}
+
 std::unique_ptr<PageSource> SummaryWindow::pages() {
     model_->follow();
-    const QString path = actions_.documentPath ? actions_.documentPath() : QString();
+    const QString path = reportPath();
+    printing_->setReportPath(path);
     return std::make_unique<SummaryPageSource>(model_->rooms(), model_->building(),
                                                reportHeading(report_.text(), path));
 }
@@ -364,9 +371,14 @@ QFileDialog& SummaryWindow::csvDialog() {
 
 void SummaryWindow::exportCsv() {
     model_->follow();
-    const QString path = prompts_.chooseFile(csvDialog());
+    QFileDialog& dialog = csvDialog();
+    const QFileInfo suggested(summaryFile(QStringLiteral(".csv")));
+    if (!reportPath().isEmpty()) dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    const QString path = prompts_.chooseFile(dialog);
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
+        if (!reportPath().isEmpty()) refuseOutputOverInput(localPath(reportPath()), localPath(path));
         writeReportFile(localPath(path), summaryCsv(model_->rooms(), model_->building()));
     });
 }
