@@ -1,5 +1,6 @@
 #include "report_commands.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "error.h"
@@ -7,45 +8,70 @@
 #include "report_file.h"
 #include "report_rooms.h"
 #include "summary.h"
-#include "text_doc.h"
 
 namespace hestrel::app {
+
+std::string commandLineMessage(const Error& failure, const std::string& output) {
+    const std::string message = failure.what();
+    const std::string because = failure.reason().empty() ? "" : ": " + failure.reason();
+    static const std::string cannotCreate = "Cannot create file ";
+    static const std::string cannotOpen = "Cannot open file ";
+    if (message.starts_with(cannotCreate)) {
+        return "无法创建文件 " + message.substr(cannotCreate.size()) + because;
+    }
+    if (message.starts_with(cannotOpen)) {
+        return "无法打开文件 " + message.substr(cannotOpen.size()) + because;
+    }
+    if (message == "Stream write error") {
+        return "无法写入文件 " + output + (because.empty() ? ": 写入失败" : because);
+    }
+    return message;
+}
+
+int finishStandardOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno;
+    std::fprintf(stderr, "无法写出到标准输出: %s\n", systemReason(error).c_str());
+    return 2;
+}
+
 namespace {
 
-// The report as Open holds it, or the message Open shows.
+// The report named on the command line, or its refusal on standard error and status 2.
 template <typename Use>
 int withReport(const std::string& path, Use&& use) {
-    TextDoc report;
+    std::string text;
     try {
-        report.load(readReportFile(path));
+        text = readNamedReport(path);
     } catch (const Error& failure) {
-        std::fprintf(stderr, "%s\n", withFullStop(failure.what()).c_str());
+        std::fprintf(stderr, "%s\n", failure.what());
         return 2;
     }
-    return use(readReport(report.text()));
+    return finishStandardOutput(use(text));
 }
 
 }  // namespace
 
 int printSummary(const std::string& path) {
-    return withReport(path, [](const ReportReading& reading) {
-        const std::vector<RoomSummary> rooms = summarizeReport(reading);
+    return withReport(path, [](const std::string& text) {
+        const std::vector<RoomSummary> rooms = summarizeReport(readReport(text));
         const std::string csv = summaryCsv(rooms, sumBuilding(rooms));
         std::fwrite(csv.data(), 1, csv.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+        return 0;
     });
 }
 
 int printCheck(const std::string& path) {
-    return withReport(path, [](const ReportReading& reading) {
-        const ReportCheck check = checkReport(reading);
+    return withReport(path, [](const std::string& text) {
+        const ReportCheck check = checkReport(readReport(text));
         for (const CheckFinding& finding : check.findings) {
             std::printf("%s\n", findingText(finding).c_str());
         }
         for (const UncheckedRoom& room : check.unchecked) {
             std::printf("%s\n", uncheckedText(room).c_str());
         }
-        return check.findings.empty() ? 0 : 1;
+        std::printf("%s\n", checkCountsText(check).c_str());
+        return check.clean() ? 0 : 1;
     });
 }
 

@@ -37,4 +37,8 @@ size_t fittingLength(std::string_view rest, size_t columns);
 // U+FFFD for bytes that are no character. Looked up in a table made at first use.
 char16_t unicodeOf(std::string_view character);
 
+// Whether bytes are UTF-8 text with at least one character beyond ASCII: a report saved by an
+// editor in the wrong encoding, which GBK would read as other characters.
+bool looksLikeUtf8(std::string_view bytes);
+
 }  // namespace hestrel::gbk

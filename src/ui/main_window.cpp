@@ -73,7 +73,7 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
             [this](const QString& file) { OpenProject(file); });
 
     buildToolBar();
-    buildWindowKeys();
+    buildShortcuts();
 
     // The room panels and the report are made when a project first shows them.
     auto* client = new QWidget(this);
@@ -127,7 +127,6 @@ void MainWindow::buildEntryPanels() {
     }
 
     buildReportCommands();
-    report_->addAction(printAction_);  // Ctrl+P prints while the report has the focus
 
     std::vector<QWidget*> order = panels_->keyboardOrder();
     order.push_back(report_);
@@ -158,11 +157,13 @@ void MainWindow::buildToolBar() {
         void (MainWindow::*click)();
     };
     const Tool tools[] = {
-        {"NewTbtn", "新建", "新工程", ":/icons/new.svg", &MainWindow::NewProject},
-        {"OpenTbtn", "打开", "继续旧工程", ":/icons/open.svg", &MainWindow::OpenProject},
-        {"SaveTbtn", "存盘", "保存当前文件", ":/icons/save.svg", &MainWindow::SaveProject},
+        {"NewTbtn", "新建", "新工程 (Ctrl+N)", ":/icons/new.svg", &MainWindow::NewProject},
+        {"OpenTbtn", "打开", "继续旧工程 (Ctrl+O)", ":/icons/open.svg", &MainWindow::OpenProject},
+        {"SaveTbtn", "存盘", "保存当前文件 (Ctrl+S)", ":/icons/save.svg",
+         &MainWindow::SaveProject},
         {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", &MainWindow::ShowSummary},
-        {"PrintTbtn", "打印", "打印计算书", ":/icons/print.svg", &MainWindow::PrintReport},
+        {"PrintTbtn", "打印", "打印计算书 (Ctrl+P)", ":/icons/print.svg",
+         &MainWindow::PrintReport},
         {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
         {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
     };
@@ -178,7 +179,10 @@ void MainWindow::buildToolBar() {
         button->setFocusPolicy(Qt::NoFocus);
         bar->addWidget(button);
         if (tool.click) connect(button, &QToolButton::clicked, this, tool.click);
-        if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
+        if (tool.click == &MainWindow::SaveProject) {
+            saveButton_ = button;
+            buildSaveMenu(bar);
+        }
         if (tool.click == &MainWindow::ShowSummary) summaryButton_ = button;
         if (tool.click == &MainWindow::PrintReport) buildPrintMenu(button);
     }
@@ -193,22 +197,6 @@ void MainWindow::buildToolBar() {
             [this] {
                 if (about_) about_->exec();
             });
-}
-
-void MainWindow::buildWindowKeys() {
-    // Keys of the whole window: they work wherever the focus is, a number field included.
-    const std::tuple<const char*, const char*, QKeySequence, void (MainWindow::*)()> keys[] = {
-        {"FindAct", "查找...", QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::findInReport},
-        {"GoToRoomAct", "转到房间...", QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::goToRoom},
-    };
-    for (const auto& [name, caption, sequence, run] : keys) {
-        auto* action = new QAction(QString::fromUtf8(caption), this);
-        action->setObjectName(QString::fromLatin1(name));
-        action->setShortcut(sequence);
-        action->setShortcutContext(Qt::WindowShortcut);
-        connect(action, &QAction::triggered, this, run);
-        addAction(action);
-    }
 }
 
 void MainWindow::buildPrintMenu(QToolButton* button) {
@@ -227,12 +215,63 @@ void MainWindow::buildPrintMenu(QToolButton* button) {
     }
     printAction_ = menu->actions().constFirst();
     printAction_->setShortcut(QKeySequence::Print);
-    printAction_->setShortcutContext(Qt::WidgetShortcut);
+    printAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(printAction_);
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     // Room for the arrow that opens the menu.
     button->setFixedSize(52, 39);
     button->setEnabled(false);
+}
+
+void MainWindow::buildSaveMenu(QToolBar* bar) {
+    // The arrow beside 存盘 stays usable when there is nothing new to save: 另存为 writes a
+    // copy under another name at any time.
+    saveMenuButton_ = new QToolButton(bar);
+    nameControl(saveMenuButton_, QStringLiteral("SaveMenuTbtn"), QStringLiteral("存盘选项"));
+    saveMenuButton_->setToolTip(QStringLiteral("另存为 (Ctrl+Shift+S)"));
+    saveMenuButton_->setArrowType(Qt::DownArrow);
+    saveMenuButton_->setPopupMode(QToolButton::InstantPopup);
+    saveMenuButton_->setAutoRaise(true);
+    saveMenuButton_->setFocusPolicy(Qt::NoFocus);
+    saveMenuButton_->setFixedSize(13, 39);
+    saveMenuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(saveMenuButton_);
+    menu->setObjectName(QStringLiteral("SaveMenu"));
+    saveMenuButton_->setMenu(menu);
+    saveMenuButton_->setEnabled(false);
+    bar->addWidget(saveMenuButton_);
+}
+
+QAction* MainWindow::windowAction(const char* name, const QKeySequence& keys,
+                                  void (MainWindow::*run)()) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+    return action;
+}
+
+void MainWindow::buildShortcuts() {
+    windowAction("NewAct", QKeySequence::New, &MainWindow::NewProject);
+    windowAction("OpenAct", QKeySequence::Open, &MainWindow::OpenProject);
+    // Ctrl+S saves at once, without waiting for the tick that enables the button.
+    saveAction_ = windowAction("SaveAct", QKeySequence::Save, &MainWindow::saveIfChanged);
+    saveAction_->setEnabled(false);
+    saveAsAction_ = windowAction("SaveAsAct", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                 &MainWindow::SaveProjectAs);
+    saveAsAction_->setText(QStringLiteral("另存为..."));
+    saveAsAction_->setEnabled(false);
+    saveMenuButton_->menu()->addAction(saveAsAction_);
+    findAction_ =
+        windowAction("FindAct", QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::findInReport);
+    goToRoomAction_ =
+        windowAction("GoToRoomAct", QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::goToRoom);
+    // Both work in the report, shown with the panels.
+    findAction_->setEnabled(false);
+    goToRoomAction_->setEnabled(false);
 }
 
 void MainWindow::openRecent(const QString& path) {
@@ -315,8 +354,13 @@ void MainWindow::ShowEntryPanels() {
     if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
     panelsShown_ = true;
-    printButton_->setEnabled(true);
-    summaryButton_->setEnabled(true);
+    for (QWidget* needsReport : std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
+        needsReport->setEnabled(true);
+    }
+    for (QAction* needsReport :
+         {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
+        needsReport->setEnabled(true);
+    }
 }
 
 void MainWindow::ShowSummary() {
@@ -345,8 +389,13 @@ void MainWindow::showReportLine(int line) {
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
     panelsShown_ = false;
-    printButton_->setEnabled(false);
-    summaryButton_->setEnabled(false);
+    for (QWidget* needsReport : std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
+        needsReport->setEnabled(false);
+    }
+    for (QAction* needsReport :
+         {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
+        needsReport->setEnabled(false);
+    }
 }
 
 void MainWindow::buildReportCommands() {
@@ -385,11 +434,10 @@ QMenu* MainWindow::reportMenu(QPoint at) {
 }
 
 void MainWindow::findInReport() {
-    if (panelsShown_) findBar_->open();
+    findBar_->open();
 }
 
 void MainWindow::goToRoom() {
-    if (!panelsShown_) return;
     const QString number =
         prompts_.askText(this, QStringLiteral("GoToRoomDlg"), QStringLiteral("转到房间"),
                          QStringLiteral("房间编号:"));
@@ -479,17 +527,49 @@ void MainWindow::command(const std::function<void()>& steps) {
     recovery_->commandDone();
 }
 
-void MainWindow::writeReport(const QString& path) {
+FileIdentity MainWindow::writeReport(const QString& path) {
     FileIdentity written;
     writeReportFile(localPath(path), calculation_.report.text(), &written);
-    if (path == currentFile_) onDisk_ = written;
+    if (!currentFile_.isEmpty() && sameFile(localPath(path), localPath(currentFile_))) {
+        onDisk_ = written;
+    }
     recent_->add(path);
+    return written;
+}
+
+QFileDialog& MainWindow::saveDialog(const QString& report) {
+    QFileDialog& dialog = fileDialog(true);
+    if (report.isEmpty()) {
+        const QString last = recent_->list().value(0);
+        if (!last.isEmpty()) dialog.setDirectory(QFileInfo(last).absolutePath());
+        dialog.selectFile(QString());
+    } else {
+        const QFileInfo file(report);
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    }
+    return dialog;
+}
+
+bool MainWindow::mayWriteOver(const QString& path) {
+    if (currentFile_.isEmpty() || !onDisk_ ||
+        !sameFile(localPath(path), localPath(currentFile_)) ||
+        !changedOnDisk(localPath(currentFile_), *onDisk_)) {
+        return true;
+    }
+    // Their rooms stay unless the user says otherwise; ours stay unsaved.
+    return prompts_.ask(this, QStringLiteral("文件已被其他程序修改,是否覆盖?"));
+}
+
+void MainWindow::showCaption() {
+    setWindowTitle(currentFile_.isEmpty() ? QStringLiteral("Hestrel")
+                                          : QStringLiteral("Hestrel - [%1]").arg(currentFile_));
 }
 
 void MainWindow::PromptSaveChanges() {
     if (!prompts_.ask(this, QStringLiteral("文件已改变,是否存盘?"))) return;
-    const QString path = prompts_.chooseFile(fileDialog(true));
-    if (!path.isEmpty()) writeReport(path);
+    const QString path = prompts_.chooseFile(saveDialog(currentFile_));
+    if (!path.isEmpty() && mayWriteOver(path)) writeReport(path);
 }
 
 void MainWindow::NewProject() {
@@ -498,6 +578,10 @@ void MainWindow::NewProject() {
         if (settings_->exec() != QDialog::Accepted) return;
         ShowEntryPanels();
         WriteProjectHeader(calculation_.report, calculation_.JZCS, calculation_.sheet);
+        // A new report has no file yet: Save must never write it over the one opened before.
+        currentFile_.clear();
+        onDisk_.reset();
+        showCaption();
         calculation_.entry.projectReady();
         // The description on one line, as much of it as the panel shows.
         status_[0]->setText(fromGbk(calculation_.JZCS.jzXinXi).simplified());
@@ -526,10 +610,12 @@ void MainWindow::openFile(const QString& path) {
     ShowEntryPanels();
     FileIdentity read;
     calculation_.report.load(readReportFile(localPath(path), &read));
-    recent_->add(path);
+    // Only a report joins the recent reports; a text opened by mistake does not.
+    const std::string& text = calculation_.report.text();
+    if (!headerProblem(std::string_view(text).substr(0, headerEnd(text)))) recent_->add(path);
     currentFile_ = path;
     onDisk_ = read;
-    setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
+    showCaption();
     calculation_.entry.projectReady();
     report_->refresh();
     ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
@@ -542,14 +628,29 @@ void MainWindow::SaveProject() {
         QString path = currentFile_;
         if (path.isEmpty()) {
             // A project never opened asks for its file each time.
-            path = prompts_.chooseFile(fileDialog(true));
+            path = prompts_.chooseFile(saveDialog(QString()));
             // Nothing was written: the report stays marked as changed.
             if (path.isEmpty()) return;
-        } else if (onDisk_ && changedOnDisk(localPath(path), *onDisk_) &&
-                   !prompts_.ask(this, QStringLiteral("文件已被其他程序修改,是否覆盖?"))) {
-            return;  // their rooms stay; ours stay unsaved
+        } else if (!mayWriteOver(path)) {
+            return;
         }
         writeReport(path);
+        calculation_.report.clearModified();
+    });
+}
+
+void MainWindow::saveIfChanged() {
+    if (calculation_.report.isModified()) SaveProject();
+}
+
+void MainWindow::SaveProjectAs() {
+    command([this] {
+        const QString path = prompts_.chooseFile(saveDialog(currentFile_));
+        if (path.isEmpty() || !mayWriteOver(path)) return;
+        const FileIdentity written = writeReport(path);
+        currentFile_ = path;
+        onDisk_ = written;
+        showCaption();
         calculation_.report.clearModified();
     });
 }
@@ -578,8 +679,7 @@ void MainWindow::restore(const WorkingState& state, std::string report) {
     calculation_.report.restore(std::move(report), state.reportModified);
     currentFile_ = QFile::decodeName(QByteArray::fromStdString(state.filePath));
     onDisk_ = state.onDisk;
-    setWindowTitle(currentFile_.isEmpty() ? QStringLiteral("Hestrel")
-                                          : QStringLiteral("Hestrel - [%1]").arg(currentFile_));
+    showCaption();
     status_[0]->setText(QString::fromStdString(state.description));
     if (state.panelsShown) ShowEntryPanels();
 }
@@ -608,17 +708,23 @@ void MainWindow::offerRecovery() {
 
 void MainWindow::PrintReport() {
     ReportPageSource pages(calculation_.report.text(), currentFile_);
+    print_->setReportPath(currentFile_);
     print_->print(pages);
 }
 
 void MainWindow::PreviewReport() {
     ReportPageSource pages(calculation_.report.text(), currentFile_);
+    print_->setReportPath(currentFile_);
     print_->preview(pages);
 }
 
 void MainWindow::ExportReportPdf() {
     ReportPageSource pages(calculation_.report.text(), currentFile_);
-    print_->exportPdf(pages, currentFile_);
+    print_->setReportPath(currentFile_);
+    const QFileInfo report(currentFile_);
+    print_->exportPdf(pages, currentFile_.isEmpty() ? QString()
+                                                    : report.dir().filePath(report.completeBaseName() +
+                                                                            QStringLiteral(".pdf")));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

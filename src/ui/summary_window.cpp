@@ -210,20 +210,27 @@ QWidget* SummaryWindow::buildPrintButton() {
     const QList<QAction*> actions = menu->actions();
     connect(actions[0], &QAction::triggered, this, [this] { printing_->print(*pages()); });
     connect(actions[1], &QAction::triggered, this, [this] { printing_->preview(*pages()); });
-    connect(actions[2], &QAction::triggered, this, [this] {
-        // 6号楼.txt gives 6号楼-汇总.pdf.
-        const QString report = actions_.documentPath ? actions_.documentPath() : QString();
-        const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
-        printing_->exportPdf(
-            *pages(), file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总.txt")));
-    });
+    connect(actions[2], &QAction::triggered, this,
+            [this] { printing_->exportPdf(*pages(), summaryFile(QStringLiteral(".pdf"))); });
     printButton->setMenu(menu);
     return printButton;
 }
 
+QString SummaryWindow::reportPath() const {
+    return actions_.documentPath ? actions_.documentPath() : QString();
+}
+
+QString SummaryWindow::summaryFile(const QString& suffix) const {
+    // 6号楼.txt gives 6号楼-汇总.pdf beside it.
+    const QString report = reportPath();
+    const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总") + suffix);
+}
+
 std::unique_ptr<PageSource> SummaryWindow::pages() {
     model_->follow();
-    const QString path = actions_.documentPath ? actions_.documentPath() : QString();
+    const QString path = reportPath();
+    printing_->setReportPath(path);
     return std::make_unique<SummaryPageSource>(model_->rooms(), model_->building(),
                                                reportHeading(report_.text(), path));
 }
@@ -364,9 +371,14 @@ QFileDialog& SummaryWindow::csvDialog() {
 
 void SummaryWindow::exportCsv() {
     model_->follow();
-    const QString path = prompts_.chooseFile(csvDialog());
+    QFileDialog& dialog = csvDialog();
+    const QFileInfo suggested(summaryFile(QStringLiteral(".csv")));
+    if (!reportPath().isEmpty()) dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    const QString path = prompts_.chooseFile(dialog);
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
+        if (!reportPath().isEmpty()) refuseOutputOverInput(localPath(reportPath()), localPath(path));
         writeReportFile(localPath(path), summaryCsv(model_->rooms(), model_->building()));
     });
 }
@@ -378,6 +390,15 @@ void SummaryWindow::runCheck() {
 
     checkList_->clear();
     QList<QTreeWidgetItem*> items;
+    auto note = [&](int line, const QString& what) {
+        auto* item = new QTreeWidgetItem({QString::number(line), what});
+        item->setData(0, Qt::UserRole, line);
+        item->setForeground(1, palette().color(QPalette::PlaceholderText));
+        items << item;
+    };
+    if (!check.headerProblem.empty()) {
+        note(1, QStringLiteral("工程信息无法读取: ") + QString::fromStdString(check.headerProblem));
+    }
     for (const CheckFinding& finding : check.findings) {
         auto* item = new QTreeWidgetItem(
             {QString::number(finding.lineNumber), fromGbk(std::string(finding.line)),
@@ -387,21 +408,16 @@ void SummaryWindow::runCheck() {
         items << item;
     }
     for (const UncheckedRoom& room : check.unchecked) {
-        auto* item = new QTreeWidgetItem({QString::number(room.lineNumber),
-                                          QStringLiteral("房间 %1 %2 无法校核: %3")
-                                              .arg(fromGbk(room.roomNumber), fromGbk(room.roomType),
-                                                   QString::fromStdString(room.reason))});
-        item->setData(0, Qt::UserRole, room.lineNumber);
-        item->setForeground(1, palette().color(QPalette::PlaceholderText));
-        items << item;
+        note(room.lineNumber, QString::fromStdString(uncheckedText(room)));
     }
     checkList_->addTopLevelItems(items);
-    QString status =
-        check.findings.empty()
-            ? QStringLiteral("校核完成: 每一个数字都与它的输入相符.")
-            : QStringLiteral("校核完成: 发现 %1 处数字与输入不符.").arg(check.findings.size());
-    if (!check.unchecked.empty()) {
-        status += QStringLiteral(" %1 个房间无法校核.").arg(check.unchecked.size());
+    QString status = QStringLiteral("校核完成: ") + QString::fromStdString(checkCountsText(check));
+    if (check.clean()) {
+        status += QStringLiteral(". 每一个数字都与它的输入相符.");
+    } else if (!check.headerProblem.empty()) {
+        status += QStringLiteral(". 工程信息无法读取.");
+    } else {
+        status += u'.';
     }
     checkStatus_->setText(status);
     checkShown_ = true;

@@ -65,6 +65,9 @@ private:
     QWidget* buildPrintButton();
     // The summary's pages as they stand now: the figures, the table, the charts.
     std::unique_ptr<PageSource> pages();
+    QString reportPath() const;
+    // The summary's file beside the report: 6号楼.txt gives 6号楼-汇总 with `suffix`.
+    QString summaryFile(const QString& suffix) const;
 
     const TextDoc& report_;
     Prompts& prompts_;

@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -127,6 +128,10 @@ private slots:
         prompts->files = {csv};
         QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->dialogs.last(), QString("MyCsvDlg"));
+        // It suggested the report's name with -汇总, beside the report.
+        auto* dialog = summary()->findChild<QFileDialog*>("MyCsvDlg");
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QString("three-汇总.csv"));
+        QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
         const std::vector<RoomSummary> rooms = summarizeReport(readReport(report));
         QCOMPARE(QByteArray::fromStdString(readReportFile(csv.toStdString())),
                  QByteArray::fromStdString(summaryCsv(rooms, sumBuilding(rooms))));
@@ -137,6 +142,14 @@ private slots:
         QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.size(), 1);
         QVERIFY(prompts->errors[0].startsWith("Cannot create file"));
+
+        // Nor onto the report itself.
+        prompts->files = {folder.filePath("three.txt")};
+        QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->errors.last(),
+                 "输出文件不能是计算书本身: " + folder.filePath("three.txt") + ".");
+        QCOMPARE(QByteArray::fromStdString(readReportFile(folder.filePath("three.txt").toStdString())),
+                 QByteArray::fromStdString(report));
     }
 
     void theCheckFindsAChangedFigureAndLeadsToIt() {
