@@ -686,16 +686,29 @@ void MainWindow::restore(const WorkingState& state, std::string report) {
 
 void MainWindow::offerRecovery() {
     for (LeftCopy& left : recovery_->leftCopies()) {
+        std::string report;
+        WorkingState state;
+        try {
+            state = readRecoveryFile(left.bytes(), report);
+        } catch (const Error& failure) {
+            const QString kept = QFile::decodeName(QByteArray::fromStdString(left.keepAsDamaged()));
+            prompts_.message(this, QStringLiteral("%1 这份未保存的计算书已保留为 %2")
+                                       .arg(fromMessage(failure.what()), kept));
+            continue;
+        }
         const QString written = QDateTime::fromMSecsSinceEpoch(left.writtenNs() / 1'000'000)
                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!prompts_.ask(this, QStringLiteral("发现未保存的计算书(%1),是否恢复?").arg(written))) {
+        const QString name =
+            state.filePath.empty()
+                ? QStringLiteral("未命名")
+                : QFileInfo(QFile::decodeName(QByteArray::fromStdString(state.filePath))).fileName();
+        if (!prompts_.ask(this,
+                          QStringLiteral("发现未保存的计算书 %1 (%2),是否恢复?").arg(name, written))) {
             left.discard();
             continue;
         }
         bool restored = false;
         command([&] {
-            std::string report;
-            const WorkingState state = readRecoveryFile(left.bytes(), report);
             restore(state, std::move(report));
             restored = true;
         });
