@@ -282,10 +282,16 @@ QWidget* SummaryWindow::buildRoomsPage() {
             label->fontMetrics().horizontalAdvance(QStringLiteral("全楼热负荷:999,999,999,999 W")),
             label->sizeHint().height());
     }
+    // The rooms that the figures leave out, and so the user knows they are not in them.
+    uncounted_ = new QLabel(page);
+    nameControl(uncounted_, QStringLiteral("UncountedLab"), QStringLiteral("未计算的房间"));
+    uncounted_->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto* totals = new QHBoxLayout;
     totals->addWidget(buildingTotal_);
     totals->addSpacing(24);
     totals->addWidget(buildingIndex_);
+    totals->addSpacing(24);
+    totals->addWidget(uncounted_);
     totals->addStretch();
 
     auto* layout = new QVBoxLayout(page);
@@ -347,12 +353,17 @@ void SummaryWindow::keyPressEvent(QKeyEvent* event) {
 
 void SummaryWindow::showTotals() {
     const BuildingTotals& building = model_->building();
-    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + shownNumber(building.buildingLoad, 0) +
+    auto total = [&](SummaryColumn column) {
+        const QString text =
+            QString::fromStdString(totalCell(building, column, CellStyle::Shown));
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + total(SummaryColumn::BuildingLoad) +
                             QStringLiteral(" W"));
-    buildingIndex_->setText(
-        QStringLiteral("热指标:") +
-        (building.heatIndex ? shownNumber(building.heatIndex, 0) : QStringLiteral("-")) +
-        QStringLiteral(" W/m²"));
+    buildingIndex_->setText(QStringLiteral("热指标:") + total(SummaryColumn::HeatIndex) +
+                            QStringLiteral(" W/m²"));
+    const QString note = QString::fromStdString(uncountedNote(building));
+    if (uncounted_->text() != note) uncounted_->setText(note);
 }
 
 void SummaryWindow::showCharts() {

@@ -77,6 +77,7 @@ private:
     QTabWidget* tabs_;
     QTableView* grid_;
     QLabel* buildingTotal_;
+    QLabel* uncounted_ = nullptr;
     QLabel* buildingIndex_;
     ChartsView* charts_;
     bool chartsCurrent_ = false;
