@@ -155,7 +155,20 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
     connect(editButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<RoomBlock> room = selectedRoom()) actions_.editRoom(*room);
+        // The editor belongs to the main window; the user was working here.
+        raise();
+        activateWindow();
     });
+    // A room to correct or remove must be chosen first.
+    auto followSelection = [this, editButton, deleteButton] {
+        const bool chosen = grid_->selectionModel()->hasSelection();
+        editButton->setEnabled(chosen);
+        deleteButton->setEnabled(chosen);
+    };
+    followSelection();
+    connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, followSelection);
+    connect(sorted_, &QAbstractItemModel::modelReset, this, followSelection);
+    connect(sorted_, &QAbstractItemModel::rowsRemoved, this, followSelection);
     connect(deleteButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<RoomBlock> room = selectedRoom()) actions_.deleteRoom(*room);
     });
@@ -235,6 +248,15 @@ std::unique_ptr<PageSource> SummaryWindow::pages() {
                                                reportHeading(report_.text(), path));
 }
 
+int SummaryWindow::headerWidth(const QString& title) const {
+    // The title, its margins and the sort arrow beside it, so that the arrow never covers it.
+    const QStyle* style = grid_->horizontalHeader()->style();
+    const int margin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_);
+    const int arrow = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, grid_);
+    return grid_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4 * margin + arrow +
+           4;
+}
+
 QWidget* SummaryWindow::buildRoomsPage() {
     auto* page = new QWidget;
     sorted_ = new QSortFilterProxyModel(this);
@@ -257,8 +279,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
     for (int column = 0; column < SummaryModel::kColumnCount; ++column) {
         const QString title =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        header->resizeSection(column,
-                              std::max(48, grid_->fontMetrics().horizontalAdvance(title) + 14));
+        header->resizeSection(column, std::max(48, headerWidth(title)));
     }
     header->setStretchLastSection(true);
     // Report order until the user sorts by a column.
