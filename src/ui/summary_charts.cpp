@@ -111,9 +111,9 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
     const double line = metrics.height() * 1.3;
     painter.save();
     drawTitle(painter, area,
-              chart.rest ? QStringLiteral("各房间围护结构耗热量 (负荷最大的 %1 间及其余)")
-                               .arg(chart.bars.size() - 1)
-                         : QStringLiteral("各房间围护结构耗热量"),
+              chart.restRooms ? QStringLiteral("各房间围护结构耗热量 (负荷最大的 %1 间)")
+                                    .arg(chart.bars.size())
+                              : QStringLiteral("各房间围护结构耗热量"),
               line);
     double top = 0;
     for (const ChartBar& bar : chart.bars) {
@@ -129,8 +129,21 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
     const double step = axisStep(top, 5);
     const double axisTop = std::ceil(top / step) * step;
     const double labelWidth = metrics.horizontalAdvance(loadText(axisTop)) + line * 0.5;
-    const QRectF plot(area.left() + labelWidth, area.top() + line * 1.5,
-                      area.width() - labelWidth - line * 0.5, area.height() - line * 3);
+    const double plotWidth = area.width() - labelWidth - line * 0.5;
+    const double slot = plotWidth / static_cast<double>(chart.bars.size());
+    // Every room's number under its bar: across when they fit, turned upright when crowded.
+    QStringList labels;
+    double widest = 0;
+    for (const ChartBar& bar : chart.bars) {
+        labels << fromGbk(bar.label);
+        widest = std::max(widest, metrics.horizontalAdvance(labels.back()));
+    }
+    const bool turned = widest > slot * 0.95;
+    const double labelHeight = turned ? widest + line * 0.3 : line;
+    const QString rest = QString::fromStdString(chartRestText(chart));
+    const double below = labelHeight + line * 1.2 + (rest.isEmpty() ? 0 : line);
+    const QRectF plot(area.left() + labelWidth, area.top() + line * 1.5, plotWidth,
+                      area.height() - line * 1.5 - below);
     if (plot.width() <= 0 || plot.height() <= 0) {
         painter.restore();
         return;
@@ -150,11 +163,7 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
     painter.drawText(QRectF(area.left(), area.top() + line * 0.5, labelWidth * 2, line),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W"));
 
-    const double slot = plot.width() / static_cast<double>(chart.bars.size());
     const double width = slot * 0.7;
-    // Room numbers under the bars, as many as there is room for.
-    const double labelEvery =
-        std::ceil(metrics.horizontalAdvance(QStringLiteral("0000")) / std::max(slot, 1.0));
     for (size_t k = 0; k < chart.bars.size(); ++k) {
         const ChartBar& bar = chart.bars[k];
         const double x = plot.left() + slot * static_cast<double>(k) + (slot - width) / 2;
@@ -165,14 +174,27 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
             painter.fillRect(QRectF(x, base - height, width, height), componentColor(Component(i)));
             base -= height;
         }
-        const bool last = k + 1 == chart.bars.size();
-        if (last || k % static_cast<size_t>(std::max(1.0, labelEvery)) == 0) {
-            painter.drawText(QRectF(x - slot, plot.bottom(), width + 2 * slot, line),
-                             Qt::AlignHCenter | Qt::AlignTop, fromGbk(bar.label));
+        const QString& label = labels[static_cast<qsizetype>(k)];
+        if (turned) {
+            // Read from the bottom up, ending just under the bar.
+            painter.save();
+            painter.translate(x + width / 2, plot.bottom() + line * 0.2);
+            painter.rotate(-90);
+            painter.drawText(QRectF(-widest, -line / 2, widest, line),
+                             Qt::AlignRight | Qt::AlignVCenter, label);
+            painter.restore();
+        } else {
+            painter.drawText(QRectF(x - (slot - width) / 2, plot.bottom(), slot, line),
+                             Qt::AlignHCenter | Qt::AlignTop, label);
         }
     }
-    painter.drawText(QRectF(plot.left(), plot.bottom() + line * 0.8, plot.width(), line),
+    const double caption = plot.bottom() + labelHeight + line * 0.1;
+    painter.drawText(QRectF(plot.left(), caption, plot.width(), line),
                      Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("房间编号"));
+    if (!rest.isEmpty()) {
+        painter.drawText(QRectF(plot.left(), caption + line, plot.width(), line),
+                         Qt::AlignHCenter | Qt::AlignVCenter, rest);
+    }
     painter.restore();
 }
 

@@ -155,7 +155,20 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
     connect(editButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<RoomBlock> room = selectedRoom()) actions_.editRoom(*room);
+        // The editor belongs to the main window; the user was working here.
+        raise();
+        activateWindow();
     });
+    // A room to correct or remove must be chosen first.
+    auto followSelection = [this, editButton, deleteButton] {
+        const bool chosen = grid_->selectionModel()->hasSelection();
+        editButton->setEnabled(chosen);
+        deleteButton->setEnabled(chosen);
+    };
+    followSelection();
+    connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, followSelection);
+    connect(sorted_, &QAbstractItemModel::modelReset, this, followSelection);
+    connect(sorted_, &QAbstractItemModel::rowsRemoved, this, followSelection);
     connect(deleteButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<RoomBlock> room = selectedRoom()) actions_.deleteRoom(*room);
     });
@@ -235,6 +248,15 @@ std::unique_ptr<PageSource> SummaryWindow::pages() {
                                                reportHeading(report_.text(), path));
 }
 
+int SummaryWindow::headerWidth(const QString& title) const {
+    // The title, its margins and the sort arrow beside it, so that the arrow never covers it.
+    const QStyle* style = grid_->horizontalHeader()->style();
+    const int margin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_);
+    const int arrow = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, grid_);
+    return grid_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4 * margin + arrow +
+           4;
+}
+
 QWidget* SummaryWindow::buildRoomsPage() {
     auto* page = new QWidget;
     sorted_ = new QSortFilterProxyModel(this);
@@ -257,8 +279,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
     for (int column = 0; column < SummaryModel::kColumnCount; ++column) {
         const QString title =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        header->resizeSection(column,
-                              std::max(48, grid_->fontMetrics().horizontalAdvance(title) + 14));
+        header->resizeSection(column, std::max(48, headerWidth(title)));
     }
     header->setStretchLastSection(true);
     // Report order until the user sorts by a column.
@@ -282,10 +303,16 @@ QWidget* SummaryWindow::buildRoomsPage() {
             label->fontMetrics().horizontalAdvance(QStringLiteral("全楼热负荷:999,999,999,999 W")),
             label->sizeHint().height());
     }
+    // The rooms that the figures leave out, and so the user knows they are not in them.
+    uncounted_ = new QLabel(page);
+    nameControl(uncounted_, QStringLiteral("UncountedLab"), QStringLiteral("未计算的房间"));
+    uncounted_->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto* totals = new QHBoxLayout;
     totals->addWidget(buildingTotal_);
     totals->addSpacing(24);
     totals->addWidget(buildingIndex_);
+    totals->addSpacing(24);
+    totals->addWidget(uncounted_);
     totals->addStretch();
 
     auto* layout = new QVBoxLayout(page);
@@ -347,12 +374,17 @@ void SummaryWindow::keyPressEvent(QKeyEvent* event) {
 
 void SummaryWindow::showTotals() {
     const BuildingTotals& building = model_->building();
-    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + shownNumber(building.buildingLoad, 0) +
+    auto total = [&](SummaryColumn column) {
+        const QString text =
+            QString::fromStdString(totalCell(building, column, CellStyle::Shown));
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + total(SummaryColumn::BuildingLoad) +
                             QStringLiteral(" W"));
-    buildingIndex_->setText(
-        QStringLiteral("热指标:") +
-        (building.heatIndex ? shownNumber(building.heatIndex, 0) : QStringLiteral("-")) +
-        QStringLiteral(" W/m²"));
+    buildingIndex_->setText(QStringLiteral("热指标:") + total(SummaryColumn::HeatIndex) +
+                            QStringLiteral(" W/m²"));
+    const QString note = QString::fromStdString(uncountedNote(building));
+    if (uncounted_->text() != note) uncounted_->setText(note);
 }
 
 void SummaryWindow::showCharts() {

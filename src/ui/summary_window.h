@@ -66,6 +66,8 @@ private:
     // The summary's pages as they stand now: the figures, the table, the charts.
     std::unique_ptr<PageSource> pages();
     QString reportPath() const;
+    // A column wide enough for its title with the sort arrow beside it.
+    int headerWidth(const QString& title) const;
     // The summary's file beside the report: 6号楼.txt gives 6号楼-汇总 with `suffix`.
     QString summaryFile(const QString& suffix) const;
 
@@ -77,6 +79,7 @@ private:
     QTabWidget* tabs_;
     QTableView* grid_;
     QLabel* buildingTotal_;
+    QLabel* uncounted_ = nullptr;
     QLabel* buildingIndex_;
     ChartsView* charts_;
     bool chartsCurrent_ = false;

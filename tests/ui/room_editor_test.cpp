@@ -215,6 +215,33 @@ private slots:
         summaryButton("EditRoomSbtn");
     }
 
+    // On the infiltration line the titles over the inputs are the room panel's for it.
+    void infiltrationLineHasItsOwnTitles() {
+        open(threeRooms({wallLine, airLine}));
+        selectRoom(1);
+        whenEditorShows(
+            [](RoomEditor& editor) {
+                auto* grid = control<QTableWidget>(&editor, "RoomLinesGrid");
+                auto titles = [grid] {
+                    QStringList texts;
+                    for (int i = 0; i < 6; ++i) {
+                        texts << grid->horizontalHeaderItem(RoomEditor::FirstField + i)->text();
+                    }
+                    return texts;
+                };
+                const QStringList wall{"宽(米)", "高(米)", "温差(℃)", "传热系数", "方向附加", "其它附加"};
+                QCOMPARE(titles(), wall);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(1, 2)).center());
+                QCOMPARE(titles(), (QStringList{"长(米)", "宽(米)", "温差(℃)", "房间高度", "空气密度",
+                                                "换气时间"}));
+                QTest::keyClick(grid, Qt::Key_Up);
+                QCOMPARE(titles(), wall);
+            },
+            "CancleSbtn");
+        summaryButton("EditRoomSbtn");
+    }
+
     void editorListsTakeEachOfTheirEntries() {
         open(threeRooms({wallLine, airLine}));
         selectRoom(1);

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -102,6 +103,49 @@ private slots:
         newProject();
         QCOMPARE(grid->model()->rowCount(), 0);
         QCOMPARE(inSummary<QLabel>("BuildingTotalLab")->text(), QString("全楼热负荷:0 W"));
+    }
+
+    // The table as Qt's item views expect a model to behave, through appends, corrections,
+    // removals and a new report; 修改房间/删除房间 only with a row chosen; the sort arrow beside,
+    // not over, each title.
+    void tableModelAndItsButtons() {
+        open("three.txt", threeRooms());
+        click("SummaryTbtn");
+        auto* grid = inSummary<QTableView>("SummaryGrid");
+        auto* model = summary()->findChild<SummaryModel*>();
+        QVERIFY(model);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto* edit = inSummary<QPushButton>("EditRoomSbtn");
+        auto* remove = inSummary<QPushButton>("DeleteRoomSbtn");
+        QVERIFY(!edit->isEnabled() && !remove->isEnabled());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 0)).center());
+        QVERIFY(edit->isEnabled() && remove->isEnabled());
+
+        prompts->answers = {true};
+        QTest::mouseClick(remove, Qt::LeftButton);  // 确定删除房间2?
+        QCOMPARE(grid->model()->rowCount(), 2);
+        window->undoCorrection();
+        QCOMPARE(grid->model()->rowCount(), 3);
+        click("AddSbtn");
+        addLine(kInfiltration, {"3.30", "2.80", "40", "2.8", "1.407", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
+        QCOMPARE(grid->model()->rowCount(), 4);
+        newProject();
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(!edit->isEnabled() && !remove->isEnabled());
+
+        // The title with its margin on each side and the arrow with its own.
+        const int arrow = grid->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, grid);
+        const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+        for (int column = 0; column < SummaryModel::kColumnCount; ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(grid->horizontalHeader()->sectionSize(column) >=
+                         grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + arrow +
+                             3 * margin,
+                     qPrintable(title));
+        }
     }
 
     void rowsSortAndLeadToTheirRoomInTheReport() {
