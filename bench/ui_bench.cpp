@@ -94,10 +94,14 @@ void OpenLargeReport(benchmark::State& state) {
 }
 BENCHMARK(OpenLargeReport)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Baseline: the file read and its decoded text set into a bare text view.
-void OpenLargeReportBaseline(benchmark::State& state) {
-    const QString decoded = fromGbk(largeReport()).remove(u'\r');
-    const QString path = reportPath();
+// Baseline of opening: the file read and its decoded text set into a bare text view, painted.
+void openInBareView(benchmark::State& state, const QString& path) {
+    QString decoded;
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        decoded = fromGbk(file.readAll().toStdString()).remove(u'\r');
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<QPlainTextEdit>();
@@ -113,6 +117,10 @@ void OpenLargeReportBaseline(benchmark::State& state) {
         view.reset();
         state.ResumeTiming();
     }
+}
+
+void OpenLargeReportBaseline(benchmark::State& state) {
+    openInBareView(state, reportPath());
 }
 BENCHMARK(OpenLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -300,7 +308,7 @@ void OpenManyRooms(benchmark::State& state) {
         QApplication::processEvents();
         state.ResumeTiming();
         windows->main.openFile(path);
-        reportView(windows->main).viewport()->repaint();
+        QApplication::processEvents();
         state.PauseTiming();
         if (reportView(windows->main).verticalScrollBar()->maximum() < kManyRooms) {
             state.SkipWithError("the report is not shown");
@@ -311,30 +319,8 @@ void OpenManyRooms(benchmark::State& state) {
 }
 BENCHMARK(OpenManyRooms)->Unit(benchmark::kMillisecond)->Iterations(5);
 
-// Baseline: the file read and its decoded text set into a bare text view, painted once.
 void OpenManyRoomsBaseline(benchmark::State& state) {
-    const QString path = manyRoomsPath();
-    QString decoded;
-    {
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        decoded = fromGbk(file.readAll().toStdString()).remove(u'\r');
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        auto view = std::make_unique<QPlainTextEdit>();
-        view->show();
-        QApplication::processEvents();
-        state.ResumeTiming();
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        benchmark::DoNotOptimize(file.readAll());
-        view->setPlainText(decoded);
-        view->viewport()->repaint();
-        state.PauseTiming();
-        view.reset();
-        state.ResumeTiming();
-    }
+    openInBareView(state, manyRoomsPath());
 }
 BENCHMARK(OpenManyRoomsBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
 
@@ -356,7 +342,7 @@ struct ManyRoomsShown {
     }
 };
 
-void paintScreen(benchmark::State& state, bool atEnd) {
+void PaintScreen(benchmark::State& state, bool atEnd) {
     ManyRoomsShown shown(atEnd);
     for (auto _ : state) shown.view->viewport()->repaint();
     if (shown.view->caretLine() != 1 || (atEnd && shown.view->verticalScrollBar()->value() == 0)) {
@@ -364,25 +350,18 @@ void paintScreen(benchmark::State& state, bool atEnd) {
     }
 }
 
-void PaintLastScreen(benchmark::State& state) {
-    paintScreen(state, true);
-}
-BENCHMARK(PaintLastScreen)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintScreen, Last, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintScreen, First, false)->Unit(benchmark::kMicrosecond);
 
-void PaintFirstScreen(benchmark::State& state) {
-    paintScreen(state, false);
+void AppendRoomTo(benchmark::State& state, QString (*path)()) {
+    closeRooms(state, path());
 }
-BENCHMARK(PaintFirstScreen)->Unit(benchmark::kMicrosecond);
-
-void AppendToManyRooms(benchmark::State& state) {
-    closeRooms(state, manyRoomsPath());
-}
-BENCHMARK(AppendToManyRooms)->Unit(benchmark::kMicrosecond)->Iterations(100);
-
-void AppendToHundredRooms(benchmark::State& state) {
-    closeRooms(state, hundredRoomsPath());
-}
-BENCHMARK(AppendToHundredRooms)->Unit(benchmark::kMicrosecond)->Iterations(100);
+BENCHMARK_CAPTURE(AppendRoomTo, ManyRooms, &manyRoomsPath)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
+BENCHMARK_CAPTURE(AppendRoomTo, HundredRooms, &hundredRoomsPath)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
 
 // A room type that no room has, looked for through the view as the find bar does.
 void FindAbsentText(benchmark::State& state) {
@@ -411,10 +390,11 @@ BENCHMARK(FindAbsentTextBaseline)->Unit(benchmark::kMillisecond);
 
 const RegisterRatio openManyRatio({"open to first paint, 50,000", "OpenManyRooms/iterations:5",
                                    "OpenManyRoomsBaseline/iterations:2", 0.1});
-const RegisterRatio paintEndRatio({"paint the end, 50,000 rooms", "PaintLastScreen",
-                                   "PaintFirstScreen", 1.5});
-const RegisterRatio appendManyRatio({"append to 50,000 rooms", "AppendToManyRooms/iterations:100",
-                                     "AppendToHundredRooms/iterations:100", 1.2});
+const RegisterRatio paintEndRatio({"paint the end, 50,000 rooms", "PaintScreen/Last",
+                                   "PaintScreen/First", 1.5});
+const RegisterRatio appendManyRatio({"append to 50,000 rooms",
+                                     "AppendRoomTo/ManyRooms/iterations:100",
+                                     "AppendRoomTo/HundredRooms/iterations:100", 1.2});
 const RegisterRatio findRatio({"find absent text, 50,000", "FindAbsentText",
                                "FindAbsentTextBaseline", 3.0});
 const RegisterRatio openRatio({"open, 20,000 rooms", "OpenLargeReport/min_time:3.000",

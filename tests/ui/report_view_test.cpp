@@ -5,10 +5,8 @@
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
-#include <QTemporaryDir>
 #include <memory>
 
-#include "report_file.h"
 #include "report_maker.h"
 #include "report_rooms.h"
 #include "ui_window_fixture.h"
@@ -57,14 +55,6 @@ const std::string kStars(60, '*');
 class ReportViewTest : public WindowFixture {
     Q_OBJECT
 
-    QTemporaryDir folder;
-
-    void open(const std::string& report) {
-        const QString file = folder.filePath("rooms.txt");
-        writeReportFile(file.toStdString(), report);
-        prompts->files = {file};
-        click("OpenTbtn");
-    }
     ReportView* report() { return find<ReportView>("FHMemo"); }
     // A key of the whole window, pressed where the focus is: a number field of the room panel.
     void pressInNumberField(QKeySequence keys) {
@@ -78,10 +68,7 @@ class ReportViewTest : public WindowFixture {
     }
 
 private slots:
-    void init() {
-        QVERIFY(folder.isValid());
-        createWindow();
-    }
+    void init() { createWindow(); }
     void cleanup() { destroyWindow(); }
 
     void selectedDoubleByteCharactersAreCopiedExactly() {
@@ -171,7 +158,7 @@ private slots:
         for (const char* type : {"卧室", "客厅", "卧室", "盇A", "卧室"}) {
             maker.room({{kInfiltration, "", {"3", "4", "40", "", "", ""}}}, true, type);
         }
-        open(maker.text());
+        openReport(maker.text());
         pressInNumberField(QKeySequence(Qt::CTRL | Qt::Key_F));
         QVERIFY(shown(window.get(), "FindBar"));
         QCOMPARE(prompts->messages, QStringList());  // no 请输入数字!
@@ -220,7 +207,7 @@ private slots:
             maker.calculation.entry.setRoomNumber(number);
             maker.room({{kInfiltration, "", {"3", "4", "40", "", "", ""}}});
         }
-        open(maker.text());
+        openReport(maker.text());
         const RoomIndex index = indexRooms(maker.text());
         const std::pair<const char*, size_t> asked[] = {{"2", 2}, {"7", 3}, {"7", 1}, {" 7 ", 3}};
         for (const auto& [number, block] : asked) {

@@ -31,14 +31,7 @@ QString shown(const std::string& report) {
 class RoomEditorTest : public WindowFixture {
     Q_OBJECT
 
-    QTemporaryDir folder;
-
-    void open(const std::string& report) {
-        const QString file = folder.filePath("rooms.txt");
-        writeReportFile(file.toStdString(), report);
-        prompts->files = {file};
-        click("OpenTbtn");
-    }
+    void open(const std::string& report) { openReport(report); }
     QWidget* summary() { return find<QWidget>("SummaryForm"); }
     void selectRoom(int row) {
         click("SummaryTbtn");
@@ -92,7 +85,6 @@ class RoomEditorTest : public WindowFixture {
 
 private slots:
     void init() {
-        QVERIFY(folder.isValid());
         createWindow();
     }
     void cleanup() { destroyWindow(); }
