@@ -83,6 +83,10 @@ private slots:
         QCOMPARE(QApplication::clipboard()->text(), QString("α卧ǖ"));
         QTest::keyClick(&view, Qt::Key_Left, Qt::ShiftModifier);
         QCOMPARE(view.selectedText(), QString("α卧"));
+        // Left ends the selection at its start; Shift+Right then takes α whole.
+        QTest::keyClick(&view, Qt::Key_Left);
+        QTest::keyClick(&view, Qt::Key_Right, Qt::ShiftModifier);
+        QCOMPARE(view.selectedText(), QString("α"));
 
         // A point in the second half of a character stands after it; Shift+click extends.
         QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, shown.at(1, 12.6));

@@ -299,7 +299,13 @@ bool ReportView::move(QKeyEvent* event) {
         QScrollBar* bar = verticalScrollBar();
         if (key.motion == Motion::NextPage) bar->setValue(bar->value() + visibleRows());
         if (key.motion == Motion::PreviousPage) bar->setValue(bar->value() - visibleRows());
-        setCaret(moved(key.motion), select);
+        // Left and right first end a selection, at the side they go to.
+        const bool ends =
+            !select && hasSelection() &&
+            (key.motion == Motion::NextCharacter || key.motion == Motion::PreviousCharacter);
+        const size_t side = key.motion == Motion::NextCharacter ? std::max(anchor_, caret_)
+                                                                : std::min(anchor_, caret_);
+        setCaret(ends ? side : moved(key.motion), select);
         ensureVisible(caret_, false);
         return true;
     }
