@@ -130,8 +130,7 @@ ReportView::Row ReportView::rowOf(int row) const {
         const std::vector<size_t> starts = rowStarts(text, rows_.columns());
         const auto index = static_cast<size_t>(place.row);
         shown.begin = start + starts[index];
-        shown.lastOfLine = index + 1 == starts.size();
-        if (!shown.lastOfLine) shown.end = start + starts[index + 1];
+        if (index + 1 < starts.size()) shown.end = start + starts[index + 1];
     }
     return shown;
 }

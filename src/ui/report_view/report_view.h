@@ -93,7 +93,6 @@ private:
         int line = 0;
         size_t begin = 0;  // in the document
         size_t end = 0;
-        bool lastOfLine = true;
     };
     enum class Motion {
         NextCharacter,
