@@ -45,20 +45,11 @@ FindBar::FindBar(QWidget* parent, ReportView& view) : QFrame(parent), view_(view
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WidgetWithChildrenShortcut);
     connect(escape, &QShortcut::activated, this, &FindBar::dismiss);
-    const std::pair<QKeySequence, void (ReportView::*)()> keys[] = {
-        {QKeySequence(Qt::Key_F3), &ReportView::findNext},
-        {QKeySequence(Qt::SHIFT | Qt::Key_F3), &ReportView::findPrevious},
-    };
-    for (const auto& [sequence, step] : keys) {
-        auto* shortcut = new QShortcut(sequence, parent);
+    for (const bool forward : {true, false}) {
+        auto* shortcut = new QShortcut(
+            forward ? QKeySequence(Qt::Key_F3) : QKeySequence(Qt::SHIFT | Qt::Key_F3), parent);
         shortcut->setContext(Qt::WidgetWithChildrenShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this, step] {
-            if (isVisible()) {
-                (view_.*step)();
-            } else {
-                open();
-            }
-        });
+        connect(shortcut, &QShortcut::activated, this, [this, forward] { go(forward); });
     }
     hide();
 }
@@ -70,6 +61,16 @@ void FindBar::open() {
     edit_->selectAll();
     edit_->setFocus(Qt::ShortcutFocusReason);
     view_.find(edit_->text());
+}
+
+void FindBar::go(bool forward) {
+    if (!isVisible()) {
+        open();
+    } else if (forward) {
+        view_.findNext();
+    } else {
+        view_.findPrevious();
+    }
 }
 
 void FindBar::dismiss() {

@@ -25,6 +25,8 @@ public:
     void dismiss();
 
 private:
+    // F3 and Shift+F3: the next or previous match, or the bar opened when it was closed.
+    void go(bool forward);
     void showCount();
 
     ReportView& view_;
