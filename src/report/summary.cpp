@@ -63,6 +63,8 @@ void countStoreys(const RoomReading& room, std::optional<Extended> storeyCount,
     }
 }
 
+}  // namespace
+
 std::string csvText(std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
     std::string quoted = "\"";
@@ -76,8 +78,6 @@ std::string csvText(std::string_view utf8) {
 std::string csvNumber(const std::optional<Extended>& value, int decimals) {
     return value ? formatExact(*value, decimals, false) : std::string();
 }
-
-}  // namespace
 
 const char* componentName(Component component) {
     static const char* const names[] = {"外墙", "内墙", "外门", "外窗",

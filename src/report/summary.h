@@ -87,4 +87,9 @@ ChartData chartData(const std::vector<RoomSummary>& rooms, size_t largest = 30);
 // header row, a row per room and the row 合计.
 std::string summaryCsv(const std::vector<RoomSummary>& rooms, const BuildingTotals& building);
 
+// A field of such a CSV: a text (UTF-8) quoted where it needs it, a number with `decimals`
+// decimals and no thousands separator (nothing when there is none).
+std::string csvText(std::string_view utf8);
+std::string csvNumber(const std::optional<Extended>& value, int decimals);
+
 }  // namespace hestrel
