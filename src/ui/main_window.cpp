@@ -23,6 +23,7 @@
 #include "document_view.h"
 #include "file_drops.h"
 #include "print_commands.h"
+#include "project_change_dialog.h"
 #include "prompts.h"
 #include "recent_reports.h"
 #include "recovery_keeper.h"
@@ -158,6 +159,8 @@ void MainWindow::buildToolBar() {
         {"OpenTbtn", "打开", "继续旧工程", ":/icons/open.svg", &MainWindow::OpenProject},
         {"SaveTbtn", "存盘", "保存当前文件", ":/icons/save.svg", &MainWindow::SaveProject},
         {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", &MainWindow::ShowSummary},
+        {"ProjectTbtn", "参数", "修改本工程参数并重算全部房间", ":/icons/project.svg",
+         &MainWindow::ChangeProject},
         {"PrintTbtn", "打印", "打印计算书", ":/icons/print.svg", &MainWindow::PrintReport},
         {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
         {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
@@ -176,11 +179,13 @@ void MainWindow::buildToolBar() {
         if (tool.click) connect(button, &QToolButton::clicked, this, tool.click);
         if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
         if (tool.click == &MainWindow::ShowSummary) summaryButton_ = button;
+        if (tool.click == &MainWindow::ChangeProject) projectButton_ = button;
         if (tool.click == &MainWindow::PrintReport) buildPrintMenu(button);
     }
     saveButton_->setEnabled(false);
-    // The summary needs a report to sum up.
+    // The summary needs a report to sum up, a change of the project a header to start from.
     summaryButton_->setEnabled(false);
+    projectButton_->setEnabled(false);
     recent_ = new RecentReports(bar->findChild<QToolButton*>(QStringLiteral("OpenTbtn")));
     connect(recent_, &RecentReports::chosen, this, &MainWindow::openRecent);
     connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
@@ -297,6 +302,7 @@ void MainWindow::ShowEntryPanels() {
     panelsShown_ = true;
     printButton_->setEnabled(true);
     summaryButton_->setEnabled(true);
+    updateProjectButton();
 }
 
 void MainWindow::ShowSummary() {
@@ -327,6 +333,7 @@ void MainWindow::HideEntryPanels() {
     panelsShown_ = false;
     printButton_->setEnabled(false);
     summaryButton_->setEnabled(false);
+    projectButton_->setEnabled(false);
 }
 
 void MainWindow::buildReportCommands() {
@@ -364,9 +371,56 @@ QMenu* MainWindow::reportMenu(QPoint at) {
     return menu;
 }
 
-ProjectRecord MainWindow::reportProject() const {
+ProjectRecord MainWindow::reportProject(std::string* error) const {
     const std::string& text = calculation_.report.text();
-    return readHeaderValues(std::string_view(text).substr(0, headerEnd(text)), nullptr);
+    return readHeaderValues(std::string_view(text).substr(0, headerEnd(text)), error);
+}
+
+void MainWindow::updateProjectButton() {
+    std::string error;
+    reportProject(&error);
+    projectButton_->setEnabled(panelsShown_ && error.empty());
+}
+
+SettingsDialog& MainWindow::projectSettings() {
+    if (!projectSettings_) {
+        projectSettings_ =
+            new SettingsDialog(changedProject_, prompts_, this, QStringLiteral("ProjectPagesDlg"),
+                               QStringLiteral("修改工程参数"));
+    }
+    return *projectSettings_;
+}
+
+void MainWindow::ChangeProject() {
+    command([this] {
+        SettingsDialog& settings = projectSettings();
+        settings.showProject(reportProject());
+        if (settings.exec() != QDialog::Accepted) return;
+        ProjectChange change;
+        {
+            const WaitCursor waiting;
+            change = changeProject(calculation_.report.text(), changedProject_);
+        }
+        RecomputeDialog preview(this, change);
+        if (preview.exec() != QDialog::Accepted) return;
+        applyProjectChange(std::move(change));
+    });
+}
+
+void MainWindow::applyProjectChange(ProjectChange change) {
+    if (change.report != calculation_.report.text()) {
+        corrections_.changeProject(calculation_.report, std::move(change.report), calculation_.JZCS,
+                                   change.after);
+    }
+    followProject(change.after);
+}
+
+void MainWindow::followProject(const ProjectRecord& project) {
+    const ProjectRecord before = calculation_.JZCS;
+    calculation_.JZCS = project;
+    calculation_.entry.followProjectChange(before);
+    if (panels_) panels_->refresh();
+    status_[0]->setText(fromGbk(project.jzXinXi).simplified());
 }
 
 void MainWindow::editRoom(const RoomBlock& block) {
@@ -405,18 +459,23 @@ void MainWindow::correctionDone() {
 }
 
 void MainWindow::undoCorrection() {
-    corrections_.undo(calculation_.report);
+    if (const ProjectRecord* project = corrections_.undo(calculation_.report)) {
+        followProject(*project);
+    }
     correctionDone();
 }
 
 void MainWindow::redoCorrection() {
-    corrections_.redo(calculation_.report);
+    if (const ProjectRecord* project = corrections_.redo(calculation_.report)) {
+        followProject(*project);
+    }
     correctionDone();
 }
 
 void MainWindow::reportChanged() {
     if (report_) report_->refresh();
     if (summary_) summary_->follow();
+    updateProjectButton();
 }
 
 void MainWindow::command(const std::function<void()>& steps) {

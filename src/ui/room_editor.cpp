@@ -98,6 +98,10 @@ const char* const kInfiltrationHeadings[] = {"长(米)",   "宽(米)",   "温差
 
 }  // namespace
 
+QString fieldHeading(bool infiltration, int field) {
+    return QString::fromUtf8(infiltration ? kInfiltrationHeadings[field] : kElementHeadings[field]);
+}
+
 RoomEditor::RoomEditor(QWidget* owner, const ProjectRecord& project, const RoomInput& room,
                        Prompts& prompts)
     : QDialog(owner, kDialogFlags), project_(project), prompts_(prompts) {
@@ -141,7 +145,7 @@ void RoomEditor::buildLines(const RoomInput& room) {
     lines_ = new QTableWidget(static_cast<int>(room.lines.size()), 7, this);
     nameControl(lines_, QStringLiteral("RoomLinesGrid"), QStringLiteral("围护结构"));
     QStringList headings{QStringLiteral("围护结构名称")};
-    for (const char* heading : kElementHeadings) headings << QString::fromUtf8(heading);
+    for (int field = 0; field < 6; ++field) headings << fieldHeading(false, field);
     lines_->setHorizontalHeaderLabels(headings);
     lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lines_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -177,8 +181,7 @@ void RoomEditor::setLine(int row, const RoomInput::Line& line) {
     for (int i = 0; i < 6; ++i) {
         auto* field = new QTableWidgetItem(fromGbk(line.fields[static_cast<size_t>(i)]));
         field->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        field->setToolTip(
-            QString::fromUtf8(infiltration ? kInfiltrationHeadings[i] : kElementHeadings[i]));
+        field->setToolTip(fieldHeading(infiltration, i));
         lines_->setItem(row, FirstField + i, field);
     }
 }

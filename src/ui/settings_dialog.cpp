@@ -43,14 +43,24 @@ const char* const kRecordOrder[] = {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent)
+SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent,
+                               const QString& name, const QString& caption)
     : QDialog(parent, kDialogFlags), project_(project), prompts_(prompts) {
-    shapeDialog(this, QStringLiteral("PagesDlg"), QStringLiteral("工程设置"), QSize(309, 271));
+    shapeDialog(this, name, caption, QSize(309, 271));
 }
 
 ListField* SettingsDialog::field(const char* name) {
     build();
     return fields_.at(name);
+}
+
+void SettingsDialog::showProject(const ProjectRecord& project) {
+    build();
+    const ProjectEntries entries = projectEntries(project);
+    description_->setPlainText(
+        fromGbk(entries[0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    size_t index = 1;
+    for (const char* name : kRecordOrder) field(name)->showValue(fromGbk(entries[index++]));
 }
 
 void SettingsDialog::setVisible(bool visible) {

@@ -20,10 +20,12 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "compare_window.h"
 #include "document_view.h"
 #include "print_commands.h"
 #include "prompts.h"
 #include "report_check.h"
+#include "report_compare.h"
 #include "report_file.h"
 #include "report_page_source.h"
 #include "summary_charts.h"
@@ -34,13 +36,6 @@
 
 namespace hestrel::ui {
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* made = new QPushButton(caption, parent);
-    nameControl(made, name, caption);
-    made->setAutoDefault(false);
-    return made;
-}
 
 // Draws a cell of the rooms table as plain text on its row's colour. Each text is laid out once
 // and kept: the table is drawn again for every room closed while it is open, and laying out its
@@ -147,10 +142,16 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { showCharts(); });
 
     auto* exportButton =
-        button(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
-    auto* checkButton = button(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
-    auto* editButton = button(this, QStringLiteral("EditRoomSbtn"), QStringLiteral("修改房间..."));
-    auto* deleteButton = button(this, QStringLiteral("DeleteRoomSbtn"), QStringLiteral("删除房间"));
+        pushButton(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
+    auto* checkButton = pushButton(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
+    auto* editButton =
+        pushButton(this, QStringLiteral("EditRoomSbtn"), QStringLiteral("修改房间..."));
+    auto* deleteButton =
+        pushButton(this, QStringLiteral("DeleteRoomSbtn"), QStringLiteral("删除房间"));
+    auto* compareButton =
+        pushButton(this, QStringLiteral("CompareSbtn"), QStringLiteral("对比..."));
+    compareButton->setToolTip(QStringLiteral("与另一份计算书逐间对比全楼负荷"));
+    connect(compareButton, &QPushButton::clicked, this, &SummaryWindow::compareWithReport);
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportCsv);
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
     connect(editButton, &QPushButton::clicked, this, [this] {
@@ -175,6 +176,8 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     buttons->addSpacing(24);
     buttons->addWidget(editButton);
     buttons->addWidget(deleteButton);
+    buttons->addSpacing(24);
+    buttons->addWidget(compareButton);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -195,7 +198,8 @@ SummaryWindow::~SummaryWindow() = default;
 
 QWidget* SummaryWindow::buildPrintButton() {
     printing_ = std::make_unique<PrintCommands>(this, prompts_);
-    auto* printButton = button(this, QStringLiteral("SummaryPrintSbtn"), QStringLiteral("打印"));
+    auto* printButton =
+        pushButton(this, QStringLiteral("SummaryPrintSbtn"), QStringLiteral("打印"));
     auto* menu = new QMenu(printButton);
     menu->setObjectName(QStringLiteral("SummaryPrintMenu"));
     const std::pair<const char*, const char*> items[] = {
@@ -371,10 +375,37 @@ void SummaryWindow::exportCsv() {
     });
 }
 
+void SummaryWindow::compareWithReport() {
+    if (!compareDialog_) {
+        compareDialog_ =
+            makeFileDialog(this, QStringLiteral("MyCompareDlg"), QStringLiteral("选择对比的计算书"),
+                           QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), false);
+    }
+    const QString path = prompts_.chooseFile(*compareDialog_);
+    if (path.isEmpty()) return;
+    prompts_.run(this, [&] {
+        // The other report is the older one; the report open here, as it is now, the newer.
+        const std::vector<RoomSummary> other =
+            summarizeReport(readReport(readComparedReport(localPath(path))));
+        model_->follow();
+        const QString current = actions_.documentPath ? actions_.documentPath() : QString();
+        if (!compare_) compare_ = new CompareWindow(this, prompts_);
+        compare_->compare(other, QDir::toNativeSeparators(path), model_->rooms(),
+                          current.isEmpty()
+                              ? QStringLiteral("当前计算书 (未保存)")
+                              : QStringLiteral("当前计算书 ") + QDir::toNativeSeparators(current));
+        compare_->show();
+        compare_->raise();
+        compare_->activateWindow();
+    });
+}
+
 void SummaryWindow::runCheck() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportCheck check = checkReport(readReport(report_.text()));
-    QApplication::restoreOverrideCursor();
+    ReportCheck check;
+    {
+        const WaitCursor waiting;
+        check = checkReport(readReport(report_.text()));
+    }
 
     checkList_->clear();
     QList<QTreeWidgetItem*> items;

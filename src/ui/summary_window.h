@@ -17,6 +17,7 @@ class QTreeWidget;
 namespace hestrel::ui {
 
 class ChartsView;
+class CompareWindow;
 class PageSource;
 class PrintCommands;
 class Prompts;
@@ -58,6 +59,8 @@ private:
     void showCharts();
     void exportCsv();
     void runCheck();
+    // 对比: another report chosen, compared room by room with this one.
+    void compareWithReport();
     void checkOutdated();
     // The block of the room selected in the table, if a room is selected.
     std::optional<RoomBlock> selectedRoom() const;
@@ -81,6 +84,8 @@ private:
     QLabel* checkStatus_;
     bool checkShown_ = false;
     QFileDialog* csvDialog_ = nullptr;
+    QFileDialog* compareDialog_ = nullptr;
+    CompareWindow* compare_ = nullptr;
     std::unique_ptr<PrintCommands> printing_;
 };
 

@@ -1,10 +1,12 @@
 #include "widgets.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
 #include <QHash>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
 #include <QToolButton>
 
 // Outside any namespace, as the resource loader needs.
@@ -40,6 +42,13 @@ QToolButton* flatButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    nameControl(button, name, caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
 void shapeDialog(QDialog* dialog, const QString& name, const QString& title, QSize size) {
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
@@ -66,6 +75,14 @@ QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& 
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setWindowTitle(title);
     return dialog;
+}
+
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
 }
 
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName) {

@@ -8,6 +8,7 @@ class QDialog;
 class QFileDialog;
 class QIcon;
 class QLabel;
+class QPushButton;
 class QToolButton;
 class QWidget;
 
@@ -25,6 +26,9 @@ const QIcon& picture(const QString& path);
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place);
 
+// A button of a window of results (the summary, a comparison): Enter does not press it.
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption);
+
 // The window flags of the program's dialogs: a title bar with the close box only.
 inline constexpr Qt::WindowFlags kDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -40,6 +44,15 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path, 
 // without it gets `suffix`; one to save asks before it replaces a file.
 QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& title,
                             const QString& filter, const QString& suffix, bool save);
+
+// The wait cursor while a long piece of work runs in the event's handler.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // Names a control for tests and tools, and in Chinese for screen readers.
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName);

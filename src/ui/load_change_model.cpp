@@ -1,0 +1,122 @@
+#include "load_change_model.h"
+
+#include <QHeaderView>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+
+#include "summary_model.h"
+#include "text_bridge.h"
+#include "widgets.h"
+
+namespace hestrel::ui {
+namespace {
+
+QString percentText(const std::optional<Extended>& percent) {
+    return percent ? shownNumber(percent, 1) + u'%' : QString();
+}
+
+QVariant sortNumber(const std::optional<Extended>& value) {
+    return value ? QVariant(static_cast<double>(*value)) : QVariant(-1e300);
+}
+
+}  // namespace
+
+LoadChangeModel::LoadChangeModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void LoadChangeModel::setRows(std::vector<LoadChange> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+int LoadChangeModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int LoadChangeModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant LoadChangeModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const LoadChange& row = rows_[static_cast<size_t>(index.row())];
+    const int column = index.column();
+    if (role == Qt::TextAlignmentRole) {
+        const bool text = column == Number || column == Type || column == Remark;
+        return QVariant::fromValue(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+    }
+    if (role != Qt::DisplayRole && role != SortRole) return {};
+    const bool sorting = role == SortRole;
+    switch (column) {
+        case Number: {
+            // Room numbers are typed texts; those that are numbers sort as numbers.
+            bool isNumber = false;
+            const double value = fromGbk(row.roomNumber).toDouble(&isNumber);
+            if (sorting) return isNumber ? QVariant(value) : QVariant(1e300);
+            return fromGbk(row.roomNumber);
+        }
+        case Type:
+            return fromGbk(row.roomType);
+        case Before:
+            return sorting ? sortNumber(row.before) : shownNumber(row.before, 0);
+        case After:
+            return sorting ? sortNumber(row.after) : shownNumber(row.after, 0);
+        case Difference:
+            return sorting ? sortNumber(row.difference()) : shownNumber(row.difference(), 0);
+        case Percent:
+            return sorting ? sortNumber(row.percent()) : percentText(row.percent());
+        case Remark:
+            if (row.side != LoadChange::Side::Both) return QString::fromUtf8(sideText(row.side));
+            return row.before && row.after ? QString() : QStringLiteral("未计算");
+    }
+    return {};
+}
+
+QVariant LoadChangeModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    static const char* const titles[] = {"房间编号", "房间类型", "原全楼负荷", "新全楼负荷",
+                                         "差值",     "变化(%)",  "说明"};
+    return section >= 0 && section < kColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+}
+
+QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString& accessibleName,
+                            LoadChangeModel* model, bool remarks) {
+    auto* sorted = new QSortFilterProxyModel(parent);
+    sorted->setSourceModel(model);
+    sorted->setSortRole(LoadChangeModel::SortRole);
+    auto* table = new QTableView(parent);
+    nameControl(table, name, accessibleName);
+    table->setModel(sorted);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    QHeaderView* header = table->horizontalHeader();
+    for (int column = 0; column < LoadChangeModel::kColumnCount; ++column) {
+        header->resizeSection(column, column == LoadChangeModel::Remark ? 110 : 86);
+    }
+    header->setStretchLastSection(true);
+    table->setColumnHidden(LoadChangeModel::Remark, !remarks);
+    // The rows' own order until the user sorts by a column.
+    header->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
+    return table;
+}
+
+QString buildingChangeText(Extended before, Extended after) {
+    LoadChange building;
+    building.before = before;
+    building.after = after;
+    QString text = QStringLiteral("全楼热负荷: 原 %1 W, 新 %2 W, 差值 %3 W")
+                       .arg(shownNumber(before, 0), shownNumber(after, 0),
+                            shownNumber(building.difference(), 0));
+    if (const std::optional<Extended> percent = building.percent()) {
+        text += QStringLiteral(" (%1)").arg(percentText(percent));
+    }
+    return text;
+}
+
+}  // namespace hestrel::ui
