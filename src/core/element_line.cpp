@@ -1,17 +1,13 @@
 #include "element_line.h"
 
-#include "gbk.h"
+#include "report_format.h"
 #include "numbers.h"
 
 namespace hestrel {
 namespace {
 
-constexpr size_t kLineWidth = 50;  // the "=" of every element line stands in this column
-
-const std::string& gbkTimes() {
-    static const std::string times = gbk::fromUtf8("×");
-    return times;
-}
+using report_format::kElementLineWidth;
+using report_format::texts;
 
 // Multiplies the inputs in the order typed, converting each just before it is used.
 Extended product(const std::array<std::string, 6>& fields, size_t count) {
@@ -22,17 +18,16 @@ Extended product(const std::array<std::string, 6>& fields, size_t count) {
 
 std::string lineStart(std::string_view kindText, const std::array<std::string, 6>& fields,
                       size_t count) {
-    static const std::string loadLabel = gbk::fromUtf8("耗热量:");
     std::string text;
-    text.reserve(kLineWidth + 16);
-    text.append(kindText).append(loadLabel).append(fields[0]);
-    for (size_t i = 1; i < count; ++i) text.append(gbkTimes()).append(fields[i]);
+    text.reserve(kElementLineWidth + 16);
+    text.append(kindText).append(texts().load).append(fields[0]);
+    for (size_t i = 1; i < count; ++i) text.append(texts().times).append(fields[i]);
     return text;
 }
 
 ElementLine finished(std::string text, float load) {
-    if (text.size() < kLineWidth) text.resize(kLineWidth, ' ');
-    text += '=';
+    if (text.size() < kElementLineWidth) text.resize(kElementLineWidth, ' ');
+    text += texts().equals;
     text += formatNumber(load, 0);
     return {load, std::move(text)};
 }
@@ -48,7 +43,7 @@ ElementLine infiltrationLine(std::string_view kindText, const std::array<std::st
     const float load =
         fp::narrow(fp::div(fp::mul(product(fields, 5), 0.281L), parseFloat(fields[5])));
     std::string text = lineStart(kindText, fields, 5);
-    text.append(gbkTimes()).append("0.281/").append(fields[5]);
+    text.append(texts().times).append(texts().infiltrationFactor).append(fields[5]);
     return finished(std::move(text), load);
 }
 

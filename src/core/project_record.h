@@ -8,6 +8,10 @@ namespace hestrel {
 // The project's parameters (JZCS). The texts hold exactly what was entered or read back from a
 // report, converted only where a calculation needs them; the orientation additions are stored
 // as factors (+10 % as the float nearest 1.1).
+// The indoor design temperatures offered wherever one is chosen: the project's and each room's.
+inline constexpr std::array<const char*, 7> kIndoorTemperatures = {"18", "12", "14", "16",
+                                                                   "20", "22", "24"};
+
 struct ProjectRecord {
     std::string jzXinXi;      // description, may hold several lines
     std::string jzCengShu;    // storeys

@@ -4,6 +4,7 @@
 #include "error.h"
 #include "gbk.h"
 #include "project_defaults.h"
+#include "report_format.h"
 
 namespace hestrel {
 namespace {
@@ -18,15 +19,13 @@ void resetSlots(RoomLoadSheet& sheet) {
 
 void startRoomSheet(RoomLoadSheet& sheet, std::string_view roomType, std::string_view roomNumber,
                     std::string_view indoorTemperature) {
-    static const std::string typeLabel = gbk::fromUtf8("房间类型:");
-    static const std::string numberLabel = gbk::fromUtf8("房间编号:");
-    static const std::string temperatureLabel = gbk::fromUtf8("室内计算温度:");
-    sheet.SepLine.assign(60, '*');
+    const report_format::Texts& text = report_format::texts();
+    sheet.SepLine = text.stars;
     sheet.RoomSheet.append(sheet.SepLine);
-    sheet.SepLine.assign(60, '-');
-    std::string header = typeLabel;
-    header.append(roomType).append("     ").append(numberLabel).append(roomNumber);
-    header.append("    ").append(temperatureLabel).append(indoorTemperature);
+    sheet.SepLine = text.separator;
+    std::string header = text.roomType;
+    header.append(roomType).append(text.beforeNumber).append(text.roomNumber).append(roomNumber);
+    header.append(text.beforeTemperature).append(text.indoorTemperature).append(indoorTemperature);
     sheet.RoomSheet.append(header);
     sheet.RoomSheet.append(sheet.SepLine);
     // Lines that an abandoned room left on the sheet stay, but its loads must not count here.

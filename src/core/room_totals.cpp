@@ -1,15 +1,17 @@
-#include "gbk.h"
+#include "report_format.h"
 #include "room_entry.h"
 
 namespace hestrel {
 namespace {
 
-void appendTotalLine(RoomLoadSheet& sheet, const std::string& label, Extended load) {
-    static const std::string indexLabel = gbk::fromUtf8("热指标:");
+using report_format::TotalLabel;
+
+void appendTotalLine(RoomLoadSheet& sheet, TotalLabel label, Extended load) {
+    const report_format::Texts& text = report_format::texts();
     // Heat index: load per square metre of the room's floor, from the infiltration line.
     Extended heatIndex = fp::div(fp::div(load, sheet.RoomLength), sheet.RoomWidth);
-    sheet.RoomSheet.append(label + formatNumber(load, 0) + "       " + indexLabel +
-                           formatNumber(heatIndex, 0));
+    sheet.RoomSheet.append(report_format::totalLabelText(label) + formatNumber(load, 0) +
+                           text.beforeHeatIndex + text.heatIndex + formatNumber(heatIndex, 0));
 }
 
 }  // namespace
@@ -22,14 +24,14 @@ float roomTotal(const RoomLoadSheet& sheet) {
 
 void appendRoomTotals(RoomLoadSheet& sheet, float total, const std::string& storeys,
                       bool considerStoreys) {
-    static const std::string whole = gbk::fromUtf8("房间总负荷:");
-    static const std::string first = gbk::fromUtf8("一层:");
-    static const std::string second = gbk::fromUtf8("二层:");
-    static const std::string bottom = gbk::fromUtf8("底层:");
-    static const std::string middle = gbk::fromUtf8("中间层:");
-    static const std::string top = gbk::fromUtf8("顶层:");
+    constexpr TotalLabel whole = TotalLabel::Whole;
+    constexpr TotalLabel first = TotalLabel::First;
+    constexpr TotalLabel second = TotalLabel::Second;
+    constexpr TotalLabel bottom = TotalLabel::Bottom;
+    constexpr TotalLabel middle = TotalLabel::Middle;
+    constexpr TotalLabel top = TotalLabel::Top;
 
-    sheet.SepLine.assign(60, '-');
+    sheet.SepLine = report_format::texts().separator;
     sheet.RoomSheet.append(sheet.SepLine);
 
     const Extended T = total;

@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "gbk.h"
+#include "report_format.h"
 #include "report_header.h"
 #include "report_rooms.h"
 #include "room_corrections.h"
@@ -27,17 +28,15 @@ RoomMention mention(const RoomReading& room, size_t block) {
 
 // The lines of two texts that differ, by position; a line in one only counts.
 size_t differentLines(std::string_view before, std::string_view after) {
+    report_format::Lines old(before);
+    report_format::Lines now(after);
     size_t count = 0;
-    while (!before.empty() || !after.empty()) {
-        const size_t a = before.find('\n');
-        const size_t b = after.find('\n');
-        const std::string_view lineBefore = before.substr(0, a);
-        const std::string_view lineAfter = after.substr(0, b);
-        count += before.empty() || after.empty() || lineBefore != lineAfter;
-        before.remove_prefix(a == std::string_view::npos ? before.size() : a + 1);
-        after.remove_prefix(b == std::string_view::npos ? after.size() : b + 1);
+    for (;;) {
+        const bool inOld = old.next();
+        const bool inNew = now.next();
+        if (!inOld && !inNew) return count;
+        count += !inOld || !inNew || old.line() != now.line();
     }
-    return count;
 }
 
 // What entering one room again under the new project gives, or why it cannot.

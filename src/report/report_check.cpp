@@ -26,15 +26,11 @@ std::string totalFigures(const TotalLineReading& line) {
 // The total lines that entering the room again wrote, after its separator.
 std::vector<TotalLineReading> replayedTotals(const RoomReplay& replay, size_t elementLines) {
     std::vector<TotalLineReading> totals;
-    const std::string& text = replay.sheet.RoomSheet.text();
-    size_t line = 0;
-    for (size_t start = 0, end; (end = text.find("\r\n", start)) != std::string::npos;
-         start = end + 2, ++line) {
+    report_format::Lines lines(replay.sheet.RoomSheet.text());
+    while (lines.next()) {
         // The line of "*", the header, the line of "-", the element lines and the separator.
-        if (line < elementLines + 4) continue;
-        if (auto total = readTotalLine(std::string_view(text).substr(start, end - start))) {
-            totals.push_back(*total);
-        }
+        if (static_cast<size_t>(lines.number()) <= elementLines + 4) continue;
+        if (auto total = readTotalLine(lines.line())) totals.push_back(*total);
     }
     return totals;
 }

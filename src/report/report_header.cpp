@@ -6,6 +6,7 @@
 #include "error.h"
 #include "gbk.h"
 #include "numbers.h"
+#include "report_format.h"
 
 namespace hestrel {
 namespace {
@@ -80,7 +81,7 @@ std::string rightTrimmed(const std::string& text) {
 
 void readDescription(Remaining& w, ProjectRecord& project) {
     // The first separator line ends the description, whatever "-" or GBK bytes it holds.
-    const std::string separator = "\r\n" + std::string(60, '-');
+    const std::string separator = "\r\n" + report_format::texts().separator;
     if (size_t s = w.find(separator)) {
         project.jzXinXi = std::string(w.bytes(1, s + 1));
         w.drop(s + separator.size() - 1);
@@ -125,7 +126,7 @@ void readFactor(Remaining& w, const FactorLine& line, ProjectRecord& project) {
 }
 
 std::int32_t countRooms(Remaining& w) {
-    const std::string numberLabel = gbk::fromUtf8("房间编号:");
+    const std::string& numberLabel = report_format::texts().roomNumber;
     std::int32_t roomNo = 1;
     bool spaceLeft = true;  // once no space follows, none will: the text only shrinks in front
     while (size_t p = w.find(numberLabel)) {
@@ -142,7 +143,7 @@ std::int32_t countRooms(Remaining& w) {
 
 void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadSheet& sheet) {
     report.clear();
-    sheet.SepLine.assign(60, '-');
+    sheet.SepLine = report_format::texts().separator;
     report.append(rightTrimmed(project.jzXinXi));
     report.append(sheet.SepLine);
     for (size_t i = 0; i < std::size(kTextLines); ++i) {

@@ -3,12 +3,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "report_format.h"
+
 namespace hestrel {
 namespace {
-
-// The first line of every room block.
-constexpr std::string_view kRoomStart =
-    "************************************************************";
 
 size_t characterLength(std::string_view text, size_t at) {
     const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -35,11 +33,9 @@ struct Line {
 };
 
 Line lineAt(std::string_view text, size_t begin) {
-    const size_t newline = text.find('\n', begin);
-    Line line{begin, newline == std::string_view::npos ? text.size() : newline, 0};
-    line.next = newline == std::string_view::npos ? text.size() : newline + 1;
-    if (line.end > begin && text[line.end - 1] == '\r') --line.end;
-    return line;
+    report_format::Lines lines(text, begin);
+    if (!lines.next()) return {text.size(), text.size(), text.size()};
+    return {lines.begin(), lines.end(), lines.nextBegin()};
 }
 
 struct Piece {
@@ -91,10 +87,10 @@ private:
 
 // Where the segment that begins at `begin` ends: at the next room's first line, or at the end.
 size_t segmentEnd(std::string_view text, size_t begin) {
-    for (size_t at = lineAt(text, begin).next; at < text.size();) {
-        const Line line = lineAt(text, at);
-        if (text.substr(line.begin, line.end - line.begin) == kRoomStart) return at;
-        at = line.next;
+    report_format::Lines lines(text, begin);
+    lines.next();
+    while (lines.next()) {
+        if (report_format::isStarLine(lines.line())) return lines.begin();
     }
     return text.size();
 }

@@ -12,54 +12,8 @@
 namespace hestrel {
 namespace {
 
-constexpr size_t kSeparatorWidth = 60;
-
-bool isRepeated(std::string_view line, char c) {
-    if (line.size() != kSeparatorWidth) return false;
-    static const std::string stars(kSeparatorWidth, '*');
-    static const std::string dashes(kSeparatorWidth, '-');
-    return std::memcmp(line.data(), (c == '*' ? stars : dashes).data(), kSeparatorWidth) == 0;
-}
-
-bool isStarLine(std::string_view line) {
-    return !line.empty() && line[0] == '*' && isRepeated(line, '*');
-}
-
-bool isDashLine(std::string_view line) {
-    return !line.empty() && line[0] == '-' && isRepeated(line, '-');
-}
-
-// Walks the report line by line: each line without its CR LF, and where the next one starts.
-class Lines {
-public:
-    Lines(std::string_view text, size_t from, int number)
-        : text_(text), next_(from), number_(number - 1) {}
-
-    bool next() {
-        if (next_ >= text_.size()) return false;
-        begin_ = next_;
-        const void* found = std::memchr(text_.data() + begin_, '\n', text_.size() - begin_);
-        size_t lineFeed = found
-                              ? static_cast<size_t>(static_cast<const char*>(found) - text_.data())
-                              : text_.size();
-        next_ = found ? lineFeed + 1 : text_.size();
-        end_ = lineFeed > begin_ && found && text_[lineFeed - 1] == '\r' ? lineFeed - 1 : lineFeed;
-        ++number_;
-        return true;
-    }
-    std::string_view line() const { return text_.substr(begin_, end_ - begin_); }
-    size_t begin() const { return begin_; }
-    size_t end() const { return end_; }
-    size_t nextBegin() const { return next_; }
-    int number() const { return number_; }
-
-private:
-    std::string_view text_;
-    size_t next_;
-    size_t begin_ = 0;
-    size_t end_ = 0;
-    int number_;
-};
+using report_format::isStarLine;
+using report_format::Lines;
 
 bool startsWith(std::string_view text, const std::string& prefix) {
     // The first byte decides most comparisons without a call.
@@ -67,17 +21,16 @@ bool startsWith(std::string_view text, const std::string& prefix) {
            std::memcmp(text.data(), prefix.data(), prefix.size()) == 0;
 }
 
-// The fixed texts of a room block, in GBK.
+// The fixed texts of a room block as the reader looks for them, with the spaces in front of a
+// label that belong to it.
 struct Labels {
-    std::string roomType = gbk::fromUtf8("房间类型:");
-    std::string roomNumber = gbk::fromUtf8("     房间编号:");
-    std::string indoorTemperature = gbk::fromUtf8("    室内计算温度:");
-    std::string load = gbk::fromUtf8("耗热量:");
-    std::string times = gbk::fromUtf8("×");
-    std::string heatIndex = gbk::fromUtf8("       热指标:");
-    std::array<std::string, 6> totals{gbk::fromUtf8("房间总负荷:"), gbk::fromUtf8("一层:"),
-                                      gbk::fromUtf8("二层:"),       gbk::fromUtf8("底层:"),
-                                      gbk::fromUtf8("中间层:"),     gbk::fromUtf8("顶层:")};
+    const report_format::Texts& text = report_format::texts();
+    std::string roomType = text.roomType;
+    std::string roomNumber = text.beforeNumber + text.roomNumber;
+    std::string indoorTemperature = text.beforeTemperature + text.indoorTemperature;
+    std::string load = text.load;
+    std::string times = text.times;
+    std::string heatIndex = text.beforeHeatIndex + text.heatIndex;
 };
 
 const Labels& labels() {
@@ -310,17 +263,14 @@ ElementLineResult readElementLine(std::string_view line) {
     // cannot be told from it).
     std::string_view last = line.substr(start, equals - start);
     while (!last.empty() && last.back() == ' ') last.remove_suffix(1);
-    if (last.starts_with("0.281/")) {
+    const std::string& factor = report_format::texts().infiltrationFactor;
+    if (last.starts_with(factor)) {
         reading.infiltration = true;
-        last.remove_prefix(6);
+        last.remove_prefix(factor.size());
     }
     reading.fields[5] = last;
     result.reading = reading;
     return result;
-}
-
-const std::string& totalLabelText(TotalLabel label) {
-    return labels().totals.at(static_cast<size_t>(label));
 }
 
 std::optional<TotalLineReading> readTotalLine(std::string_view line) {
@@ -389,11 +339,11 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block) {
                 break;
             case Part::HeaderSeparator:
                 part = Part::Elements;
-                if (isDashLine(line)) break;
+                if (report_format::isSeparatorLine(line)) break;
                 unreadable(lines, "房间标题行后缺少一行“-”");
                 [[fallthrough]];
             case Part::Elements:
-                if (isDashLine(line)) {
+                if (report_format::isSeparatorLine(line)) {
                     room.separator = true;
                     part = Part::Totals;
                 } else if (line.empty()) {

@@ -8,6 +8,7 @@
 
 #include "numbers.h"
 #include "project_record.h"
+#include "report_format.h"
 #include "text_doc.h"
 
 // Reading a report's rooms back from its text. Every reading points into the report's bytes
@@ -93,8 +94,8 @@ struct ElementLineResult {
 };
 ElementLineResult readElementLine(std::string_view line);
 
-enum class TotalLabel { Whole, First, Second, Bottom, Middle, Top };
-const std::string& totalLabelText(TotalLabel label);  // "房间总负荷:" ... in GBK
+using report_format::TotalLabel;
+using report_format::totalLabelText;  // "房间总负荷:" ... in GBK
 
 struct TotalLineReading {
     int lineNumber = 0;

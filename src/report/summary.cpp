@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "error.h"
+#include "element_kinds.h"
 #include "gbk.h"
 
 namespace hestrel {
@@ -87,20 +88,14 @@ const char* componentName(Component component) {
 
 Component componentOf(const ElementLineReading& line) {
     if (line.infiltration) return Component::Infiltration;
-    static const std::array<std::pair<std::string, Component>, 10> kinds{{
-        {gbk::fromUtf8("北墙"), Component::ExternalWall},
-        {gbk::fromUtf8("南墙"), Component::ExternalWall},
-        {gbk::fromUtf8("西墙"), Component::ExternalWall},
-        {gbk::fromUtf8("东墙"), Component::ExternalWall},
-        {gbk::fromUtf8("内墙"), Component::InternalWall},
-        {gbk::fromUtf8("外门"), Component::Door},
-        {gbk::fromUtf8("外窗"), Component::Window},
-        {gbk::fromUtf8("地板"), Component::Floor},
-        {gbk::fromUtf8("屋顶"), Component::Roof},
-        {gbk::fromUtf8("冷风"), Component::Infiltration},
-    }};
-    for (const auto& [text, component] : kinds) {
-        if (line.kindText == text) return component;
+    // By the kind's position in the kind list; a typed kind is 其它.
+    static constexpr Component byKind[kKindCount] = {
+        Component::ExternalWall, Component::ExternalWall, Component::ExternalWall,
+        Component::ExternalWall, Component::InternalWall, Component::Door,
+        Component::Window,       Component::Floor,        Component::Roof,
+        Component::Infiltration};
+    for (int kind = 0; kind < kKindCount; ++kind) {
+        if (line.kindText == kindText(kind)) return byKind[kind];
     }
     return Component::Other;
 }

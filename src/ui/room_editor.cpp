@@ -18,6 +18,7 @@
 #include "prompts.h"
 #include "room_corrections.h"
 #include "text_bridge.h"
+#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -132,8 +133,7 @@ void RoomEditor::buildHeader() {
     makeNumberField(
         number_, number_, [this] { prompts_.message(this, QStringLiteral("请输入数字!")); },
         [this] { focusNextChild(); });
-    indoor_ = new ListField(this, QStringLiteral("EditIndoorCmb"),
-                            {"18", "12", "14", "16", "20", "22", "24"});
+    indoor_ = new ListField(this, QStringLiteral("EditIndoorCmb"), listEntries(kIndoorTemperatures));
     indoor_->setAccessibleName(QStringLiteral("室内计算温度"));
     connect(indoor_, &QComboBox::currentTextChanged, this, &RoomEditor::updatePreview);
     storeys_ = new QCheckBox(QStringLiteral("考虑楼层"), this);

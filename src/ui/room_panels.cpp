@@ -14,6 +14,7 @@
 #include "numeric_input.h"
 #include "prompts.h"
 #include "text_bridge.h"
+#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -114,8 +115,8 @@ void RoomPanels::buildRoomPanel() {
             [this](const QString& text) { change([&] { entry_.setRoomNumber(toGbk(text)); }); });
 
     caption(left, QStringLiteral("Label3"), QStringLiteral("室内计算温度:"), {311, 22});
-    indoorTemperature_ = new ListField(left, QStringLiteral("fjNeiWenCmb"),
-                                       {"18", "12", "14", "16", "20", "22", "24"});
+    indoorTemperature_ =
+        new ListField(left, QStringLiteral("fjNeiWenCmb"), listEntries(kIndoorTemperatures));
     indoorTemperature_->setAccessibleName(QStringLiteral("室内计算温度"));
     indoorTemperature_->setGeometry(397, 18, 65, 20);
     indoorTemperature_->installEventFilter(

@@ -13,6 +13,7 @@
 #include "numeric_input.h"
 #include "prompts.h"
 #include "text_bridge.h"
+#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -155,7 +156,7 @@ QWidget* SettingsDialog::buildClimatePage() {
     return page(
         {group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
                {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
-                {"nWenDu", "室内计算温度(摄氏度):", {"18", "12", "14", "16", "20", "22", "24"}},
+                {"nWenDu", "室内计算温度(摄氏度):", listEntries(kIndoorTemperatures)},
                 {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}})});
 }
 

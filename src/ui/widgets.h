@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QStringList>
+#include <array>
+
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -55,6 +58,14 @@ public:
 };
 
 // Names a control for tests and tools, and in Chinese for screen readers.
+// The entries of a list that the core keeps, for a drop-down list.
+template <size_t N>
+QStringList listEntries(const std::array<const char*, N>& entries) {
+    QStringList list;
+    for (const char* entry : entries) list << QString::fromUtf8(entry);
+    return list;
+}
+
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName);
 
 }  // namespace hestrel::ui
