@@ -94,6 +94,17 @@ int main(int argc, char* argv[]) {
             return hestrel::app::printSummary(hestrel::ui::localPath(command.files[0]));
         case CommandLine::Mode::Check:
             return hestrel::app::printCheck(hestrel::ui::localPath(command.files[0]));
+        case CommandLine::Mode::Recompute: {
+            std::vector<std::string> settings;
+            for (const QString& setting : command.settings)
+                settings.push_back(setting.toStdString());
+            return hestrel::app::recomputeReport(hestrel::ui::localPath(command.files[0]),
+                                                 hestrel::ui::localPath(command.files[1]),
+                                                 settings);
+        }
+        case CommandLine::Mode::Compare:
+            return hestrel::app::printComparison(hestrel::ui::localPath(command.files[0]),
+                                                 hestrel::ui::localPath(command.files[1]));
         case CommandLine::Mode::Pdf:
             return runWithoutDisplay(argc, argv, [&] {
                 if (command.summary) {

@@ -113,24 +113,43 @@ private:
     const ProjectDefaults& after_;
 };
 
-// The rooms whose lines or whole-building load the change moves, and the building's loads. The
-// blocks are the same before and after: the change replaces each one by one.
-void listChangedRooms(std::string_view oldText, const ReportReading& before,
-                      const ReportReading& after, ProjectChange& change) {
-    const std::vector<RoomSummary> old = summarizeReport(before);
-    const std::vector<RoomSummary> now = summarizeReport(after);
-    for (size_t i = 0; i < old.size() && i < now.size(); ++i) {
-        const std::string_view oldBlock = before.index.blocks[old[i].block].bytes(oldText);
-        const std::string_view newBlock = after.index.blocks[now[i].block].bytes(change.report);
-        const size_t lines = oldBlock == newBlock ? 0 : differentLines(oldBlock, newBlock);
+// Follows the rooms' figures through the change, block by block: the rooms whose lines or
+// whole-building load change, and the building's load before and after.
+class ChangedRooms {
+public:
+    ChangedRooms(const ProjectChange& change)
+        : before_(summaryStoreyCount(change.before.jzCengShu)),
+          after_(summaryStoreyCount(change.after.jzCengShu)) {}
+
+    void add(const RoomReading& room, std::string_view oldBytes, std::string_view newBytes,
+             ProjectChange& change) {
+        if (!room.block.hasRoom()) return;
+        const RoomSummary old = summarizeRoom(room, before_);
+        RoomSummary now;
+        size_t lines = 0;
+        if (oldBytes == newBytes) {
+            now = before_ == after_ ? old : summarizeRoom(room, after_);
+        } else {
+            lines = differentLines(oldBytes, newBytes);
+            const std::vector<RoomBlock> entered = indexBlocks(newBytes, 0, room.block.firstLine);
+            now = summarizeRoom(readRoom(newBytes, entered.front()), after_);
+        }
+        totalBefore_.add(old);
+        totalAfter_.add(now);
         change.changedLines += lines;
-        if (lines == 0 && old[i].buildingLoad == now[i].buildingLoad) continue;
-        change.changedRooms.push_back({now[i].roomNumber, now[i].roomType, old[i].buildingLoad,
-                                       now[i].buildingLoad, LoadChange::Side::Both});
+        change.buildingBefore = totalBefore_.buildingLoad;
+        change.buildingAfter = totalAfter_.buildingLoad;
+        if (lines == 0 && old.buildingLoad == now.buildingLoad) return;
+        change.changedRooms.push_back({now.roomNumber, now.roomType, old.buildingLoad,
+                                       now.buildingLoad, LoadChange::Side::Both});
     }
-    change.buildingBefore = sumBuilding(old).buildingLoad;
-    change.buildingAfter = sumBuilding(now).buildingLoad;
-}
+
+private:
+    std::optional<Extended> before_;
+    std::optional<Extended> after_;
+    BuildingTotals totalBefore_;
+    BuildingTotals totalAfter_;
+};
 
 }  // namespace
 
@@ -152,17 +171,65 @@ ProjectChange changeProject(std::string_view report, const ProjectRecord& after)
     const ProjectDefaults now(after);
     RoomRecompute recompute(report, change, before, now);
     change.report.reserve(report.size() + report.size() / 8);
+    ChangedRooms changed(change);
     for (size_t i = 0; i < reading.rooms.size(); ++i) {
-        change.report += recompute.block(reading.rooms[i], i, change);
+        const RoomReading& room = reading.rooms[i];
+        const std::string bytes = recompute.block(room, i, change);
+        changed.add(room, room.block.bytes(report), bytes, change);
+        change.report += bytes;
     }
-    listChangedRooms(report, reading, readReport(change.report), change);
     return change;
+}
+
+std::string parametersText(const ProjectChange& change) {
+    // A description of several lines is shown on one.
+    auto oneLine = [](const std::string& text) {
+        std::string shown;
+        for (char c : text) {
+            const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t';
+            if (!blank) {
+                shown += c;
+            } else if (!shown.empty() && shown.back() != ' ') {
+                shown += ' ';
+            }
+        }
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        return shown;
+    };
+    std::string text;
+    for (const HeaderChange& line : headerChanges(change.before, change.after)) {
+        if (!text.empty()) text += "; ";
+        text += line.label + ": " + oneLine(line.before) + " → " + oneLine(line.after);
+    }
+    return text;
 }
 
 std::string changeCountsText(const ProjectChange& change) {
     return std::to_string(change.changedRooms.size()) + " 个房间," +
            std::to_string(change.changedLines) + " 行随工程参数改变," +
            std::to_string(change.kept.size()) + " 个自填数值保留";
+}
+
+std::string changeListing(const ProjectChange& change) {
+    auto room = [](const RoomMention& named) {
+        return "房间 " + gbk::toUtf8(named.roomNumber) + " " + gbk::toUtf8(named.roomType) +
+               " (第 " + std::to_string(named.line) + " 行)";
+    };
+    const std::string parameters = parametersText(change);
+    std::string text = (parameters.empty() ? "工程参数没有改变" : "修改: " + parameters) + "\n";
+    text += changeCountsText(change) + "\n";
+    for (const KeptValue& value : change.kept) {
+        text += "保留: " + room(value.room) + " 第 " + std::to_string(value.line) + " 行 " +
+                gbk::toUtf8(value.kindText) + " 第 " + std::to_string(value.field) +
+                " 项: " + gbk::toUtf8(value.text) + "\n";
+    }
+    for (const RoomLeft& left : change.notRecomputed) {
+        text += "未重算: " + room(left.room) + ": " + left.reason + "\n";
+    }
+    for (const RoomMention& unknown : change.switchUnknown) {
+        text += "楼层开关不明: " + room(unknown) + ", 按考虑楼层重算\n";
+    }
+    return text + buildingChangeText(change.buildingBefore, change.buildingAfter) + "\n";
 }
 
 void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value) {

@@ -60,8 +60,17 @@ struct ProjectChange {
 // reason. Throws when the report's header does not read.
 ProjectChange changeProject(std::string_view report, const ProjectRecord& after);
 
+// The header lines the change writes otherwise: "外墙传热系数: 1.56 → 0.45; ..." (UTF-8), empty
+// when it writes the same header.
+std::string parametersText(const ProjectChange& change);
+
 // "40 个房间,212 行随工程参数改变,9 个自填数值保留" (UTF-8).
 std::string changeCountsText(const ProjectChange& change);
+
+// The whole change as text for a terminal (UTF-8, a line each): the parameters changed, the
+// counts, each value kept, each room left as it was and each switch taken as on, and the
+// building's total before and after.
+std::string changeListing(const ProjectChange& change);
 
 // Sets one value of the project as the settings dialog takes it, named as on the command line:
 // a header line's label without its colon ("外墙传热系数", "北向附加") or 工程信息 for the

@@ -53,6 +53,19 @@ std::optional<Extended> LoadChange::percent() const {
     return (*after - *before) / *before * 100;
 }
 
+std::string buildingChangeText(Extended before, Extended after) {
+    LoadChange building;
+    building.before = before;
+    building.after = after;
+    std::string text = "全楼热负荷: 原 " + formatExact(before, 0, true) + " W, 新 " +
+                       formatExact(after, 0, true) + " W, 差值 " +
+                       formatExact(*building.difference(), 0, true) + " W";
+    if (const std::optional<Extended> percent = building.percent()) {
+        text += " (" + formatExact(*percent, 1, true) + "%)";
+    }
+    return text;
+}
+
 const char* sideText(LoadChange::Side side) {
     switch (side) {
         case LoadChange::Side::OnlyBefore:

@@ -26,6 +26,9 @@ struct LoadChange {
     std::optional<Extended> percent() const;
 };
 
+// "全楼热负荷: 原 1,234 W, 新 1,000 W, 差值 -234 W (-19.0%)" (UTF-8).
+std::string buildingChangeText(Extended before, Extended after);
+
 // "仅在原计算书", "仅在新计算书", or nothing for a room in both (UTF-8).
 const char* sideText(LoadChange::Side side);
 

@@ -52,9 +52,13 @@ EditableRoom editableRoom(std::string_view report, const RoomReading& room,
                       "重算得 " + finding.computed + ", 印出的是 " + finding.printed);
     }
     if (check.unchecked) return cannot(check.unchecked->lineNumber, check.unchecked->reason);
-    const std::string entered = roomBlockBytes(*check.input, storeys);
+    // The block is the sheet that the check entered and its empty line.
     const std::string_view printed = report.substr(block.roomBegin, block.end - block.roomBegin);
-    if (printed != entered) {
+    const std::string_view sheet = check.sheet;
+    const bool same = printed.size() == sheet.size() + 2 && printed.starts_with(sheet) &&
+                      printed.ends_with("\r\n");
+    if (!same) {
+        const std::string entered = check.sheet + "\r\n";
         return cannot(firstDifferentLine(printed, entered, block.roomLine),
                       "重新输入得到的文字与这一行不同");
     }

@@ -81,8 +81,8 @@ void CompareWindow::showComparison() {
     comparison_ = compareReports(before_, after_);
     beforeFile_->setText(QStringLiteral("原计算书: ") + beforeName_);
     afterFile_->setText(QStringLiteral("新计算书: ") + afterName_);
-    total_->setText(
-        buildingChangeText(comparison_.before.buildingLoad, comparison_.after.buildingLoad));
+    total_->setText(QString::fromStdString(
+        buildingChangeText(comparison_.before.buildingLoad, comparison_.after.buildingLoad)));
     model_->setRows(comparison_.rooms);
     chart_->setLoads(comparison_.before.components, comparison_.after.components);
 }

@@ -106,17 +106,4 @@ QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString&
     return table;
 }
 
-QString buildingChangeText(Extended before, Extended after) {
-    LoadChange building;
-    building.before = before;
-    building.after = after;
-    QString text = QStringLiteral("全楼热负荷: 原 %1 W, 新 %2 W, 差值 %3 W")
-                       .arg(shownNumber(before, 0), shownNumber(after, 0),
-                            shownNumber(building.difference(), 0));
-    if (const std::optional<Extended> percent = building.percent()) {
-        text += QStringLiteral(" (%1)").arg(percentText(percent));
-    }
-    return text;
-}
-
 }  // namespace hestrel::ui

@@ -36,7 +36,4 @@ private:
 QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString& accessibleName,
                             LoadChangeModel* model, bool remarks);
 
-// "全楼热负荷: 原 1,234 W, 新 1,000 W, 差值 -234 W (-19.0%)".
-QString buildingChangeText(Extended before, Extended after);
-
 }  // namespace hestrel::ui

@@ -9,7 +9,6 @@
 #include <QVBoxLayout>
 
 #include "load_change_model.h"
-#include "report_header.h"
 #include "room_editor.h"
 #include "text_bridge.h"
 #include "widgets.h"
@@ -42,18 +41,6 @@ QLabel* note(const QString& text) {
     return label;
 }
 
-QString parametersText(const ProjectChange& change) {
-    QStringList changed;
-    for (const HeaderChange& line : headerChanges(change.before, change.after)) {
-        changed << QStringLiteral("%1: %2 → %3")
-                       .arg(QString::fromStdString(line.label),
-                            QString::fromStdString(line.before).simplified(),
-                            QString::fromStdString(line.after).simplified());
-    }
-    return changed.isEmpty() ? QStringLiteral("工程参数没有改变.")
-                             : QStringLiteral("修改: ") + changed.join(QStringLiteral("; "));
-}
-
 }  // namespace
 
 RecomputeDialog::RecomputeDialog(QWidget* owner, const ProjectChange& change)
@@ -64,14 +51,19 @@ RecomputeDialog::RecomputeDialog(QWidget* owner, const ProjectChange& change)
     setModal(true);
     resize(720, 520);
 
-    auto* parameters = note(parametersText(change));
+    const std::string changed = parametersText(change);
+    auto* parameters =
+        note(changed.empty() ? QStringLiteral("工程参数没有改变.")
+                             : QStringLiteral("修改: ") + QString::fromStdString(changed));
     nameControl(parameters, QStringLiteral("ParametersLab"), QStringLiteral("修改的参数"));
     auto* counts = new QLabel(QString::fromStdString(changeCountsText(change)), this);
     nameControl(counts, QStringLiteral("CountsLab"), QStringLiteral("改变的数量"));
     QFont bold = counts->font();
     bold.setBold(true);
     counts->setFont(bold);
-    auto* total = new QLabel(buildingChangeText(change.buildingBefore, change.buildingAfter), this);
+    auto* total = new QLabel(
+        QString::fromStdString(buildingChangeText(change.buildingBefore, change.buildingAfter)),
+        this);
     nameControl(total, QStringLiteral("RecomputeTotalLab"), QStringLiteral("全楼热负荷"));
     for (QLabel* label : {parameters, counts, total}) {
         label->setTextInteractionFlags(Qt::TextSelectableByMouse);
