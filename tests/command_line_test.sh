@@ -19,7 +19,8 @@ actual=$(run --summary "$data/example_report.txt" | od -An -tx1)
 [ "$actual" = "$expected" ] || fail "--summary gives other bytes"
 
 out=$(run --check "$data/example_report.txt"); status=$?
-[ "$status" -eq 0 ] && [ -z "$out" ] || fail "--check of a clean report: status $status, '$out'"
+[ "$status" -eq 0 ] && [ "$out" = "已校核 1 个房间,0 个无法校核,0 处不符" ] \
+  || fail "--check of a clean report: status $status, '$out'"
 
 # One printed digit changed by hand.
 sed 's/=428/=482/' "$data/example_report.txt" >"$work/changed.txt"
@@ -28,11 +29,45 @@ out=$(run --check "$work/changed.txt"); status=$?
 grep -q '^第 27 行: 北墙耗热量:3.30×2.80×27×1.56×1.10×1.00 *=482    印出 482, 计算得 428$' <<<"$out" \
   || fail "--check names the line: '$out'"
 
+# Files that are no report: refused with status 2 and the reason, never passed as clean.
+iconv -f GBK -t UTF-8 "$data/example_report.txt" >"$work/utf8.txt"
+: >"$work/empty.txt"
+head -c 427 "$data/example_report.txt" >"$work/cut-header.txt"
+mkdir "$work/folder"
+while IFS='|' read -r file message; do
+  for mode in --check --summary; do
+    err=$(run "$mode" "$file" 2>&1 >/dev/null); status=$?
+    [ "$status" -eq 2 ] || fail "$mode $file: status $status"
+    [ "$err" = "$message" ] || fail "$mode $file: '$err'"
+  done
+done <<EOF2
+$work/missing.txt|无法打开文件 $work/missing.txt: 没有那个文件或目录
+$work/folder|无法打开文件 $work/folder: 是一个目录
+$work/empty.txt|不是计算书: $work/empty.txt (文件是空的)
+/usr/bin/ls|不是计算书: /usr/bin/ls (没有工程信息后的分隔线)
+/dev/zero|不是计算书: /dev/zero (不是普通文件)
+$work/utf8.txt|不是计算书: $work/utf8.txt (文件是 UTF-8 编码,计算书应为 GBK 编码)
+$work/cut-header.txt|不是计算书: $work/cut-header.txt (工程信息在第 15 行后中断)
+EOF2
+
+# A report cut in the middle of its room: the room cannot be checked, so it is not clean.
+head -c 900 "$data/example_report.txt" >"$work/cut-room.txt"
+out=$(run --check "$work/cut-room.txt"); status=$?
+[ "$status" -eq 1 ] || fail "--check of a cut report: status $status"
+[ "$(tail -n 1 <<<"$out")" = "已校核 0 个房间,1 个无法校核,0 处不符" ] \
+  || fail "--check of a cut report: '$out'"
+
+# Standard output that cannot take the output: status 2 and why, never 0.
 for mode in --check --summary; do
-  err=$(run "$mode" "$work/missing.txt" 2>&1 >/dev/null); status=$?
-  [ "$status" -eq 2 ] || fail "$mode of a missing file: status $status"
-  [ "$err" = "Cannot open file $work/missing.txt." ] || fail "$mode message: '$err'"
+  err=$(run "$mode" "$data/example_report.txt" 2>&1 >/dev/full); status=$?
+  [ "$status" -eq 2 ] || fail "$mode > /dev/full: status $status"
+  [ "$err" = "无法写出到标准输出: 设备上没有空间" ] || fail "$mode > /dev/full: '$err'"
 done
+
+# Qt's own messages in Chinese, where the system has Qt's translations.
+err=$(run --bogus 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] || fail "an unknown option: status $status"
+grep -q '^未知选项“bogus”。$' <<<"$err" || fail "an unknown option: '$err'"
 
 # A new external wall coefficient: the report entered under it, clean under the check, the
 # counts and the building's total on standard output; then the two reports compared.
@@ -51,6 +86,8 @@ expected=$(printf '\xef\xbb\xbf%s\r\n%s\r\n%s\r\n' \
   '1,卧室,522,217,-305,-58.4,' '合计,,522,217,-305,-58.4,' | od -An -tx1)
 actual=$(run --compare "$data/example_report.txt" "$work/insulated.txt" | od -An -tx1)
 [ "$actual" = "$expected" ] || fail "--compare gives other bytes"
+err=$(run --compare "$data/example_report.txt" "$work/insulated.txt" 2>&1 >/dev/full); status=$?
+[ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 设备上没有空间" ] || fail "--compare > /dev/full: '$err'"
 
 # Refused: nothing is written, status 2 and the message.
 cp "$data/example_report.txt" "$work/kept.txt"
@@ -60,7 +97,7 @@ for setting in 外墙=0.45 北向附加=1.5 外墙传热系数=0,45 建筑层数
     || fail "--set $setting: status $status, '$err'"
 done
 err=$(run --recompute --set 外墙传热系数=0.45 "$work/kept.txt" "$work/kept.txt" 2>&1); status=$?
-[ "$status" -eq 2 ] && [ "$err" = "输出文件不能是计算书本身: $work/kept.txt." ] \
+[ "$status" -eq 2 ] && [ "$err" = "输出文件不能是计算书本身: $work/kept.txt" ] \
   && cmp -s "$work/kept.txt" "$data/example_report.txt" || fail "--recompute over its report: '$err'"
 printf 'hello\r\n' >"$work/notes.txt"
 err=$(run --compare "$work/notes.txt" "$data/example_report.txt" 2>&1 >/dev/null); status=$?
@@ -70,6 +107,5 @@ run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"
 [ "$(run --version)" = "Hestrel 1.0.0" ] || fail "--version"
-run --bogus >/dev/null 2>&1; [ $? -eq 2 ] || fail "an unknown option"
 run --check >/dev/null 2>&1; [ $? -eq 2 ] || fail "--check without a file"
 exit $((failures > 0))

@@ -1,6 +1,7 @@
 #include "command_line.h"
 
 #include <QCommandLineParser>
+#include <QTranslator>
 
 namespace hestrel::app {
 namespace {
@@ -31,14 +32,39 @@ struct Parser {
     }
 };
 
+// The parser's message through Qt's own translation: it translates only where an application
+// object exists, and the command line is read before there is one.
+QString translatedProblem(const QCommandLineParser& parser, const QTranslator* qtTexts) {
+    auto translated = [&](const char* source) {
+        const QString text = qtTexts ? qtTexts->translate("QCommandLineParser", source) : QString();
+        return text.isEmpty() ? QString::fromLatin1(source) : text;
+    };
+    const QStringList unknown = parser.unknownOptionNames();
+    if (unknown.size() == 1) return translated("Unknown option '%1'.").arg(unknown.first());
+    if (unknown.size() > 1) {
+        return translated("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
+    }
+    for (const char* source : {"Missing value after '%1'.", "Unexpected value after '%1'."}) {
+        const QString english = QString::fromLatin1(source);
+        const QString before = english.section(QStringLiteral("%1"), 0, 0);
+        const QString after = english.section(QStringLiteral("%1"), 1);
+        const QString error = parser.errorText();
+        if (error.startsWith(before) && error.endsWith(after)) {
+            return translated(source).arg(
+                error.mid(before.size(), error.size() - before.size() - after.size()));
+        }
+    }
+    return parser.errorText();
+}
+
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments) {
+CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qtTexts) {
     Parser line;
     CommandLine command;
     if (!line.parser.parse(arguments)) {
         command.mode = CommandLine::Mode::Invalid;
-        command.problem = line.parser.errorText();
+        command.problem = translatedProblem(line.parser, qtTexts);
         return command;
     }
     command.files = line.parser.positionalArguments();

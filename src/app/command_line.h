@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+class QTranslator;
+
 namespace hestrel::app {
 
 // What the program was asked to do on its command line: open the windows (with a report to open
@@ -18,7 +20,8 @@ struct CommandLine {
 
 // Reads the arguments (the program's name first) without an application object, so that the
 // mode decides which application object and window system the run needs.
-CommandLine parseCommandLine(const QStringList& arguments);
+// `qtTexts` holds Qt's own texts in Chinese, for the parser's messages (none: in English).
+CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qtTexts = nullptr);
 
 // The text of --help and --version.
 QString helpText();

@@ -11,6 +11,7 @@
 #include "pdf_export.h"
 #include "prompts.h"
 #include "report_commands.h"
+#include "report_file.h"
 #include "start_windows.h"
 #include "text_bridge.h"
 #include "widgets.h"
@@ -27,6 +28,13 @@ void print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
+// Qt's own texts in Chinese (the file dialogs' buttons, the command line's messages), when the
+// system has them.
+bool loadQtTexts(QTranslator& texts) {
+    return texts.load(QStringLiteral("qtbase_zh_CN"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+}
+
 int runWindows(int argc, char* argv[], const QStringList& files) {
     using namespace hestrel::ui;
     QApplication application(argc, argv);
@@ -40,10 +48,7 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
     applyProgramFont();
     // The file dialogs and the error box speak Chinese like the rest of the program.
     QTranslator qtTexts;
-    if (qtTexts.load(QStringLiteral("qtbase_zh_CN"),
-                     QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        QApplication::installTranslator(&qtTexts);
-    }
+    if (loadQtTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
 
     hestrel::Calculation calculation;
     Prompts prompts;
@@ -57,20 +62,26 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
     return application.exec();
 }
 
-// A mode that writes a file and opens no window: it needs no display, so it runs on the
+// Qt's own notes (no XDG_RUNTIME_DIR, a font substituted) are not for the user of a mode, whose
+// standard error carries the program's messages only.
+void dropQtNotes(QtMsgType, const QMessageLogContext&, const QString&) {}
+
+// A mode that writes `output` and opens no window: it needs no display, so it runs on the
 // offscreen window system whatever the environment says. An error ends it with status 2 and the
-// message on standard error.
+// message on standard error; Ctrl+C leaves no temporary file behind.
 template <typename Job>
-int runWithoutDisplay(int argc, char* argv[], Job&& job) {
+int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(dropQtNotes);
+    hestrel::removeTemporaryFilesOnSignals();
     QGuiApplication application(argc, argv);
     try {
         job();
         return 0;
     } catch (const hestrel::Error& failure) {
-        // The message as Open and Save show it in the error box.
-        print(stderr,
-              QString::fromUtf8(hestrel::withFullStop(failure.what())) + QStringLiteral("\n"));
+        print(stderr, QString::fromStdString(hestrel::app::commandLineMessage(
+                          failure, hestrel::ui::localPath(output))) +
+                          QStringLiteral("\n"));
         return 2;
     }
 }
@@ -79,7 +90,9 @@ int runWithoutDisplay(int argc, char* argv[], Job&& job) {
 
 int main(int argc, char* argv[]) {
     using hestrel::app::CommandLine;
-    const CommandLine command = hestrel::app::parseCommandLine(argumentList(argc, argv));
+    QTranslator qtTexts;
+    const CommandLine command = hestrel::app::parseCommandLine(
+        argumentList(argc, argv), loadQtTexts(qtTexts) ? &qtTexts : nullptr);
     switch (command.mode) {
         case CommandLine::Mode::Help:
             print(stdout, hestrel::app::helpText());
@@ -106,11 +119,14 @@ int main(int argc, char* argv[]) {
             return hestrel::app::printComparison(hestrel::ui::localPath(command.files[0]),
                                                  hestrel::ui::localPath(command.files[1]));
         case CommandLine::Mode::Pdf:
-            return runWithoutDisplay(argc, argv, [&] {
+            return runWithoutDisplay(argc, argv, command.files[1], [&] {
+                const std::string report = hestrel::ui::localPath(command.files[0]);
+                hestrel::refuseOutputOverInput(report, hestrel::ui::localPath(command.files[1]));
+                const std::string text = hestrel::readNamedReport(report);
                 if (command.summary) {
-                    hestrel::ui::writeSummaryPdf(command.files[0], command.files[1]);
+                    hestrel::ui::writeSummaryPdf(text, command.files[0], command.files[1]);
                 } else {
-                    hestrel::ui::writeReportPdf(command.files[0], command.files[1]);
+                    hestrel::ui::writeReportPdf(text, command.files[0], command.files[1]);
                 }
             });
         case CommandLine::Mode::Windows:

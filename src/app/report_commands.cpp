@@ -1,5 +1,6 @@
 #include "report_commands.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #include "error.h"
@@ -9,70 +10,94 @@
 #include "report_file.h"
 #include "report_rooms.h"
 #include "summary.h"
-#include "text_doc.h"
 
 namespace hestrel::app {
-namespace {
 
-// The report as Open holds it, or the message Open shows.
-template <typename Use>
-int withReport(const std::string& path, Use&& use) {
-    TextDoc report;
-    try {
-        report.load(readReportFile(path));
-    } catch (const Error& failure) {
-        std::fprintf(stderr, "%s\n", withFullStop(failure.what()).c_str());
-        return 2;
+std::string commandLineMessage(const Error& failure, const std::string& output) {
+    const std::string message = failure.what();
+    const std::string because = failure.reason().empty() ? "" : ": " + failure.reason();
+    static const std::string cannotCreate = "Cannot create file ";
+    static const std::string cannotOpen = "Cannot open file ";
+    if (message.starts_with(cannotCreate)) {
+        return "无法创建文件 " + message.substr(cannotCreate.size()) + because;
     }
-    return use(readReport(report.text()));
+    if (message.starts_with(cannotOpen)) {
+        return "无法打开文件 " + message.substr(cannotOpen.size()) + because;
+    }
+    if (message == "Stream write error") {
+        return "无法写入文件 " + output + (because.empty() ? ": 写入失败" : because);
+    }
+    return message;
 }
 
-// A mode's work: an Error ends it with status 2 and its message on standard error.
+int finishStandardOutput(int status) {
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
+    const int error = errno;
+    std::fprintf(stderr, "无法写出到标准输出: %s\n", systemReason(error).c_str());
+    return 2;
+}
+
+namespace {
+
+// The report named on the command line, or its refusal on standard error and status 2.
+template <typename Use>
+int withReport(const std::string& path, Use&& use) {
+    std::string text;
+    try {
+        text = readNamedReport(path);
+    } catch (const Error& failure) {
+        std::fprintf(stderr, "%s\n", failure.what());
+        return 2;
+    }
+    return finishStandardOutput(use(text));
+}
+
+// A mode that writes a file or reads two reports: an Error ends it with status 2 and its
+// message on standard error; `output` names the file it writes, if it writes one.
 template <typename Work>
-int orFail(Work&& work) {
+int orRefuse(const std::string& output, Work&& work) {
     try {
         return work();
     } catch (const Error& failure) {
-        std::fprintf(stderr, "%s\n", withFullStop(failure.what()).c_str());
+        std::fprintf(stderr, "%s\n", commandLineMessage(failure, output).c_str());
         return 2;
     }
 }
 
-// Whether standard output took the whole text.
-bool printOut(const std::string& text) {
-    return std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-           std::fflush(stdout) == 0;
+void printText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
 }
 
 }  // namespace
 
 int printSummary(const std::string& path) {
-    return withReport(path, [](const ReportReading& reading) {
-        const std::vector<RoomSummary> rooms = summarizeReport(reading);
+    return withReport(path, [](const std::string& text) {
+        const std::vector<RoomSummary> rooms = summarizeReport(readReport(text));
         const std::string csv = summaryCsv(rooms, sumBuilding(rooms));
         std::fwrite(csv.data(), 1, csv.size(), stdout);
-        return std::fflush(stdout) == 0 ? 0 : 2;
+        return 0;
     });
 }
 
 int printCheck(const std::string& path) {
-    return withReport(path, [](const ReportReading& reading) {
-        const ReportCheck check = checkReport(reading);
+    return withReport(path, [](const std::string& text) {
+        const ReportCheck check = checkReport(readReport(text));
         for (const CheckFinding& finding : check.findings) {
             std::printf("%s\n", findingText(finding).c_str());
         }
         for (const UncheckedRoom& room : check.unchecked) {
             std::printf("%s\n", uncheckedText(room).c_str());
         }
-        return check.findings.empty() ? 0 : 1;
+        std::printf("%s\n", checkCountsText(check).c_str());
+        return check.clean() ? 0 : 1;
     });
 }
 
 int recomputeReport(const std::string& input, const std::string& output,
                     const std::vector<std::string>& settings) {
-    return orFail([&] {
+    return orRefuse(output, [&] {
         refuseOutputOverInput(input, output);
-        const std::string report = readComparedReport(input);
+        const std::string report = readNamedReport(input);
         ProjectRecord project =
             readHeaderValues(std::string_view(report).substr(0, headerEnd(report)), nullptr);
         for (const std::string& setting : settings) {
@@ -83,18 +108,17 @@ int recomputeReport(const std::string& input, const std::string& output,
         }
         const ProjectChange change = changeProject(report, project);
         writeReportFile(output, change.report);
-        if (!printOut(changeListing(change))) return 2;
-        return change.notRecomputed.empty() ? 0 : 1;
+        printText(changeListing(change));
+        return finishStandardOutput(change.notRecomputed.empty() ? 0 : 1);
     });
 }
 
 int printComparison(const std::string& before, const std::string& after) {
-    return orFail([&] {
-        const std::vector<RoomSummary> older =
-            summarizeReport(readReport(readComparedReport(before)));
-        const std::vector<RoomSummary> newer =
-            summarizeReport(readReport(readComparedReport(after)));
-        return printOut(comparisonCsv(compareReports(older, newer))) ? 0 : 2;
+    return orRefuse({}, [&] {
+        const std::vector<RoomSummary> older = summarizeReport(readReport(readNamedReport(before)));
+        const std::vector<RoomSummary> newer = summarizeReport(readReport(readNamedReport(after)));
+        printText(comparisonCsv(compareReports(older, newer)));
+        return finishStandardOutput(0);
     });
 }
 

@@ -3,16 +3,20 @@
 #include <string>
 #include <vector>
 
+#include "error.h"
+
 // The command-line modes that read a report and write to standard output: no window, no
 // display, no Qt.
 namespace hestrel::app {
 
 // The summary's CSV, byte for byte as 导出CSV writes it. Returns the exit status: 0, or 2 when
-// the file cannot be read (its message on standard error).
+// the file is no report or cannot be read, or standard output cannot take the CSV (the message
+// on standard error).
 int printSummary(const std::string& path);
 
-// The check's findings and the rooms that cannot be checked, one a line. Returns 0 without a
-// finding, 1 with findings, 2 when the file cannot be read.
+// The check's findings, the rooms that cannot be checked and the lines that belong to no room,
+// one a line, and last the counts. Returns 0 when every room was checked and every figure
+// agrees, 1 otherwise, 2 as printSummary.
 int printCheck(const std::string& path);
 
 // Changes the project of the report at `input` by `settings` ("外墙传热系数=0.45", UTF-8), each
@@ -27,5 +31,13 @@ int recomputeReport(const std::string& input, const std::string& output,
 // The comparison of two reports room by room, as CSV (UTF-8 with a byte-order mark, CR LF) on
 // standard output. Returns 0, or 2 when a report cannot be read.
 int printComparison(const std::string& before, const std::string& after);
+
+// A file operation's error as the command line says it: in Chinese, with the file and the
+// reason (`output` names the file a failed write was writing).
+std::string commandLineMessage(const Error& failure, const std::string& output);
+
+// Standard output flushed: `status`, or 2 with the reason on standard error when it could not
+// take everything (a full disk).
+int finishStandardOutput(int status);
 
 }  // namespace hestrel::app

@@ -11,7 +11,14 @@ namespace hestrel {
 // are UTF-8; a GBK text quoted in one is converted when the message is made.
 class Error : public std::runtime_error {
 public:
-    explicit Error(const std::string& message) : std::runtime_error(message) {}
+    // `reason`: why a file operation failed, in the user's words ("设备上没有空间"), for the
+    // command line, which names the file and the reason; the error box shows the message alone.
+    explicit Error(const std::string& message, std::string reason = {})
+        : std::runtime_error(message), reason_(std::move(reason)) {}
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string reason_;
 };
 
 // A GBK text as a message quotes it, in UTF-8: whole (a zero byte ends nothing), each control

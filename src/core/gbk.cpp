@@ -110,4 +110,28 @@ size_t toUtf16(std::string_view gbkText, char16_t* out) {
     return static_cast<size_t>(next - reinterpret_cast<char*>(out)) / sizeof(char16_t);
 }
 
+bool looksLikeUtf8(std::string_view bytes) {
+    bool beyondAscii = false;
+    for (size_t i = 0; i < bytes.size();) {
+        const auto lead = static_cast<unsigned char>(bytes[i]);
+        size_t length = 1;
+        if (lead >= 0xC2 && lead <= 0xDF) {
+            length = 2;
+        } else if (lead >= 0xE0 && lead <= 0xEF) {
+            length = 3;
+        } else if (lead >= 0xF0 && lead <= 0xF4) {
+            length = 4;
+        } else if (lead >= 0x80) {
+            return false;
+        }
+        if (i + length > bytes.size()) return false;
+        for (size_t k = 1; k < length; ++k) {
+            if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
+        }
+        beyondAscii |= length > 1;
+        i += length;
+    }
+    return beyondAscii;
+}
+
 }  // namespace hestrel::gbk

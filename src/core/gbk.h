@@ -20,4 +20,8 @@ std::string toUtf8(std::string_view gbk);
 // long texts without a UTF-8 copy in between; bytes that are no character show as U+FFFD.
 size_t toUtf16(std::string_view gbkText, char16_t* out);
 
+// Whether bytes are UTF-8 text with at least one character beyond ASCII: a report saved by an
+// editor in the wrong encoding, which GBK would read as other characters.
+bool looksLikeUtf8(std::string_view bytes);
+
 }  // namespace hestrel::gbk

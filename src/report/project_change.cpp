@@ -248,8 +248,8 @@ void setProjectValue(ProjectRecord& project, std::string_view name, std::string_
     if (field.factor) {
         try {
             project.*field.factor = orientationFactor(std::string(value));
-        } catch (const Error& failure) {
-            throw Error(key + ": " + failure.what());
+        } catch (const Error&) {
+            throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
         }
         return;
     }

@@ -3,6 +3,8 @@
 #include "element_line.h"
 #include "error.h"
 #include "gbk.h"
+#include "report_format.h"
+#include "report_header.h"
 
 namespace hestrel {
 namespace {
@@ -175,7 +177,23 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
 }
 
 ReportCheck checkReport(const ReportReading& report) {
+    const std::string_view header = report.header;
     ReportCheck result;
+    int headerLines = 0;
+    if (std::optional<std::string> problem = headerProblem(header, &headerLines)) {
+        result.headerProblem = *problem;
+    } else {
+        // Lines after the header's last separator and before the first room.
+        report_format::Lines lines(header);
+        while (lines.next()) {
+            if (lines.number() <= headerLines || lines.line().empty()) continue;
+            UncheckedRoom stray;
+            stray.lineNumber = lines.number();
+            stray.reason = "这些行不属于任何房间";
+            result.unchecked.push_back(std::move(stray));
+            break;
+        }
+    }
     for (size_t i = 0; i < report.rooms.size(); ++i) {
         RoomCheck room = checkRoom(report.rooms[i], report.project.jzCengShu);
         for (CheckFinding& finding : room.findings) {
@@ -185,6 +203,8 @@ ReportCheck checkReport(const ReportReading& report) {
         if (room.unchecked) {
             room.unchecked->block = i;
             result.unchecked.push_back(std::move(*room.unchecked));
+        } else {
+            ++result.checkedRooms;
         }
     }
     return result;
@@ -195,7 +215,16 @@ std::string findingText(const CheckFinding& finding) {
            "    印出 " + finding.printed + ", 计算得 " + finding.computed;
 }
 
+std::string checkCountsText(const ReportCheck& check) {
+    return "已校核 " + std::to_string(check.checkedRooms) + " 个房间," +
+           std::to_string(check.unchecked.size()) + " 个无法校核," +
+           std::to_string(check.findings.size()) + " 处不符";
+}
+
 std::string uncheckedText(const UncheckedRoom& room) {
+    if (room.roomNumber.empty() && room.roomType.empty()) {
+        return "第 " + std::to_string(room.lineNumber) + " 行起: " + room.reason;
+    }
     return "房间 " + gbk::toUtf8(room.roomNumber) + " " + gbk::toUtf8(room.roomType) +
            " 无法校核 (第 " + std::to_string(room.lineNumber) + " 行): " + room.reason;
 }

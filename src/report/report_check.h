@@ -49,10 +49,19 @@ std::vector<RoomInput> possibleInputs(const RoomReading& room);
 RoomCheck checkRoom(const RoomReading& room, const std::string& storeys);
 
 struct ReportCheck {
+    std::string headerProblem;  // UTF-8; why the project header does not read, if it does not
     std::vector<CheckFinding> findings;
+    // Rooms that cannot be checked, and lines that belong to no room.
     std::vector<UncheckedRoom> unchecked;
+    size_t checkedRooms = 0;
+
+    // Every room checked and every figure as its inputs give it: only then is a report clean.
+    bool clean() const { return headerProblem.empty() && findings.empty() && unchecked.empty(); }
 };
 ReportCheck checkReport(const ReportReading& report);
+
+// The check's last line: "已校核 58 个房间,2 个无法校核,3 处不符" (UTF-8).
+std::string checkCountsText(const ReportCheck& check);
 
 // One line of the check's list, for the command line and the window: "第 n 行: ..." (UTF-8).
 std::string findingText(const CheckFinding& finding);

@@ -3,11 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "error.h"
 #include "gbk.h"
-#include "report_file.h"
-#include "report_rooms.h"
-#include "text_doc.h"
 
 namespace hestrel {
 namespace {
@@ -76,16 +72,6 @@ const char* sideText(LoadChange::Side side) {
             break;
     }
     return "";
-}
-
-std::string readComparedReport(const std::string& path) {
-    TextDoc report;
-    report.load(readReportFile(path));
-    std::string error;
-    const std::string& text = report.text();
-    readHeaderValues(std::string_view(text).substr(0, headerEnd(text)), &error);
-    if (!error.empty()) throw Error("不是计算书: " + path + " (" + error + ")");
-    return text;
 }
 
 ReportComparison compareReports(const std::vector<RoomSummary>& before,

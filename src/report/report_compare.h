@@ -38,10 +38,6 @@ struct ReportComparison {
     BuildingTotals after;
 };
 
-// A report file's text as Open holds it (every line break CR LF), for comparing or changing it
-// without a window: a file whose header does not read is refused ("不是计算书: <path> (<why>)").
-std::string readComparedReport(const std::string& path);
-
 // Matches the rooms of two reports in order by room number and type: the n-th room of a number
 // and type in one report goes with the n-th of the same number and type in the other. The
 // rows follow the newer report's order, a room of the older one only standing where it stood

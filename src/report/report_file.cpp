@@ -1,16 +1,23 @@
 #include "report_file.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <bit>
+#include <chrono>
+#include <csignal>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 
 #include "error.h"
+#include "gbk.h"
+#include "report_header.h"
+#include "report_rooms.h"
+#include "text_doc.h"
 
 namespace hestrel {
 namespace {
@@ -21,11 +28,14 @@ std::atomic<file_faults::WriteCall> writeCall = ::write;
 Error cannotOpen(const std::string& path) {
     return Error("Cannot open file " + path);
 }
+std::string systemReasonNow() {
+    return systemReason(errno);
+}
 Error cannotCreate(const std::string& path) {
-    return Error("Cannot create file " + path);
+    return Error("Cannot create file " + path, systemReasonNow());
 }
 Error streamWriteError() {
-    return Error("Stream write error");
+    return Error("Stream write error", systemReasonNow());
 }
 
 class FileDescriptor {
@@ -89,15 +99,58 @@ bool writeAll(int fd, std::string_view bytes) {
     return true;
 }
 
-// The temporary file until it is renamed over the target; removed if the save fails.
+// The temporary files being written, for a signal handler to remove: a slot is claimed, its
+// path written, and only then marked ready, so the handler, which takes no lock, reads whole
+// paths only.
+enum SlotState : int { kFree, kClaimed, kReady };
+struct TemporarySlot {
+    std::atomic<int> state{kFree};
+    char path[4096];
+};
+TemporarySlot temporarySlots[8];
+
+TemporarySlot* holdTemporaryPath(const std::string& path) {
+    if (path.size() >= sizeof(TemporarySlot::path)) return nullptr;
+    for (TemporarySlot& slot : temporarySlots) {
+        int expected = kFree;
+        if (!slot.state.compare_exchange_strong(expected, kClaimed)) continue;
+        std::memcpy(slot.path, path.c_str(), path.size() + 1);
+        slot.state.store(kReady, std::memory_order_release);
+        return &slot;
+    }
+    return nullptr;
+}
+
+void letGoTemporaryPath(TemporarySlot* slot) {
+    if (slot) slot->state.store(kFree, std::memory_order_release);
+}
+
+extern "C" void removeTemporaryFilesAndEnd(int signal) {
+    for (TemporarySlot& slot : temporarySlots) {
+        if (slot.state.load(std::memory_order_acquire) == kReady) ::unlink(slot.path);
+    }
+    ::signal(signal, SIG_DFL);
+    ::raise(signal);
+}
+
+constexpr std::string_view kTemporaryPrefix = ".hestrel-save-";
+
+// The temporary file until it is renamed over the target; removed if the save fails. It is
+// locked while it is written, so that a later run can tell one left by a killed run from one
+// that a running copy is writing.
 class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& folder)
-        : path_(folder + "/.hestrel-save-XXXXXX"),
+        : path_(folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX"),
           fd_(::mkostemp(path_.data(), O_CLOEXEC)),
-          created_(fd_.get() >= 0) {}
+          created_(fd_.get() >= 0) {
+        if (!created_) return;
+        ::flock(fd_.get(), LOCK_EX | LOCK_NB);
+        slot_ = holdTemporaryPath(path_);
+    }
     ~TemporaryFile() {
         if (created_ && !renamed_) ::unlink(path_.c_str());
+        letGoTemporaryPath(slot_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
@@ -115,6 +168,7 @@ private:
     FileDescriptor fd_;
     bool created_;
     bool renamed_ = false;
+    TemporarySlot* slot_ = nullptr;
 };
 
 void flushFolder(const std::string& folder) {
@@ -151,26 +205,82 @@ std::uint64_t contentHash(std::string_view bytes) {
     return hash ^ (hash >> 31);
 }
 
-std::string readReportFile(const std::string& path, FileIdentity* identity) {
-    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-    struct stat info;
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
-        throw cannotOpen(path);
-    }
+namespace {
+
+// Reads the whole of an open regular file.
+std::string readAll(int fd, const struct stat& info, const std::function<Error()>& failed) {
     std::string bytes;
     bytes.resize(static_cast<size_t>(info.st_size) + 1);
     size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t got = ::read(file.get(), bytes.data() + filled, bytes.size() - filled);
+        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw cannotOpen(path);
+        if (got < 0) throw failed();
         if (got == 0) break;
         filled += static_cast<size_t>(got);
     }
     bytes.resize(filled);
+    return bytes;
+}
+
+}  // namespace
+
+std::string readReportFile(const std::string& path, FileIdentity* identity) {
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat info;
+    // A device or a pipe never ends or never answers: only regular files are reports.
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        throw cannotOpen(path);
+    }
+    std::string bytes = readAll(file.get(), info, [&] { return cannotOpen(path); });
     if (identity) *identity = identityOf(info, bytes);
     return bytes;
+}
+
+std::string systemReason(int error) {
+    switch (error) {
+        case ENOENT: return "没有那个文件或目录";
+        case EACCES:
+        case EPERM: return "权限不够";
+        case EISDIR: return "是一个目录";
+        case ENOTDIR: return "路径中有一项不是目录";
+        case ELOOP: return "符号链接的层数过多";
+        case ENAMETOOLONG: return "文件名过长";
+        case ENOSPC: return "设备上没有空间";
+        case EDQUOT: return "超出磁盘限额";
+        case EROFS: return "只读文件系统";
+        case EIO: return "输入/输出错误";
+        case EPIPE: return "管道已断开";
+        case EFBIG: return "文件过大";
+        default: return std::strerror(error);
+    }
+}
+
+std::string readNamedReport(const std::string& path) {
+    auto notAReport = [&](const std::string& reason) {
+        return Error("不是计算书: " + path + " (" + reason + ")");
+    };
+    auto cannotRead = [&](int error) {
+        return Error("无法打开文件 " + path + ": " + systemReason(error));
+    };
+    FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (file.get() < 0) throw cannotRead(errno);
+    struct stat info;
+    if (::fstat(file.get(), &info) != 0) throw cannotRead(errno);
+    if (S_ISDIR(info.st_mode)) throw cannotRead(EISDIR);
+    if (!S_ISREG(info.st_mode)) throw notAReport("不是普通文件");
+    if (static_cast<std::uint64_t>(info.st_size) > kLargestNamedReport) {
+        throw notAReport("文件大于 1 GiB");
+    }
+    TextDoc report;
+    report.load(readAll(file.get(), info, [&] { return cannotRead(errno); }));
+    const std::string& text = report.text();
+    if (std::optional<std::string> problem = headerProblem(text.substr(0, headerEnd(text)))) {
+        if (gbk::looksLikeUtf8(text)) throw notAReport("文件是 UTF-8 编码,计算书应为 GBK 编码");
+        throw notAReport(*problem);
+    }
+    return text;
 }
 
 namespace {
@@ -181,7 +291,14 @@ struct stat replaceWith(const std::string& path, const std::function<bool(int fd
     const std::string target = followLinks(path);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (exists && (S_ISDIR(old.st_mode) || !mayReplace(target, old))) throw cannotCreate(path);
+    if (exists && S_ISDIR(old.st_mode)) {
+        errno = EISDIR;
+        throw cannotCreate(path);
+    }
+    if (exists && !mayReplace(target, old)) {
+        errno = EACCES;
+        throw cannotCreate(path);
+    }
 
     const std::string folder = folderOf(target);
     TemporaryFile temporary(folder);
@@ -211,6 +328,30 @@ void writeReportFile(const std::string& path, std::string_view bytes, FileIdenti
 
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
     replaceWith(path, write);
+}
+
+void removeTemporaryFilesOnSignals() {
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, removeTemporaryFilesAndEnd);
+}
+
+void removeLeftTemporaryFiles(const std::string& folder) {
+    std::error_code failed;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, failed)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(kTemporaryPrefix)) continue;
+        FileDescriptor file(::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        struct stat info;
+        if (file.get() < 0 || ::flock(file.get(), LOCK_EX | LOCK_NB) != 0 ||
+            ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            continue;  // a running copy is writing it
+        }
+        // One made an instant ago may not be locked yet by the run that made it.
+        const auto age = std::chrono::system_clock::now() -
+                         std::chrono::system_clock::time_point(
+                             std::chrono::seconds(info.st_mtim.tv_sec));
+        if (info.st_size == 0 && age < std::chrono::seconds(10)) continue;
+        ::unlink(entry.path().c_str());
+    }
 }
 
 bool sameFile(const std::string& first, const std::string& second) {

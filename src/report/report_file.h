@@ -25,6 +25,17 @@ std::uint64_t contentHash(std::string_view bytes);
 // "Cannot open file <path>".
 std::string readReportFile(const std::string& path, FileIdentity* identity = nullptr);
 
+// A report named on the command line, read whole with its line breaks made CR LF. Refused, with
+// an Error in the user's words, before it is read when it is no regular file or over 1 GiB
+// ("不是计算书: PATH (reason)"), when it cannot be read ("无法打开文件 PATH: reason"), and when
+// its project header does not read (the reason names the line, or the encoding of a UTF-8
+// copy).
+std::string readNamedReport(const std::string& path);
+inline constexpr std::uint64_t kLargestNamedReport = std::uint64_t{1} << 30;
+
+// Why a system call failed, in the user's words.
+std::string systemReason(int error);
+
 // Replaces the file at `path` by exactly `bytes`, never damaging what was there: the bytes go to
 // a temporary file in the same folder, which is flushed to disk and then renamed over the
 // target. A symbolic link is followed (its target is replaced, the link stays); the new file
@@ -38,6 +49,13 @@ void writeReportFile(const std::string& path, std::string_view bytes,
 // The same safe replacement for a file that is written piece by piece (a PDF): `write` gets the
 // open temporary file and returns false when a write failed, which throws "Stream write error".
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
+
+// The command-line modes end on Ctrl+C or a termination request without leaving the temporary
+// file of an output being written.
+void removeTemporaryFilesOnSignals();
+// Removes the temporary files that runs killed while saving left in `folder`; those being
+// written by running copies stay.
+void removeLeftTemporaryFiles(const std::string& folder);
 
 // Whether two paths name one file: the same path, or the same file once links are followed
 // (the same device and inode).

@@ -139,7 +139,73 @@ std::int32_t countRooms(Remaining& w) {
     return roomNo;
 }
 
+// Whether a factor as written, "1.10" or "1,000.00", reads back as Open reads it.
+bool isFactor(std::string_view printed) {
+    std::string digits;
+    for (char ch : printed) {
+        if (ch != ',') digits += ch;
+    }
+    try {
+        fp::narrow(parseFloat(digits));
+        return true;
+    } catch (const Error&) {
+        return false;
+    }
+}
+
+std::string quoted(const std::string& gbkText) {
+    return "“" + gbk::toUtf8(gbkText) + "”";
+}
+
 }  // namespace
+
+std::optional<std::string> headerProblem(std::string_view header, int* headerLines) {
+    if (header.empty()) return "文件是空的";
+    report_format::Lines lines(header);
+    bool separatorFound = false;
+    while (!separatorFound && lines.next()) {
+        separatorFound = report_format::isSeparatorLine(lines.line());
+    }
+    if (!separatorFound) return "没有工程信息后的分隔线";
+    auto at = [&](const char* what) {
+        return "第 " + std::to_string(lines.number()) + " 行" + what;
+    };
+    auto nextLine = [&]() -> std::optional<std::string> {
+        if (lines.next()) return std::nullopt;
+        return "工程信息在第 " + std::to_string(lines.number()) + " 行后中断";
+    };
+    auto separator = [&]() -> std::optional<std::string> {
+        if (auto cut = nextLine()) return cut;
+        if (!report_format::isSeparatorLine(lines.line())) return at("应为分隔线");
+        return std::nullopt;
+    };
+    for (size_t i = 0; i < std::size(kTextLines); ++i) {
+        if (auto cut = nextLine()) return cut;
+        const std::string label = gbk::fromUtf8(kTextLines[i].label);
+        const std::string unit = gbk::fromUtf8(kTextLines[i].unit);
+        const std::string_view line = lines.line();
+        if (!line.starts_with(label)) return at("应以") + quoted(label) + "开头";
+        if (line.size() < label.size() + unit.size() || !line.ends_with(unit)) {
+            return at("应以") + quoted(unit) + "结束";
+        }
+        for (size_t after : kSeparatorsAfter) {
+            if (i != after) continue;
+            if (auto wrong = separator()) return wrong;
+        }
+    }
+    if (auto wrong = separator()) return wrong;
+    for (const FactorLine& factor : kFactorLines) {
+        if (auto cut = nextLine()) return cut;
+        const std::string label = gbk::fromUtf8(factor.label);
+        if (!lines.line().starts_with(label)) return at("应以") + quoted(label) + "开头";
+        if (!isFactor(lines.line().substr(label.size()))) {
+            return at("的") + quoted(label) + "后不是数字";
+        }
+    }
+    if (auto wrong = separator()) return wrong;
+    if (headerLines) *headerLines = lines.number();
+    return std::nullopt;
+}
 
 void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadSheet& sheet) {
     report.clear();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,5 +39,12 @@ std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const Proje
 
 void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
                        RoomEntry& entry);
+
+// Why the bytes before a report's first room are not a project header as the program writes
+// it, in UTF-8, or nothing when they are: the description's lines, then a separator, the value
+// lines with their labels and units in order with separators between the groups, and the four
+// orientation additions as numbers. `headerLines` receives the number of the header's lines
+// (the lines after them and before the first room belong to nothing).
+std::optional<std::string> headerProblem(std::string_view header, int* headerLines = nullptr);
 
 }  // namespace hestrel

@@ -391,8 +391,8 @@ ProjectRecord readHeaderValues(std::string_view header, std::string* error) {
 ReportReading readReport(std::string_view report) {
     ReportReading reading;
     reading.index = indexRooms(report);
-    reading.project =
-        readHeaderValues(report.substr(0, reading.index.headerEnd), &reading.headerError);
+    reading.header = report.substr(0, reading.index.headerEnd);
+    reading.project = readHeaderValues(reading.header, &reading.headerError);
     reading.rooms.reserve(reading.index.blocks.size());
     for (const RoomBlock& block : reading.index.blocks) {
         reading.rooms.push_back(readRoom(report, block));

@@ -133,6 +133,7 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block);
 
 // A whole report: the project as Open restores it from the header, and every room block read.
 struct ReportReading {
+    std::string_view header;  // the report's text before its first room
     ProjectRecord project;
     std::string headerError;  // why the header's factors did not read, if they did not
     RoomIndex index;

@@ -25,7 +25,6 @@
 #include "print_commands.h"
 #include "prompts.h"
 #include "report_check.h"
-#include "report_compare.h"
 #include "report_file.h"
 #include "report_page_source.h"
 #include "summary_charts.h"
@@ -386,7 +385,7 @@ void SummaryWindow::compareWithReport() {
     prompts_.run(this, [&] {
         // The other report is the older one; the report open here, as it is now, the newer.
         const std::vector<RoomSummary> other =
-            summarizeReport(readReport(readComparedReport(localPath(path))));
+            summarizeReport(readReport(readNamedReport(localPath(path))));
         model_->follow();
         const QString current = actions_.documentPath ? actions_.documentPath() : QString();
         if (!compare_) compare_ = new CompareWindow(this, prompts_);
@@ -409,6 +408,15 @@ void SummaryWindow::runCheck() {
 
     checkList_->clear();
     QList<QTreeWidgetItem*> items;
+    auto note = [&](int line, const QString& what) {
+        auto* item = new QTreeWidgetItem({QString::number(line), what});
+        item->setData(0, Qt::UserRole, line);
+        item->setForeground(1, palette().color(QPalette::PlaceholderText));
+        items << item;
+    };
+    if (!check.headerProblem.empty()) {
+        note(1, QStringLiteral("工程信息无法读取: ") + QString::fromStdString(check.headerProblem));
+    }
     for (const CheckFinding& finding : check.findings) {
         auto* item = new QTreeWidgetItem(
             {QString::number(finding.lineNumber), fromGbk(std::string(finding.line)),
@@ -418,21 +426,16 @@ void SummaryWindow::runCheck() {
         items << item;
     }
     for (const UncheckedRoom& room : check.unchecked) {
-        auto* item = new QTreeWidgetItem({QString::number(room.lineNumber),
-                                          QStringLiteral("房间 %1 %2 无法校核: %3")
-                                              .arg(fromGbk(room.roomNumber), fromGbk(room.roomType),
-                                                   QString::fromStdString(room.reason))});
-        item->setData(0, Qt::UserRole, room.lineNumber);
-        item->setForeground(1, palette().color(QPalette::PlaceholderText));
-        items << item;
+        note(room.lineNumber, QString::fromStdString(uncheckedText(room)));
     }
     checkList_->addTopLevelItems(items);
-    QString status =
-        check.findings.empty()
-            ? QStringLiteral("校核完成: 每一个数字都与它的输入相符.")
-            : QStringLiteral("校核完成: 发现 %1 处数字与输入不符.").arg(check.findings.size());
-    if (!check.unchecked.empty()) {
-        status += QStringLiteral(" %1 个房间无法校核.").arg(check.unchecked.size());
+    QString status = QStringLiteral("校核完成: ") + QString::fromStdString(checkCountsText(check));
+    if (check.clean()) {
+        status += QStringLiteral(". 每一个数字都与它的输入相符.");
+    } else if (!check.headerProblem.empty()) {
+        status += QStringLiteral(". 工程信息无法读取.");
+    } else {
+        status += u'.';
     }
     checkStatus_->setText(status);
     checkShown_ = true;

@@ -66,5 +66,20 @@ TEST(Gbk, LongTextsConvertWhole) {
     EXPECT_EQ(gbk::toUtf8(bytes), utf8);
 }
 
+// A report saved again by an editor in UTF-8 is told from a GBK one; GBK text is never taken
+// for UTF-8 (its pairs are no UTF-8 sequences), nor is plain ASCII.
+TEST(Gbk, UTF8CopiesAreToldApart) {
+    const std::pair<std::string, bool> cases[] = {
+        {"房间类型:卧室 ℃ ×", true},
+        {gbk::fromUtf8("房间类型:卧室 ℃ ×"), false},
+        {"plain ASCII\r\n", false},
+        {"", false},
+        {"\xE6\x88", false},  // a character cut off at the end
+        {"\xC0\x80", false},  // an overlong form
+        {"\xF0\x9F\x98\x80", true},
+    };
+    for (const auto& [bytes, utf8] : cases) EXPECT_EQ(gbk::looksLikeUtf8(bytes), utf8) << bytes;
+}
+
 }  // namespace
 }  // namespace hestrel

@@ -280,8 +280,8 @@ TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
         {"外墙传热系数", "0,45", "外墙传热系数 只能含数字、“-”和“.”: 0,45"},
         {"外墙传热系数", "", "外墙传热系数 不能为空"},
         {"建筑层数", "3F", "建筑层数 只能含数字、“-”和“.”: 3F"},
-        {"北向附加", "1.5", "北向附加: '1.5' is not a valid integer value"},
-        {"西向附加", "", "西向附加: '' is not a valid integer value"},
+        {"北向附加", "1.5", "北向附加 应为整数百分数, 如 +15: 1.5"},
+        {"西向附加", "", "西向附加 应为整数百分数, 如 +15: "},
         {"工程信息", "😀", "*"},
     };
     const ProjectRecord original = record(ReportMaker::exampleProject());

@@ -127,6 +127,41 @@ TEST(ReportCheck, RoomsThatCannotBeCheckedSayWhy) {
     }
 }
 
+// A report is clean only when every room was checked and every figure agrees; the last line
+// says how many rooms were checked, could not be, and how many figures differ.
+TEST(ReportCheck, OnlyAReportCheckedWholeIsClean) {
+    ReportMaker maker;
+    maker.room({everyday_room::wallLine, everyday_room::airLine});
+    maker.room({everyday_room::wallLine, everyday_room::airLine});
+    const std::string report = maker.text();
+    const size_t secondRoom = report.rfind(std::string(60, '*'));
+    const size_t firstRoom = report.find(std::string(60, '*'));
+    std::string wrongLoad = report;
+    wrongLoad.replace(wrongLoad.rfind(G("房间总负荷:")) + G("房间总负荷:").size(), 1, "9");
+    struct Case {
+        const char* what;
+        std::string text;
+        bool clean;
+        const char* counts;
+    };
+    const Case cases[] = {
+        {"whole", report, true, "已校核 2 个房间,0 个无法校核,0 处不符"},
+        {"cut in the middle of a room", report.substr(0, secondRoom + 150), false,
+         "已校核 1 个房间,1 个无法校核,0 处不符"},
+        {"a line between the header and the first room",
+         report.substr(0, firstRoom) + "x\r\n" + report.substr(firstRoom), false,
+         "已校核 2 个房间,1 个无法校核,0 处不符"},
+        {"a total changed", wrongLoad, false, "已校核 2 个房间,0 个无法校核,1 处不符"},
+        {"no header", report.substr(firstRoom), false, "已校核 2 个房间,0 个无法校核,0 处不符"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ReportCheck check = checked(c.text);
+        EXPECT_EQ(check.clean(), c.clean) << listed(check);
+        EXPECT_EQ(checkCountsText(check), c.counts) << listed(check);
+    }
+}
+
 TEST(ReportCheck, TheReadingThatReproducesTheRoomIsKept) {
     const L& air = everyday_room::airLine;
     const L typedFloor{std::nullopt, "地板", {"3.3", "4.2", "40", "0.7", "1", "0.7"}};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "error_text.h"
@@ -258,6 +259,44 @@ TEST_F(ReportHeader, FactorsReadAfterOneThatFailsKeepTheirValues) {
     EXPECT_EQ(read.fjXi, 7.0f);
     EXPECT_EQ(read.fjDong, 7.0f);
     EXPECT_EQ(readSheet.RoomNo, 5);
+}
+
+TEST(HeaderProblem, AHeaderReadsOnlyAsTheProgramWritesIt) {
+    const std::string example = testData("example_report.txt");
+    const std::string header = example.substr(0, example.find(std::string(60, '*')));
+    auto changed = [&](const char* from, const char* to) {
+        std::string text = header;
+        text.replace(text.find(G(from)), G(from).size(), G(to));
+        return text;
+    };
+    struct Case {
+        std::string header;
+        const char* problem;  // empty: it reads
+    };
+    const Case cases[] = {
+        {header, ""},
+        {G("两行的\r\n工程信息\r\n") + header.substr(header.find("---")), ""},
+        {changed("建筑层高:2.8M", "建筑层高: 2.8 M"), ""},  // edited by hand, still a value line
+        {"", "文件是空的"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 12), "没有工程信息后的分隔线"},
+        {changed("室内外高差:0.9M", "室内外高差:0.9"), "第 5 行应以“M”结束"},
+        {changed("外墙传热系数", "外墙传热"), "第 12 行应以“外墙传热系数:”开头"},
+        {changed("北向附加:1.10", "北向附加:1.1O"), "第 19 行的“北向附加:”后不是数字"},
+        {changed("北向附加:1.10", "北向附加:1e39"), "第 19 行的“北向附加:”后不是数字"},
+        {header.substr(0, header.find(G("外窗"))), "工程信息在第 14 行后中断"},
+        {changed("------------------------------------------------------------\r\n北向",
+                 "北向"),
+         "第 18 行应为分隔线"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem);
+        int lines = 0;
+        const std::optional<std::string> problem = headerProblem(c.header, &lines);
+        EXPECT_EQ(problem.value_or(""), c.problem);
+        if (!problem) {
+            EXPECT_EQ(lines, static_cast<int>(std::count(c.header.begin(), c.header.end(), '\n')));
+        }
+    }
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
+
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -184,14 +187,23 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
         QTest::newRow("written") << QStringList{"--pdf", "%F/in.txt", "%F/out.pdf"} << 0 << "";
-        QTest::newRow("missing report") << QStringList{"--pdf", "%F/none.txt", "%F/out.pdf"} << 2
-                                        << "Cannot open file %F/none.txt.\n";
+        QTest::newRow("missing report")
+            << QStringList{"--pdf", "%F/none.txt", "%F/out.pdf"} << 2
+            << "无法打开文件 %F/none.txt: 没有那个文件或目录\n";
         QTest::newRow("report is a folder")
-            << QStringList{"--pdf", "%F", "%F/out.pdf"} << 2 << "Cannot open file %F.\n";
+            << QStringList{"--pdf", "%F", "%F/out.pdf"} << 2 << "无法打开文件 %F: 是一个目录\n";
+        QTest::newRow("no report") << QStringList{"--pdf", "%F/old.pdf", "%F/out.pdf"} << 2
+                                   << "不是计算书: %F/old.pdf (没有工程信息后的分隔线)\n";
         QTest::newRow("read-only PDF") << QStringList{"--pdf", "%F/in.txt", "%F/old.pdf"} << 2
-                                       << "Cannot create file %F/old.pdf.\n";
-        QTest::newRow("missing folder") << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
-                                        << "Cannot create file %F/none/out.pdf.\n";
+                                       << "无法创建文件 %F/old.pdf: 权限不够\n";
+        QTest::newRow("missing folder")
+            << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
+            << "无法创建文件 %F/none/out.pdf: 没有那个文件或目录\n";
+        QTest::newRow("PDF onto its report") << QStringList{"--pdf", "%F/in.txt", "%F/in.txt"} << 2
+                                             << "输出文件不能是计算书本身: %F/in.txt\n";
+        QTest::newRow("PDF onto a link to its report")
+            << QStringList{"--pdf", "--summary", "%F/in.txt", "%F/link.txt"} << 2
+            << "输出文件不能是计算书本身: %F/link.txt\n";
         QTest::newRow("summary written")
             << QStringList{"--pdf", "--summary", "%F/in.txt", "%F/out.pdf"} << 0 << "";
         QTest::newRow("one file") << QStringList{"--pdf", "%F/in.txt"} << 2
@@ -212,13 +224,14 @@ private slots:
         old.write("old");
         old.close();
         ::chmod(qPrintable(old.fileName()), 0444);
+        QFile::link(report.fileName(), path(QStringLiteral("link.txt")));
 
         // No display, and a window system that would need one: the program picks its own.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("DISPLAY"));
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));  // Qt would note its absence
         QProcess program;
         program.setProcessEnvironment(environment);
         program.start(QStringLiteral(HESTREL_PROGRAM), arguments);
@@ -229,6 +242,7 @@ private slots:
         QVERIFY2(status == 0 ? standardError.isEmpty() : standardError.startsWith(error),
                  qPrintable(standardError));
         QCOMPARE(bytesOf(old.fileName()), QByteArray("old"));
+        QCOMPARE(bytesOf(report.fileName()), QByteArray::fromStdString(testData("example_report.txt")));
         QCOMPARE(QFile::exists(path(QStringLiteral("out.pdf"))), status == 0);
         // The report on one page, or its summary: the table and the charts.
         if (status == 0)
@@ -237,6 +251,30 @@ private slots:
         QFile::setPermissions(old.fileName(), QFile::WriteOwner | QFile::ReadOwner);
         QFile::remove(old.fileName());
         QFile::remove(path(QStringLiteral("out.pdf")));
+        QFile::remove(path(QStringLiteral("link.txt")));
+    }
+
+    // Ctrl+C or a termination request while the PDF is being written leaves neither the PDF
+    // nor its temporary file.
+    void pdfStoppedLeavesNothing() {
+        QFile report(path(QStringLiteral("big.txt")));
+        QVERIFY(report.open(QIODevice::WriteOnly));
+        report.write(QByteArray::fromStdString(bench::generatedReport(20'000)));
+        report.close();
+        for (int signal : {SIGTERM, SIGINT}) {
+            QProcess program;
+            program.start(QStringLiteral(HESTREL_PROGRAM),
+                          {QStringLiteral("--pdf"), report.fileName(), path(QStringLiteral("big.pdf"))});
+            QVERIFY(program.waitForStarted());
+            const QDir dir(folder.path());
+            const QStringList temporary{QStringLiteral(".hestrel-save-*")};
+            QTRY_VERIFY_WITH_TIMEOUT(!dir.entryList(temporary, QDir::Hidden | QDir::Files).isEmpty(), 20000);
+            ::kill(static_cast<pid_t>(program.processId()), signal);
+            QVERIFY(program.waitForFinished(20000));
+            QCOMPARE(program.exitStatus(), QProcess::CrashExit);
+            QVERIFY(dir.entryList(temporary, QDir::Hidden | QDir::Files).isEmpty());
+            QVERIFY(!QFile::exists(path(QStringLiteral("big.pdf"))));
+        }
     }
 };
 

@@ -28,16 +28,14 @@ void writePdf(PageSource& source, const QPageLayout& layout, const QString& path
     });
 }
 
-void writeReportPdf(const QString& reportPath, const QString& pdfPath) {
-    const std::string report = readReportFile(localPath(reportPath));
+void writeReportPdf(const std::string& report, const QString& reportPath, const QString& pdfPath) {
     ReportPageSource source(report, reportPath);
     writePdf(source, defaultPageLayout(), pdfPath, QFileInfo(reportPath).fileName());
 }
 
-void writeSummaryPdf(const QString& reportPath, const QString& pdfPath) {
-    TextDoc report;
-    report.load(readReportFile(localPath(reportPath)));
-    SummaryPageSource source = summaryPages(report.text(), reportPath);
+void writeSummaryPdf(const std::string& report, const QString& reportPath,
+                     const QString& pdfPath) {
+    SummaryPageSource source = summaryPages(report, reportPath);
     writePdf(source, defaultPageLayout(), pdfPath, QFileInfo(reportPath).fileName());
 }
 

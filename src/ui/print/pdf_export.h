@@ -2,6 +2,7 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <string>
 
 namespace hestrel::ui {
 
@@ -13,10 +14,11 @@ class PageSource;
 void writePdf(PageSource& source, const QPageLayout& layout, const QString& path,
               const QString& title);
 
-// The PDF of a report file on A4 with margins of 20 mm, as the command line makes it. Throws
-// "Cannot open file <report>" as well.
-void writeReportPdf(const QString& reportPath, const QString& pdfPath);
-// The PDF of the summary of a report file, the same way.
-void writeSummaryPdf(const QString& reportPath, const QString& pdfPath);
+// The PDF of a report (its text as read from `reportPath`) on A4 with margins of 20 mm, as the
+// command line makes it.
+void writeReportPdf(const std::string& report, const QString& reportPath, const QString& pdfPath);
+// The PDF of the summary of a report, the same way.
+void writeSummaryPdf(const std::string& report, const QString& reportPath,
+                     const QString& pdfPath);
 
 }  // namespace hestrel::ui

@@ -1,14 +1,34 @@
 #include "report_page_source.h"
 
 #include <QFileInfo>
+#include <algorithm>
 
 #include "text_bridge.h"
 
 namespace hestrel::ui {
 
+namespace {
+
+// The page header shows one line of the description, never more than a page is wide: the
+// description's first line cut once here, at a whole character, so that a long one costs
+// nothing per page.
+constexpr size_t kLongestTitle = 160;
+
+std::string titleBytes(const std::string& report) {
+    const size_t lineEnd = std::min(report.find_first_of("\r\n"), report.size());
+    size_t end = 0;
+    while (end < lineEnd && end < kLongestTitle) {
+        const auto byte = static_cast<unsigned char>(report[end]);
+        end += byte >= 0x81 && byte <= 0xFE && end + 1 < lineEnd ? 2 : 1;
+    }
+    return report.substr(0, std::min(end, lineEnd));
+}
+
+}  // namespace
+
 PageHeading reportHeading(const std::string& report, const QString& path) {
     PageHeading heading;
-    heading.title = fromGbk(report.substr(0, report.find('\n'))).remove(u'\r');
+    heading.title = fromGbk(titleBytes(report));
     heading.document = path.isEmpty() ? QStringLiteral("未保存") : QFileInfo(path).fileName();
     return heading;
 }
