@@ -94,14 +94,8 @@ void CompareWindow::swapSides() {
 }
 
 void CompareWindow::exportCsv() {
-    if (!csvDialog_) {
-        csvDialog_ =
-            makeFileDialog(this, QStringLiteral("MyCompareCsvDlg"), QStringLiteral("导出对比CSV"),
-                           QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
-    }
-    const QString path = prompts_.chooseFile(*csvDialog_);
-    if (path.isEmpty()) return;
-    prompts_.run(this, [&] { writeReportFile(localPath(path), comparisonCsv(comparison_)); });
+    ui::exportCsv(this, prompts_, csvDialog_, QStringLiteral("MyCompareCsvDlg"),
+                  QStringLiteral("导出对比CSV"), [this] { return comparisonCsv(comparison_); });
 }
 
 void CompareWindow::keyPressEvent(QKeyEvent* event) {

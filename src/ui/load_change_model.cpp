@@ -89,20 +89,12 @@ QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString&
     auto* table = new QTableView(parent);
     nameControl(table, name, accessibleName);
     table->setModel(sorted);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setAlternatingRowColors(true);
-    table->verticalHeader()->hide();
-    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
-    QHeaderView* header = table->horizontalHeader();
+    resultsTable(table);
     for (int column = 0; column < LoadChangeModel::kColumnCount; ++column) {
-        header->resizeSection(column, column == LoadChangeModel::Remark ? 110 : 86);
+        table->horizontalHeader()->resizeSection(column,
+                                                 column == LoadChangeModel::Remark ? 110 : 86);
     }
-    header->setStretchLastSection(true);
     table->setColumnHidden(LoadChangeModel::Remark, !remarks);
-    // The rows' own order until the user sorts by a column.
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    table->setSortingEnabled(true);
     return table;
 }
 

@@ -80,17 +80,8 @@ RecomputeDialog::RecomputeDialog(QWidget* owner, const ProjectChange& change)
     tabs->addTab(switchUnknownPage(change),
                  QStringLiteral("楼层开关不明 (%1)").arg(change.switchUnknown.size()));
 
-    auto* apply = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("应用"),
-                             QStringLiteral(":/icons/tick.svg"), QRect());
-    auto* cancel = flatButton(this, QStringLiteral("CancleSbtn"), QStringLiteral("取消"),
-                              QStringLiteral(":/icons/cross.svg"), QRect());
-    for (QToolButton* answer : {apply, cancel}) answer->setFixedSize(75, 22);
-    connect(apply, &QToolButton::clicked, this, &QDialog::accept);
-    connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
-    auto* answers = new QHBoxLayout;
-    answers->addWidget(note(QStringLiteral("应用后可以用 Ctrl+Z 撤销.")), 1);
-    answers->addWidget(apply);
-    answers->addWidget(cancel);
+    QHBoxLayout* answers = answerButtons(this, QStringLiteral("应用"),
+                                         note(QStringLiteral("应用后可以用 Ctrl+Z 撤销.")));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(parameters);

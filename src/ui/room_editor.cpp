@@ -15,10 +15,10 @@
 #include "document_view.h"
 #include "element_kinds.h"
 #include "numeric_input.h"
+#include "project_record.h"
 #include "prompts.h"
 #include "room_corrections.h"
 #include "text_bridge.h"
-#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -133,7 +133,8 @@ void RoomEditor::buildHeader() {
     makeNumberField(
         number_, number_, [this] { prompts_.message(this, QStringLiteral("请输入数字!")); },
         [this] { focusNextChild(); });
-    indoor_ = new ListField(this, QStringLiteral("EditIndoorCmb"), listEntries(kIndoorTemperatures));
+    indoor_ =
+        new ListField(this, QStringLiteral("EditIndoorCmb"), listEntries(kIndoorTemperatures));
     indoor_->setAccessibleName(QStringLiteral("室内计算温度"));
     connect(indoor_, &QComboBox::currentTextChanged, this, &RoomEditor::updatePreview);
     storeys_ = new QCheckBox(QStringLiteral("考虑楼层"), this);
@@ -208,14 +209,6 @@ void RoomEditor::buildButtons() {
     preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
     preview_->setFocusPolicy(Qt::ClickFocus);
 
-    auto* ok = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("确定"),
-                          QStringLiteral(":/icons/tick.svg"), QRect());
-    auto* cancel = flatButton(this, QStringLiteral("CancleSbtn"), QStringLiteral("取消"),
-                              QStringLiteral(":/icons/cross.svg"), QRect());
-    for (QToolButton* answer : {ok, cancel}) answer->setFixedSize(75, 22);
-    connect(ok, &QToolButton::clicked, this, &RoomEditor::accept);
-    connect(cancel, &QToolButton::clicked, this, &RoomEditor::reject);
-
     auto* header = new QHBoxLayout;
     const std::pair<const char*, QWidget*> fields[] = {
         {"房间类型:", type_}, {"房间编号:", number_}, {"室内计算温度:", indoor_}};
@@ -229,10 +222,7 @@ void RoomEditor::buildButtons() {
     edits->addWidget(addKind_);
     for (QToolButton* made : {add, remove, up, down}) edits->addWidget(made);
     edits->addStretch();
-    auto* answers = new QHBoxLayout;
-    answers->addStretch();
-    answers->addWidget(ok);
-    answers->addWidget(cancel);
+    QHBoxLayout* answers = answerButtons(this, QStringLiteral("确定"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "numeric_input.h"
+#include "project_record.h"
 #include "prompts.h"
 #include "text_bridge.h"
-#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -153,11 +153,10 @@ QWidget* SettingsDialog::buildProjectPage() {
 }
 
 QWidget* SettingsDialog::buildClimatePage() {
-    return page(
-        {group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
-               {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
-                {"nWenDu", "室内计算温度(摄氏度):", listEntries(kIndoorTemperatures)},
-                {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}})});
+    return page({group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
+                       {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
+                        {"nWenDu", "室内计算温度(摄氏度):", listEntries(kIndoorTemperatures)},
+                        {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}})});
 }
 
 QWidget* SettingsDialog::buildCoefficientsPage() {

@@ -51,9 +51,14 @@ struct Plot {
 
 // The load axis on the left of `area`, in round steps up to `highest` or a little more, with
 // light lines across and the unit W over it; `below` is the height kept under the plot for
-// the labels of the bars. None when the area is too small.
+// the labels of the bars. None when there is no load to show (which it says) or the area is too
+// small.
 std::optional<Plot> drawLoadAxis(QPainter& painter, const QRectF& area, double highest,
                                  double below) {
+    if (highest <= 0) {
+        painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
+        return std::nullopt;
+    }
     const QFontMetricsF metrics(painter.font(), painter.device());
     const double line = metrics.height() * 1.3;
     const double step = axisStep(highest, 5);
@@ -161,11 +166,6 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
         for (Extended value : bar.components) stacked += shown(value);
         top = std::max(top, stacked);
     }
-    if (chart.bars.empty() || top <= 0) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
-        painter.restore();
-        return;
-    }
     const std::optional<Plot> axis = drawLoadAxis(painter, area, top, line * 1.5);
     if (!axis) {
         painter.restore();
@@ -210,11 +210,6 @@ void paintComponentComparison(QPainter& painter, const QRectF& area,
     double top = 0;
     for (size_t i = 0; i < kComponentCount; ++i) {
         top = std::max({top, shown(before[i]), shown(after[i])});
-    }
-    if (top <= 0) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
-        painter.restore();
-        return;
     }
     const std::optional<Plot> axis = drawLoadAxis(painter, area, top, line * 2.2);
     if (!axis) {

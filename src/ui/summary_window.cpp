@@ -241,12 +241,8 @@ QWidget* SummaryWindow::buildRoomsPage() {
     nameControl(grid_, QStringLiteral("SummaryGrid"), QStringLiteral("房间汇总表"));
     grid_->setModel(sorted_);
     grid_->setItemDelegate(new PlainCellDelegate(grid_));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    resultsTable(grid_);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     // Widths from the column titles, not from every row: a table of thousands of rooms opens
     // at once.
     QHeaderView* header = grid_->horizontalHeader();
@@ -256,10 +252,6 @@ QWidget* SummaryWindow::buildRoomsPage() {
         header->resizeSection(column,
                               std::max(48, grid_->fontMetrics().horizontalAdvance(title) + 14));
     }
-    header->setStretchLastSection(true);
-    // Report order until the user sorts by a column.
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    grid_->setSortingEnabled(true);
     connect(grid_, &QTableView::activated, this, [this](const QModelIndex& index) {
         const int row = sorted_->mapToSource(index).row();
         const int line = model_->rooms()[static_cast<size_t>(row)].headerLine;
@@ -358,20 +350,10 @@ void SummaryWindow::showCharts() {
     chartsCurrent_ = true;
 }
 
-QFileDialog& SummaryWindow::csvDialog() {
-    if (csvDialog_) return *csvDialog_;
-    csvDialog_ = makeFileDialog(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
-                                QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
-    return *csvDialog_;
-}
-
 void SummaryWindow::exportCsv() {
     model_->follow();
-    const QString path = prompts_.chooseFile(csvDialog());
-    if (path.isEmpty()) return;
-    prompts_.run(this, [&] {
-        writeReportFile(localPath(path), summaryCsv(model_->rooms(), model_->building()));
-    });
+    ui::exportCsv(this, prompts_, csvDialog_, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
+                  [this] { return summaryCsv(model_->rooms(), model_->building()); });
 }
 
 void SummaryWindow::compareWithReport() {

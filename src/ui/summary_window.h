@@ -64,7 +64,6 @@ private:
     void checkOutdated();
     // The block of the room selected in the table, if a room is selected.
     std::optional<RoomBlock> selectedRoom() const;
-    QFileDialog& csvDialog();
     QWidget* buildPrintButton();
     // The summary's pages as they stand now: the figures, the table, the charts.
     std::unique_ptr<PageSource> pages();

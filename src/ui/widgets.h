@@ -1,17 +1,18 @@
 #pragma once
 
-#include <QStringList>
-#include <array>
-
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <array>
 
 class QDialog;
+class QHBoxLayout;
 class QFileDialog;
 class QIcon;
 class QLabel;
 class QPushButton;
+class QTableView;
 class QToolButton;
 class QWidget;
 
@@ -28,6 +29,14 @@ const QIcon& picture(const QString& path);
 // so Enter, Space and the arrows keep going to the fields (and to the game).
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place);
+
+// A dialog's row of answers: `before` (a note, or nothing) on the left, then OKSbtn captioned
+// `ok` and CancleSbtn 取消, which accept and reject the dialog.
+QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before = nullptr);
+
+// A read-only table of rows chosen whole, of one row height, in the model's order until the
+// user sorts by a column.
+void resultsTable(QTableView* table);
 
 // A button of a window of results (the summary, a comparison): Enter does not press it.
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption);

@@ -148,24 +148,11 @@ inline void computeLoadTestRoom(Calculation& calculation, int room) {
 }
 
 inline ProjectEntries loadTestProject() {
-    return {gbk::fromUtf8("负荷测试 2000 间"),
-            "6",
-            "2.8",
-            "0.9",
-            "1.56",
-            "2.01",
-            "5.00",
-            "3.26",
-            "0.70",
-            "0.70",
-            "-22",
-            "18",
-            "+10",
-            "-10",
-            "0",
-            "+5",
-            "3",
-            "1.407"};
+    ProjectEntries project = ReportMaker::exampleProject("6", "负荷测试 2000 间");
+    project[10] = "-22";
+    project[15] = "+5";
+    project[17] = "1.407";
+    return project;
 }
 
 // The 2,000-room report of the load test.
