@@ -172,6 +172,13 @@ private slots:
         QCOMPARE(calculation->JZCS.wMiDu, std::string("1.353"));
     }
 
+    void onlyAReportWhoseHeaderReadsCanChangeItsProject() {
+        open("第一行\r\n第二行\r\n", "notes.txt");
+        QVERIFY(!enabled(window.get(), "ProjectTbtn"));
+        open(twoRooms(ReportMaker::exampleProject()));
+        QVERIFY(enabled(window.get(), "ProjectTbtn"));
+    }
+
     void cancelLeavesEverythingAsItWas() {
         const std::string original = twoRooms(ReportMaker::exampleProject());
         open(original);
