@@ -12,9 +12,9 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$hestrel" "$@"; }
 
 expected=$(printf '\xef\xbb\xbf%s\r\n%s\r\n%s\r\n' \
-  '房间编号,房间类型,室内计算温度,面积(m2),一层/底层(W),中间层(W),二层/顶层(W),房间总负荷(W),计入层数,全楼负荷(W),热指标(W/m2),外墙(W),内墙(W),外门(W),外窗(W),地板(W),屋顶(W),冷风(W),其它(W)' \
-  '1,卧室,18,9.90,,,,522,1,522,53,428,0,0,0,0,0,94,0' \
-  '合计,,,,0,0,0,522,,522,53,428,0,0,0,0,0,94,0' | od -An -tx1)
+  '房间编号,房间类型,室内计算温度,面积(m2),一层/底层(W),中间层(W),二层/顶层(W),房间总负荷(W),计入层数,全楼负荷(W),热指标(W/m2),外墙(W),内墙(W),外门(W),外窗(W),地板(W),屋顶(W),冷风(W),其它(W),说明' \
+  '1,卧室,18,9.90,,,,522,1,522,53,428,0,0,0,0,0,94,0,' \
+  '合计,,,9.90,0,0,0,522,,522,53,428,0,0,0,0,0,94,0,' | od -An -tx1)
 actual=$(run --summary "$data/example_report.txt" | od -An -tx1)
 [ "$actual" = "$expected" ] || fail "--summary gives other bytes"
 

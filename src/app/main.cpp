@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QLibraryInfo>
+#include <QTimer>
 #include <QTranslator>
 #include <cstdio>
 
@@ -57,8 +58,11 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
                      Qt::QueuedConnection);
 
     windows.main.show();
-    windows.main.offerRecovery();
-    if (!files.isEmpty()) windows.main.OpenProject(files.constFirst());
+    // Once the window stands on the screen, so that the questions stand over it.
+    QTimer::singleShot(0, &windows.main, [&] {
+        windows.main.offerRecovery();
+        if (!files.isEmpty()) windows.main.OpenProject(files.constFirst());
+    });
     return application.exec();
 }
 

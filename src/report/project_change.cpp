@@ -141,7 +141,8 @@ public:
         change.buildingAfter = totalAfter_.buildingLoad;
         if (lines == 0 && old.buildingLoad == now.buildingLoad) return;
         change.changedRooms.push_back({now.roomNumber, now.roomType, old.buildingLoad,
-                                       now.buildingLoad, LoadChange::Side::Both});
+                                       now.buildingLoad, LoadChange::Side::Both,
+                                       now.counted() ? old.uncounted : now.uncounted});
     }
 
 private:

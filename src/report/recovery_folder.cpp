@@ -1,6 +1,5 @@
 #include "recovery_folder.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -72,10 +71,10 @@ std::string runName() {
 
 std::vector<std::string> namesIn(const std::string& folder) {
     std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.c_str());
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) names.emplace_back(entry->d_name);
-    ::closedir(dir);
+    std::error_code unreadable;  // no folder yet: no names
+    for (const auto& entry : std::filesystem::directory_iterator(folder, unreadable)) {
+        names.push_back(entry.path().filename().string());
+    }
     return names;
 }
 
@@ -171,7 +170,7 @@ void RecoveryCopy::writeInBackground() {
                 report += work.report;
             }
             try {
-                writeReportFile(copyPath(run_), recoveryFile(work.state, report));
+                writePrivateFile(copyPath(run_), recoveryFile(work.state, report));
             } catch (const Error&) {
                 // A full disk: the copy stays as it was and the next change tries again.
             }
@@ -205,6 +204,15 @@ std::string LeftCopy::bytes() const {
     return readReportFile(copyPath(run_));
 }
 
+std::string LeftCopy::keepAsDamaged() {
+    std::string kept = copyPath(run_) + ".damaged";
+    ::rename(copyPath(run_).c_str(), kept.c_str());
+    ::unlink(lockPath(run_).c_str());
+    ::close(lock_);
+    lock_ = -1;
+    return kept;
+}
+
 void LeftCopy::discard() {
     ::unlink(copyPath(run_).c_str());
     ::unlink(lockPath(run_).c_str());
@@ -213,6 +221,7 @@ void LeftCopy::discard() {
 }
 
 std::vector<LeftCopy> claimLeftCopies(const std::string& folder) {
+    removeLeftTemporaryFiles(folder);
     std::vector<LeftCopy> copies;
     for (const std::string& name : namesIn(folder)) {
         const bool copy = name.ends_with(kCopySuffix);

@@ -79,6 +79,9 @@ public:
     std::string bytes() const;
     // Removes it for good, restored or refused.
     void discard();
+    // A copy that cannot be restored is never thrown away: it is renamed with ".damaged", out of
+    // the way of later starts, and this gives its new path.
+    std::string keepAsDamaged();
 
 private:
     std::string run_;

@@ -188,7 +188,16 @@ std::string recoveryFile(std::string_view encodedState, std::string_view report)
 }
 
 WorkingState readRecoveryFile(std::string_view bytes, std::string& report) {
-    if (!bytes.starts_with(kFirstLine)) throw damaged();
+    if (!bytes.starts_with(kFirstLine)) {
+        // A whole first line of another version: written by a newer Hestrel.
+        constexpr std::string_view kAnyVersion = "Hestrel recovery ";
+        const size_t lineEnd = bytes.find('\n');
+        if (bytes.starts_with(kAnyVersion) && lineEnd != std::string_view::npos &&
+            lineEnd > kAnyVersion.size()) {
+            throw Error("恢复文件来自较新版本的 Hestrel,无法恢复!");
+        }
+        throw damaged();
+    }
     FieldReader reader(bytes.substr(kFirstLine.size()));
     WorkingState state;
     visit(reader, state);

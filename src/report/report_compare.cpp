@@ -23,21 +23,40 @@ LoadChange change(const RoomSummary* before, const RoomSummary* after) {
     if (after) row.after = after->buildingLoad;
     row.side = !before ? LoadChange::Side::OnlyAfter
                        : (!after ? LoadChange::Side::OnlyBefore : LoadChange::Side::Both);
+    for (const RoomSummary* room : {after, before}) {
+        if (room && row.uncounted.empty()) row.uncounted = room->uncounted;
+    }
     return row;
 }
 
-std::string remark(const LoadChange& row) {
-    if (row.side != LoadChange::Side::Both) return sideText(row.side);
-    return row.before && row.after ? std::string() : std::string("未计算");
+const char* sideText(LoadChange::Side side) {
+    switch (side) {
+        case LoadChange::Side::OnlyBefore:
+            return "仅在原计算书";
+        case LoadChange::Side::OnlyAfter:
+            return "仅在新计算书";
+        case LoadChange::Side::Both:
+            break;
+    }
+    return "";
 }
 
 std::string csvRow(const std::string& number, const std::string& type, const LoadChange& row) {
-    return csvText(number) + ',' + csvText(type) + ',' + csvNumber(row.before, 0) + ',' +
-           csvNumber(row.after, 0) + ',' + csvNumber(row.difference(), 0) + ',' +
-           csvNumber(row.percent(), 1) + ',' + csvText(remark(row)) + "\r\n";
+    auto figure = [](const std::optional<Extended>& value, int decimals) {
+        return shownNumber(value, decimals, CellStyle::Csv);
+    };
+    return csvText(number) + ',' + csvText(type) + ',' + figure(row.before, 0) + ',' +
+           figure(row.after, 0) + ',' + figure(row.difference(), 0) + ',' +
+           figure(row.percent(), 1) + ',' + csvText(remarkText(row)) + "\r\n";
 }
 
 }  // namespace
+
+std::string remarkText(const LoadChange& row) {
+    if (row.side != LoadChange::Side::Both) return sideText(row.side);
+    if (row.before && row.after) return {};
+    return row.uncounted.empty() ? "未计算" : "未计算: " + row.uncounted;
+}
 
 std::optional<Extended> LoadChange::difference() const {
     if (!before || !after) return std::nullopt;
@@ -60,18 +79,6 @@ std::string buildingChangeText(Extended before, Extended after) {
         text += " (" + formatExact(*percent, 1, true) + "%)";
     }
     return text;
-}
-
-const char* sideText(LoadChange::Side side) {
-    switch (side) {
-        case LoadChange::Side::OnlyBefore:
-            return "仅在原计算书";
-        case LoadChange::Side::OnlyAfter:
-            return "仅在新计算书";
-        case LoadChange::Side::Both:
-            break;
-    }
-    return "";
 }
 
 ReportComparison compareReports(const std::vector<RoomSummary>& before,

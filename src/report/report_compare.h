@@ -19,6 +19,7 @@ struct LoadChange {
     std::optional<Extended> before;
     std::optional<Extended> after;
     Side side = Side::Both;
+    std::string uncounted;  // why a load is missing, as the summary says it (UTF-8)
 
     // New less old, when both are known.
     std::optional<Extended> difference() const;
@@ -29,8 +30,8 @@ struct LoadChange {
 // "全楼热负荷: 原 1,234 W, 新 1,000 W, 差值 -234 W (-19.0%)" (UTF-8).
 std::string buildingChangeText(Extended before, Extended after);
 
-// "仅在原计算书", "仅在新计算书", or nothing for a room in both (UTF-8).
-const char* sideText(LoadChange::Side side);
+// The row's 说明 (UTF-8): 仅在原计算书, 仅在新计算书, 未计算 with why, or nothing.
+std::string remarkText(const LoadChange& row);
 
 struct ReportComparison {
     std::vector<LoadChange> rooms;

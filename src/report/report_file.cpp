@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 #include "error.h"
 #include "gbk.h"
@@ -287,7 +288,8 @@ namespace {
 
 // Replaces the file at `path` by what `write` writes into the temporary file; returns what the
 // new file is on disk.
-struct stat replaceWith(const std::string& path, const std::function<bool(int fd)>& write) {
+struct stat replaceWith(const std::string& path, const std::function<bool(int fd)>& write,
+                        std::optional<mode_t> mode = std::nullopt) {
     const std::string target = followLinks(path);
     struct stat old;
     const bool exists = ::stat(target.c_str(), &old) == 0;
@@ -305,7 +307,7 @@ struct stat replaceWith(const std::string& path, const std::function<bool(int fd
     if (!temporary.created()) throw cannotCreate(path);
     // Permission bits and owner as the old file had them; a folder that keeps no owner or
     // permission bits (a memory stick) refuses this, which changes nothing for the user.
-    ::fchmod(temporary.fd(), exists ? old.st_mode & 07777 : newFileMode());
+    ::fchmod(temporary.fd(), mode ? *mode : exists ? old.st_mode & 07777 : newFileMode());
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         [[maybe_unused]] int ignored = ::fchown(temporary.fd(), old.st_uid, old.st_gid);
     }
@@ -324,6 +326,10 @@ struct stat replaceWith(const std::string& path, const std::function<bool(int fd
 void writeReportFile(const std::string& path, std::string_view bytes, FileIdentity* identity) {
     const struct stat written = replaceWith(path, [bytes](int fd) { return writeAll(fd, bytes); });
     if (identity) *identity = identityOf(written, bytes);
+}
+
+void writePrivateFile(const std::string& path, std::string_view bytes) {
+    replaceWith(path, [bytes](int fd) { return writeAll(fd, bytes); }, mode_t{0600});
 }
 
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
@@ -370,7 +376,7 @@ bool changedOnDisk(const std::string& path, const FileIdentity& known) {
     struct stat info;
     if (::stat(path.c_str(), &info) != 0) return errno != ENOENT;
     if (static_cast<std::uint64_t>(info.st_size) != known.size) return true;
-    if (modifiedNs(info) == known.modifiedNs) return false;
+    // The same size and time do not prove the same bytes: only the content tells.
     try {
         return contentHash(readReportFile(path)) != known.hash;
     } catch (const Error&) {

@@ -46,6 +46,10 @@ std::string systemReason(int error);
 void writeReportFile(const std::string& path, std::string_view bytes,
                      FileIdentity* identity = nullptr);
 
+// The same safe replacement for a file only its owner may read (a recovery copy, which holds
+// a report): the new file has mode 0600 whatever was there.
+void writePrivateFile(const std::string& path, std::string_view bytes);
+
 // The same safe replacement for a file that is written piece by piece (a PDF): `write` gets the
 // open temporary file and returns false when a write failed, which throws "Stream write error".
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);

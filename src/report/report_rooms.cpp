@@ -1,6 +1,7 @@
 #include "report_rooms.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -200,8 +201,9 @@ std::optional<Extended> readPrintedWhole(std::string_view text) {
             return std::nullopt;
         }
     }
-    // A load that rounds to zero prints as "0", never "-0".
-    if (negative && value == 0) return std::nullopt;
+    // A load that rounds to zero prints as "0", never "-0"; one beyond the extended range was
+    // never printed by a calculation.
+    if ((negative && value == 0) || !std::isfinite(value)) return std::nullopt;
     return negative ? -value : value;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,7 +22,8 @@ Component componentOf(const ElementLineReading& line);
 
 struct RoomSummary {
     size_t block = 0;               // the room's block, by its position in the report
-    int headerLine = 0;             // line number of its room header line, 0 when it has none
+    int headerLine = 0;             // the line a double click shows: the room header line, or
+                                    // the first line of a block that holds no room
     std::string roomNumber;         // GBK, as written
     std::string roomType;           // GBK
     std::string indoorTemperature;  // GBK
@@ -35,7 +37,11 @@ struct RoomSummary {
     std::optional<Extended> buildingLoad;
     std::optional<Extended> heatIndex;  // W/m² over all the storeys it counts for
     std::array<Extended, kComponentCount> components{};
+    // Why the room is left out of the building's figures (未计算), in UTF-8; empty when it
+    // counts. Nothing is left out without a reason.
+    std::string uncounted;
 
+    bool counted() const { return uncounted.empty(); }
     Extended enteredLoad() const;  // the printed loads of its element lines, one storey
 };
 
@@ -43,15 +49,19 @@ struct RoomSummary {
 // the text is no number.
 std::optional<Extended> summaryStoreyCount(const std::string& jzCengShu);
 
+// Whether a block is a row of the summary: a room, or lines that belong to none (which are
+// shown, not dropped).
+bool isSummaryRow(const RoomReading& room);
 RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> storeyCount);
 
+// The building's figures over the rooms that count; the others are counted apart.
 struct BuildingTotals {
     Extended area = 0;
     Extended firstOrBottom = 0;
     Extended middle = 0;
     Extended secondOrTop = 0;
     Extended whole = 0;
-    int storeys = 0;
+    std::int64_t storeys = 0;
     Extended buildingLoad = 0;          // the sum of the rooms' whole-building loads
     std::optional<Extended> heatIndex;  // over the rooms with an area
     std::array<Extended, kComponentCount> components{};
@@ -59,6 +69,7 @@ struct BuildingTotals {
     // times the storeys they count for.
     Extended indexedLoad = 0;
     Extended indexedArea = 0;
+    size_t uncounted = 0;  // rooms left out (未计算)
 
     Extended enteredLoad() const;
     // Adds a room to the sums, as a room appended to the report is.
@@ -66,11 +77,47 @@ struct BuildingTotals {
 };
 BuildingTotals sumBuilding(const std::vector<RoomSummary>& rooms);
 
-// Every room of a report that has a room, in report order.
+// "(另有 2 个房间未计算)" after the building's figures, or nothing when every room counts
+// (UTF-8).
+std::string uncountedNote(const BuildingTotals& building);
+
+// Every row of a report's summary, in report order.
 std::vector<RoomSummary> summarizeReport(const ReportReading& report);
 
+// The rooms table's columns: the one list that the window's table, the printed pages and the
+// CSV follow.
+enum class SummaryColumn {
+    Number,
+    Type,
+    Indoor,
+    Area,
+    FirstOrBottom,
+    Middle,
+    SecondOrTop,
+    Whole,
+    Storeys,
+    BuildingLoad,
+    HeatIndex
+};
+inline constexpr size_t kSummaryColumnCount = 11;
+struct SummaryColumnSpec {
+    const char* heading;                     // in the window
+    const char* csvHeading;                  // in the CSV (plain ASCII units)
+    std::array<const char*, 2> printHeading;  // on paper, on two lines
+    bool number;                             // right-aligned
+};
+const std::array<SummaryColumnSpec, kSummaryColumnCount>& summaryColumns();
+
+// How a cell is written: for reading (thousands set apart, 未计算 where a room is left out) or
+// for a spreadsheet (plain numbers, an empty cell).
+enum class CellStyle { Shown, Csv };
+// A room's cell and the sums' cell (合计) in a column, in UTF-8.
+std::string roomCell(const RoomSummary& room, SummaryColumn column, CellStyle style);
+std::string totalCell(const BuildingTotals& building, SummaryColumn column, CellStyle style);
+
 // What the charts draw: the entered loads by component, and the rooms with the largest entered
-// load, largest first, each split by component, the rest of the rooms summed in one bar.
+// load, largest first, each split by component; the rest of the rooms are summed apart, as a
+// note under the bars rather than a bar on their scale. Only the rooms that count.
 struct ChartBar {
     std::string label;  // GBK: the room number
     std::array<Extended, kComponentCount> components{};
@@ -78,18 +125,21 @@ struct ChartBar {
 struct ChartData {
     std::array<Extended, kComponentCount> components{};
     std::vector<ChartBar> bars;
-    bool rest = false;  // the last bar holds the rest of the rooms (其余)
+    size_t restRooms = 0;  // the rooms not drawn
+    Extended restLoad = 0;
 };
 ChartData chartData(const std::vector<RoomSummary>& rooms, size_t largest = 30);
+// "其余 1,970 间,共 5,312,345 W,占 26.6%" (UTF-8); empty when every room has its bar.
+std::string chartRestText(const ChartData& chart);
 
 // The rooms table as a spreadsheet reads it: UTF-8 with a byte-order mark, comma-separated with
 // quotes where a text needs them, "." decimals, no thousands separator, CR LF line ends, a
-// header row, a row per room and the row 合计.
+// header row, a row per room with why it is left out in its last column (说明), and the row 合计.
 std::string summaryCsv(const std::vector<RoomSummary>& rooms, const BuildingTotals& building);
 
-// A field of such a CSV: a text (UTF-8) quoted where it needs it, a number with `decimals`
-// decimals and no thousands separator (nothing when there is none).
+// A text field of such a CSV (UTF-8), quoted where it needs it.
 std::string csvText(std::string_view utf8);
-std::string csvNumber(const std::optional<Extended>& value, int decimals);
+// A number with `decimals` decimals in the cell's style; nothing when there is none.
+std::string shownNumber(const std::optional<Extended>& value, int decimals, CellStyle style);
 
 }  // namespace hestrel

@@ -44,9 +44,9 @@ CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
 
     auto* tabs = new QTabWidget(this);
     nameControl(tabs, QStringLiteral("CompareTabs"), QStringLiteral("对比页"));
-    tabs->addTab(loadChangeTable(this, QStringLiteral("CompareGrid"), QStringLiteral("房间对比"),
-                                 model_, true),
-                 QStringLiteral("房间"));
+    tabs->addTab(
+        loadChangeTable(this, QStringLiteral("CompareGrid"), QStringLiteral("房间对比"), model_),
+        QStringLiteral("房间"));
     chart_ = new ComparisonChart(tabs);
     tabs->addTab(chart_, QStringLiteral("图表"));
 
@@ -69,7 +69,9 @@ CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
 }
 
 void CompareWindow::compare(std::vector<RoomSummary> before, const QString& beforeName,
-                            std::vector<RoomSummary> after, const QString& afterName) {
+                            std::vector<RoomSummary> after, const QString& afterName,
+                            const QStringList& reports) {
+    reports_ = reports;
     before_ = std::move(before);
     after_ = std::move(after);
     beforeName_ = beforeName;
@@ -94,8 +96,19 @@ void CompareWindow::swapSides() {
 }
 
 void CompareWindow::exportCsv() {
-    ui::exportCsv(this, prompts_, csvDialog_, QStringLiteral("MyCompareCsvDlg"),
-                  QStringLiteral("导出对比CSV"), [this] { return comparisonCsv(comparison_); });
+    if (!csvDialog_) {
+        csvDialog_ =
+            makeFileDialog(this, QStringLiteral("MyCompareCsvDlg"), QStringLiteral("导出对比CSV"),
+                           QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
+    }
+    const QString path = prompts_.chooseFile(*csvDialog_);
+    if (path.isEmpty()) return;
+    prompts_.run(this, [&] {
+        for (const QString& report : reports_) {
+            refuseOutputOverInput(localPath(report), localPath(path));
+        }
+        writeReportFile(localPath(path), comparisonCsv(comparison_));
+    });
 }
 
 void CompareWindow::keyPressEvent(QKeyEvent* event) {

@@ -24,9 +24,10 @@ public:
     CompareWindow(QWidget* owner, Prompts& prompts);
 
     // Compares the rooms of an older report with those of a newer one, each named as the user
-    // knows it.
+    // knows it; the CSV never takes the place of one of `reports` (their files).
     void compare(std::vector<RoomSummary> before, const QString& beforeName,
-                 std::vector<RoomSummary> after, const QString& afterName);
+                 std::vector<RoomSummary> after, const QString& afterName,
+                 const QStringList& reports);
     const ReportComparison& comparison() const { return comparison_; }
 
 protected:
@@ -42,6 +43,7 @@ private:
     std::vector<RoomSummary> after_;
     QString beforeName_;
     QString afterName_;
+    QStringList reports_;
     ReportComparison comparison_;
     QLabel* beforeFile_;
     QLabel* afterFile_;

@@ -4,15 +4,18 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
-#include "summary_model.h"
 #include "text_bridge.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
 namespace {
 
+QString shown(const std::optional<Extended>& value, int decimals) {
+    return QString::fromStdString(shownNumber(value, decimals, CellStyle::Shown));
+}
+
 QString percentText(const std::optional<Extended>& percent) {
-    return percent ? shownNumber(percent, 1) + u'%' : QString();
+    return percent ? shown(percent, 1) + u'%' : QString();
 }
 
 QVariant sortNumber(const std::optional<Extended>& value) {
@@ -58,16 +61,15 @@ QVariant LoadChangeModel::data(const QModelIndex& index, int role) const {
         case Type:
             return fromGbk(row.roomType);
         case Before:
-            return sorting ? sortNumber(row.before) : shownNumber(row.before, 0);
+            return sorting ? sortNumber(row.before) : shown(row.before, 0);
         case After:
-            return sorting ? sortNumber(row.after) : shownNumber(row.after, 0);
+            return sorting ? sortNumber(row.after) : shown(row.after, 0);
         case Difference:
-            return sorting ? sortNumber(row.difference()) : shownNumber(row.difference(), 0);
+            return sorting ? sortNumber(row.difference()) : shown(row.difference(), 0);
         case Percent:
             return sorting ? sortNumber(row.percent()) : percentText(row.percent());
         case Remark:
-            if (row.side != LoadChange::Side::Both) return QString::fromUtf8(sideText(row.side));
-            return row.before && row.after ? QString() : QStringLiteral("未计算");
+            return QString::fromStdString(remarkText(row));
     }
     return {};
 }
@@ -82,7 +84,7 @@ QVariant LoadChangeModel::headerData(int section, Qt::Orientation orientation, i
 }
 
 QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString& accessibleName,
-                            LoadChangeModel* model, bool remarks) {
+                            LoadChangeModel* model) {
     auto* sorted = new QSortFilterProxyModel(parent);
     sorted->setSourceModel(model);
     sorted->setSortRole(LoadChangeModel::SortRole);
@@ -94,7 +96,6 @@ QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString&
         table->horizontalHeader()->resizeSection(column,
                                                  column == LoadChangeModel::Remark ? 110 : 86);
     }
-    table->setColumnHidden(LoadChangeModel::Remark, !remarks);
     return table;
 }
 

@@ -31,9 +31,8 @@ private:
     std::vector<LoadChange> rows_;
 };
 
-// A read-only table of such rows that sorts by a clicked column; `remarks` shows the 说明
-// column.
+// A read-only table of such rows that sorts by a clicked column.
 QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString& accessibleName,
-                            LoadChangeModel* model, bool remarks);
+                            LoadChangeModel* model);
 
 }  // namespace hestrel::ui

@@ -73,6 +73,7 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
             [this](const QString& file) { OpenProject(file); });
 
     buildToolBar();
+    buildShortcuts();
 
     // The room panels and the report are made when a project first shows them.
     auto* client = new QWidget(this);
@@ -124,7 +125,6 @@ void MainWindow::buildEntryPanels() {
     }
 
     buildReportCommands();
-    report_->addAction(printAction_);  // Ctrl+P prints while the report has the focus
 
     std::vector<QWidget*> order = panels_->keyboardOrder();
     order.push_back(report_);
@@ -155,13 +155,13 @@ void MainWindow::buildToolBar() {
         void (MainWindow::*click)();
     };
     const Tool tools[] = {
-        {"NewTbtn", "新建", "新工程", ":/icons/new.svg", &MainWindow::NewProject},
-        {"OpenTbtn", "打开", "继续旧工程", ":/icons/open.svg", &MainWindow::OpenProject},
-        {"SaveTbtn", "存盘", "保存当前文件", ":/icons/save.svg", &MainWindow::SaveProject},
+        {"NewTbtn", "新建", "新工程 (Ctrl+N)", ":/icons/new.svg", &MainWindow::NewProject},
+        {"OpenTbtn", "打开", "继续旧工程 (Ctrl+O)", ":/icons/open.svg", &MainWindow::OpenProject},
+        {"SaveTbtn", "存盘", "保存当前文件 (Ctrl+S)", ":/icons/save.svg", &MainWindow::SaveProject},
         {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", &MainWindow::ShowSummary},
         {"ProjectTbtn", "参数", "修改本工程参数并重算全部房间", ":/icons/project.svg",
          &MainWindow::ChangeProject},
-        {"PrintTbtn", "打印", "打印计算书", ":/icons/print.svg", &MainWindow::PrintReport},
+        {"PrintTbtn", "打印", "打印计算书 (Ctrl+P)", ":/icons/print.svg", &MainWindow::PrintReport},
         {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
         {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
     };
@@ -177,7 +177,10 @@ void MainWindow::buildToolBar() {
         button->setFocusPolicy(Qt::NoFocus);
         bar->addWidget(button);
         if (tool.click) connect(button, &QToolButton::clicked, this, tool.click);
-        if (tool.click == &MainWindow::SaveProject) saveButton_ = button;
+        if (tool.click == &MainWindow::SaveProject) {
+            saveButton_ = button;
+            buildSaveMenu(bar);
+        }
         if (tool.click == &MainWindow::ShowSummary) summaryButton_ = button;
         if (tool.click == &MainWindow::ChangeProject) projectButton_ = button;
         if (tool.click == &MainWindow::PrintReport) buildPrintMenu(button);
@@ -212,12 +215,56 @@ void MainWindow::buildPrintMenu(QToolButton* button) {
     }
     printAction_ = menu->actions().constFirst();
     printAction_->setShortcut(QKeySequence::Print);
-    printAction_->setShortcutContext(Qt::WidgetShortcut);
+    printAction_->setShortcutContext(Qt::WindowShortcut);
+    addAction(printAction_);
     button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     // Room for the arrow that opens the menu.
     button->setFixedSize(52, 39);
     button->setEnabled(false);
+}
+
+void MainWindow::buildSaveMenu(QToolBar* bar) {
+    // The arrow beside 存盘 stays usable when there is nothing new to save: 另存为 writes a
+    // copy under another name at any time.
+    saveMenuButton_ = new QToolButton(bar);
+    nameControl(saveMenuButton_, QStringLiteral("SaveMenuTbtn"), QStringLiteral("存盘选项"));
+    saveMenuButton_->setToolTip(QStringLiteral("另存为 (Ctrl+Shift+S)"));
+    saveMenuButton_->setArrowType(Qt::DownArrow);
+    saveMenuButton_->setPopupMode(QToolButton::InstantPopup);
+    saveMenuButton_->setAutoRaise(true);
+    saveMenuButton_->setFocusPolicy(Qt::NoFocus);
+    saveMenuButton_->setFixedSize(13, 39);
+    saveMenuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
+    auto* menu = new QMenu(saveMenuButton_);
+    menu->setObjectName(QStringLiteral("SaveMenu"));
+    saveMenuButton_->setMenu(menu);
+    saveMenuButton_->setEnabled(false);
+    bar->addWidget(saveMenuButton_);
+}
+
+QAction* MainWindow::windowAction(const char* name, const QKeySequence& keys,
+                                  void (MainWindow::*run)()) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(name));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, this, run);
+    addAction(action);
+    return action;
+}
+
+void MainWindow::buildShortcuts() {
+    windowAction("NewAct", QKeySequence::New, &MainWindow::NewProject);
+    windowAction("OpenAct", QKeySequence::Open, &MainWindow::OpenProject);
+    // Ctrl+S saves at once, without waiting for the tick that enables the button.
+    saveAction_ = windowAction("SaveAct", QKeySequence::Save, &MainWindow::saveIfChanged);
+    saveAction_->setEnabled(false);
+    saveAsAction_ = windowAction("SaveAsAct", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+                                 &MainWindow::SaveProjectAs);
+    saveAsAction_->setText(QStringLiteral("另存为..."));
+    saveAsAction_->setEnabled(false);
+    saveMenuButton_->menu()->addAction(saveAsAction_);
 }
 
 void MainWindow::openRecent(const QString& path) {
@@ -300,8 +347,13 @@ void MainWindow::ShowEntryPanels() {
     if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
     panelsShown_ = true;
-    printButton_->setEnabled(true);
-    summaryButton_->setEnabled(true);
+    for (QWidget* needsReport :
+         std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
+        needsReport->setEnabled(true);
+    }
+    for (QAction* needsReport : {printAction_, saveAction_, saveAsAction_}) {
+        needsReport->setEnabled(true);
+    }
     updateProjectButton();
 }
 
@@ -331,8 +383,13 @@ void MainWindow::showReportLine(int line) {
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
     panelsShown_ = false;
-    printButton_->setEnabled(false);
-    summaryButton_->setEnabled(false);
+    for (QWidget* needsReport :
+         std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
+        needsReport->setEnabled(false);
+    }
+    for (QAction* needsReport : {printAction_, saveAction_, saveAsAction_}) {
+        needsReport->setEnabled(false);
+    }
     projectButton_->setEnabled(false);
 }
 
@@ -485,17 +542,48 @@ void MainWindow::command(const std::function<void()>& steps) {
     recovery_->commandDone();
 }
 
-void MainWindow::writeReport(const QString& path) {
+FileIdentity MainWindow::writeReport(const QString& path) {
     FileIdentity written;
     writeReportFile(localPath(path), calculation_.report.text(), &written);
-    if (path == currentFile_) onDisk_ = written;
+    if (!currentFile_.isEmpty() && sameFile(localPath(path), localPath(currentFile_))) {
+        onDisk_ = written;
+    }
     recent_->add(path);
+    return written;
+}
+
+QFileDialog& MainWindow::saveDialog(const QString& report) {
+    QFileDialog& dialog = fileDialog(true);
+    if (report.isEmpty()) {
+        const QString last = recent_->list().value(0);
+        if (!last.isEmpty()) dialog.setDirectory(QFileInfo(last).absolutePath());
+        dialog.selectFile(QString());
+    } else {
+        const QFileInfo file(report);
+        dialog.setDirectory(file.absolutePath());
+        dialog.selectFile(file.fileName());
+    }
+    return dialog;
+}
+
+bool MainWindow::mayWriteOver(const QString& path) {
+    if (currentFile_.isEmpty() || !onDisk_ || !sameFile(localPath(path), localPath(currentFile_)) ||
+        !changedOnDisk(localPath(currentFile_), *onDisk_)) {
+        return true;
+    }
+    // Their rooms stay unless the user says otherwise; ours stay unsaved.
+    return prompts_.ask(this, QStringLiteral("文件已被其他程序修改,是否覆盖?"));
+}
+
+void MainWindow::showCaption() {
+    setWindowTitle(currentFile_.isEmpty() ? QStringLiteral("Hestrel")
+                                          : QStringLiteral("Hestrel - [%1]").arg(currentFile_));
 }
 
 void MainWindow::PromptSaveChanges() {
     if (!prompts_.ask(this, QStringLiteral("文件已改变,是否存盘?"))) return;
-    const QString path = prompts_.chooseFile(fileDialog(true));
-    if (!path.isEmpty()) writeReport(path);
+    const QString path = prompts_.chooseFile(saveDialog(currentFile_));
+    if (!path.isEmpty() && mayWriteOver(path)) writeReport(path);
 }
 
 void MainWindow::NewProject() {
@@ -504,6 +592,10 @@ void MainWindow::NewProject() {
         if (settings_->exec() != QDialog::Accepted) return;
         ShowEntryPanels();
         WriteProjectHeader(calculation_.report, calculation_.JZCS, calculation_.sheet);
+        // A new report has no file yet: Save must never write it over the one opened before.
+        currentFile_.clear();
+        onDisk_.reset();
+        showCaption();
         calculation_.entry.projectReady();
         // The description on one line, as much of it as the panel shows.
         status_[0]->setText(fromGbk(calculation_.JZCS.jzXinXi).simplified());
@@ -532,10 +624,12 @@ void MainWindow::openFile(const QString& path) {
     ShowEntryPanels();
     FileIdentity read;
     calculation_.report.load(readReportFile(localPath(path), &read));
-    recent_->add(path);
+    // Only a report joins the recent reports; a text opened by mistake does not.
+    const std::string& text = calculation_.report.text();
+    if (!headerProblem(std::string_view(text).substr(0, headerEnd(text)))) recent_->add(path);
     currentFile_ = path;
     onDisk_ = read;
-    setWindowTitle(QStringLiteral("Hestrel - [%1]").arg(path));
+    showCaption();
     calculation_.entry.projectReady();
     report_->refresh();
     ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
@@ -548,14 +642,29 @@ void MainWindow::SaveProject() {
         QString path = currentFile_;
         if (path.isEmpty()) {
             // A project never opened asks for its file each time.
-            path = prompts_.chooseFile(fileDialog(true));
+            path = prompts_.chooseFile(saveDialog(QString()));
             // Nothing was written: the report stays marked as changed.
             if (path.isEmpty()) return;
-        } else if (onDisk_ && changedOnDisk(localPath(path), *onDisk_) &&
-                   !prompts_.ask(this, QStringLiteral("文件已被其他程序修改,是否覆盖?"))) {
-            return;  // their rooms stay; ours stay unsaved
+        } else if (!mayWriteOver(path)) {
+            return;
         }
         writeReport(path);
+        calculation_.report.clearModified();
+    });
+}
+
+void MainWindow::saveIfChanged() {
+    if (calculation_.report.isModified()) SaveProject();
+}
+
+void MainWindow::SaveProjectAs() {
+    command([this] {
+        const QString path = prompts_.chooseFile(saveDialog(currentFile_));
+        if (path.isEmpty() || !mayWriteOver(path)) return;
+        const FileIdentity written = writeReport(path);
+        currentFile_ = path;
+        onDisk_ = written;
+        showCaption();
         calculation_.report.clearModified();
     });
 }
@@ -584,24 +693,37 @@ void MainWindow::restore(const WorkingState& state, std::string report) {
     calculation_.report.restore(std::move(report), state.reportModified);
     currentFile_ = QFile::decodeName(QByteArray::fromStdString(state.filePath));
     onDisk_ = state.onDisk;
-    setWindowTitle(currentFile_.isEmpty() ? QStringLiteral("Hestrel")
-                                          : QStringLiteral("Hestrel - [%1]").arg(currentFile_));
+    showCaption();
     status_[0]->setText(QString::fromStdString(state.description));
     if (state.panelsShown) ShowEntryPanels();
 }
 
 void MainWindow::offerRecovery() {
     for (LeftCopy& left : recovery_->leftCopies()) {
+        std::string report;
+        WorkingState state;
+        try {
+            state = readRecoveryFile(left.bytes(), report);
+        } catch (const Error& failure) {
+            const QString kept = QFile::decodeName(QByteArray::fromStdString(left.keepAsDamaged()));
+            prompts_.message(this, QStringLiteral("%1 这份未保存的计算书已保留为 %2")
+                                       .arg(fromMessage(failure.what()), kept));
+            continue;
+        }
         const QString written = QDateTime::fromMSecsSinceEpoch(left.writtenNs() / 1'000'000)
                                     .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!prompts_.ask(this, QStringLiteral("发现未保存的计算书(%1),是否恢复?").arg(written))) {
+        const QString name =
+            state.filePath.empty()
+                ? QStringLiteral("未命名")
+                : QFileInfo(QFile::decodeName(QByteArray::fromStdString(state.filePath)))
+                      .fileName();
+        if (!prompts_.ask(
+                this, QStringLiteral("发现未保存的计算书 %1 (%2),是否恢复?").arg(name, written))) {
             left.discard();
             continue;
         }
         bool restored = false;
         command([&] {
-            std::string report;
-            const WorkingState state = readRecoveryFile(left.bytes(), report);
             restore(state, std::move(report));
             restored = true;
         });
@@ -614,17 +736,24 @@ void MainWindow::offerRecovery() {
 
 void MainWindow::PrintReport() {
     ReportPageSource pages(calculation_.report.text(), currentFile_);
+    print_->setReportPath(currentFile_);
     print_->print(pages);
 }
 
 void MainWindow::PreviewReport() {
     ReportPageSource pages(calculation_.report.text(), currentFile_);
+    print_->setReportPath(currentFile_);
     print_->preview(pages);
 }
 
 void MainWindow::ExportReportPdf() {
     ReportPageSource pages(calculation_.report.text(), currentFile_);
-    print_->exportPdf(pages, currentFile_);
+    print_->setReportPath(currentFile_);
+    const QFileInfo report(currentFile_);
+    print_->exportPdf(
+        pages, currentFile_.isEmpty()
+                   ? QString()
+                   : report.dir().filePath(report.completeBaseName() + QStringLiteral(".pdf")));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -53,6 +53,10 @@ public:
     // recent reports: the same steps without the open dialog.
     void OpenProject(const QString& path);
     void SaveProject();
+    // 另存为: the report written to a chosen file, which becomes the report's file.
+    void SaveProjectAs();
+    // Ctrl+S: Save when there is something to save, as the Save button is enabled.
+    void saveIfChanged();
     // The report on paper, in the preview and as a PDF file, exactly as it is.
     void PrintReport();
     void PreviewReport();
@@ -99,10 +103,21 @@ protected:
 private:
     void buildToolBar();
     void buildPrintMenu(QToolButton* button);
+    void buildSaveMenu(QToolBar* bar);
+    // The window's keys: they work wherever the focus is, a number field included.
+    void buildShortcuts();
+    QAction* windowAction(const char* name, const QKeySequence& keys, void (MainWindow::*run)());
+    void showCaption();
+    // The save dialog, in the folder of `report` with its name, or for a report without a file
+    // in the last report's folder with no name.
+    QFileDialog& saveDialog(const QString& report);
+    // Whether the report may be written to `path`: asks first when `path` is the report's own
+    // file and another program has written it since.
+    bool mayWriteOver(const QString& path);
     void buildEntryPanels();
     void openRecent(const QString& path);
     // Writes the report to `path`; the file joins the recent reports.
-    void writeReport(const QString& path);
+    FileIdentity writeReport(const QString& path);
     bool unsaved() const;
     WorkingState workingState() const;
     void restore(const WorkingState& state, std::string report);
@@ -145,6 +160,9 @@ private:
     DocumentView* report_ = nullptr;
     std::vector<QWidget*> entryElements_;
     QToolButton* saveButton_ = nullptr;
+    QToolButton* saveMenuButton_ = nullptr;
+    QAction* saveAction_ = nullptr;
+    QAction* saveAsAction_ = nullptr;
     QToolButton* summaryButton_ = nullptr;
     QToolButton* projectButton_ = nullptr;
     SettingsDialog* projectSettings_ = nullptr;  // made when first asked for

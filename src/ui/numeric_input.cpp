@@ -1,5 +1,7 @@
 #include "numeric_input.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -19,9 +21,41 @@ bool isNumericText(const QString& text) {
     return std::all_of(text.begin(), text.end(), isNumericChar);
 }
 
+bool isWindowKey(const QKeyEvent* key) {
+    static const QKeySequence::StandardKey standard[] = {
+        QKeySequence::New, QKeySequence::Open, QKeySequence::Save, QKeySequence::Print,
+        QKeySequence::Find};
+    for (QKeySequence::StandardKey sequence : standard) {
+        if (key->matches(sequence)) return true;
+    }
+    const QKeyCombination combination = key->keyCombination();
+    return combination == QKeyCombination(Qt::ControlModifier, Qt::Key_G) ||
+           combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S);
+}
+
+namespace {
+
+bool isClipboardKey(const QKeyEvent* key) {
+    return key->matches(QKeySequence::SelectAll) || key->matches(QKeySequence::Copy) ||
+           key->matches(QKeySequence::Cut) || key->matches(QKeySequence::Paste);
+}
+
+// A paste into a table's number cell keeps the characters a number may hold.
+void pasteNumber(QObject* watched) {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (!edit) return;
+    QString kept;
+    for (QChar c : QGuiApplication::clipboard()->text()) {
+        if (isNumericChar(c)) kept += c;
+    }
+    edit->insert(kept);
+}
+
+}  // namespace
+
 FieldKeyFilter::FieldKeyFilter(QObject* parent, std::function<void()> refuse,
-                               std::function<void()> next)
-    : QObject(parent), refuse_(std::move(refuse)), next_(std::move(next)) {}
+                               std::function<void()> next, ClipboardKeys clipboard)
+    : QObject(parent), refuse_(std::move(refuse)), next_(std::move(next)), clipboard_(clipboard) {}
 
 bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
@@ -31,6 +65,12 @@ bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     if (!refuse_ || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+    if (isWindowKey(key)) return false;
+    if (clipboard_ == ClipboardKeys::Taken && isClipboardKey(key)) {
+        if (!key->matches(QKeySequence::Paste)) return false;
+        pasteNumber(watched);
+        return true;
+    }
     const QString text = key->text();
     if (text.isEmpty() || text == QStringLiteral("\b") || isNumericText(text)) return false;
     refuse_();
@@ -59,8 +99,8 @@ QValidator::State NumericValidator::validate(QString& input, int&) const {
 }
 
 void makeNumberField(QWidget* keys, QLineEdit* edit, const std::function<void()>& refuse,
-                     const std::function<void()>& next) {
-    keys->installEventFilter(new FieldKeyFilter(keys, refuse, next));
+                     const std::function<void()>& next, ClipboardKeys clipboard) {
+    keys->installEventFilter(new FieldKeyFilter(keys, refuse, next, clipboard));
     edit->setValidator(new NumericValidator(edit));
     QObject::connect(edit, &QLineEdit::inputRejected, edit, refuse);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QObject>
 #include <QValidator>
@@ -12,18 +13,30 @@ namespace hestrel::ui {
 // text is a number is found only when a command converts it.
 bool isNumericText(const QString& text);
 
+// What a number field does with the clipboard's keys (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V): the room
+// panel's fields refuse them as any other character; a table's cells take them as any table
+// does, a paste keeping only digits, "-" and ".".
+enum class ClipboardKeys { Refused, Taken };
+
+// The main window's keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+F, Ctrl+G): they
+// work wherever the focus is, so a number field lets them pass.
+bool isWindowKey(const QKeyEvent* key);
+
 // The keyboard filter of the entry fields: Enter moves to the next field and types nothing. In
 // a number field (with `refuse` given) digits, "-", "." and Backspace pass and any other
-// character is refused with "请输入数字!"; keys that type nothing (arrows, Delete, Tab) pass.
+// character is refused with "请输入数字!"; keys that type nothing (arrows, Delete, Tab) and the
+// window's keys pass.
 class FieldKeyFilter : public QObject {
     Q_OBJECT
 public:
-    FieldKeyFilter(QObject* parent, std::function<void()> refuse, std::function<void()> next);
+    FieldKeyFilter(QObject* parent, std::function<void()> refuse, std::function<void()> next,
+                   ClipboardKeys clipboard = ClipboardKeys::Refused);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     std::function<void()> refuse_;
     std::function<void()> next_;
+    ClipboardKeys clipboard_;
 };
 
 // Text that arrives without a key press (pasted, dropped, from an input method) is judged by the
@@ -45,7 +58,8 @@ private:
 // every refused character and `next` for Enter. The keys of an editable list reach the list,
 // which hands them to its line edit, so the key filter goes on `keys`.
 void makeNumberField(QWidget* keys, QLineEdit* edit, const std::function<void()>& refuse,
-                     const std::function<void()>& next);
+                     const std::function<void()>& next,
+                     ClipboardKeys clipboard = ClipboardKeys::Refused);
 
 // An editable drop-down list whose typed text has no list position, whatever entry was chosen
 // before (the combo box itself keeps its old index while the user types). Enter never adds

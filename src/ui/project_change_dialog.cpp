@@ -95,7 +95,7 @@ QWidget* RecomputeDialog::changedRoomsPage(const ProjectChange& change) {
     auto* model = new LoadChangeModel(this);
     model->setRows(change.changedRooms);
     return page({loadChangeTable(this, QStringLiteral("ChangedRoomsGrid"),
-                                 QStringLiteral("变化的房间"), model, false)});
+                                 QStringLiteral("变化的房间"), model)});
 }
 
 QWidget* RecomputeDialog::keptValuesPage(const ProjectChange& change) {

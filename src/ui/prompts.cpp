@@ -8,9 +8,6 @@
 #include <QPrintDialog>
 
 #include "confirm_dialog.h"
-#include "report_file.h"
-#include "text_bridge.h"
-#include "widgets.h"
 
 namespace hestrel::ui {
 
@@ -48,17 +45,6 @@ QString Prompts::chooseFile(QFileDialog& dialog) {
 
 bool Prompts::choosePrinter(QPrintDialog& dialog) {
     return dialog.exec() == QDialog::Accepted;
-}
-
-void exportCsv(QWidget* owner, Prompts& prompts, QFileDialog*& dialog, const QString& name,
-               const QString& title, const std::function<std::string()>& csv) {
-    if (!dialog) {
-        dialog = makeFileDialog(owner, name, title, QStringLiteral("CSV 文件 (*.csv)"),
-                                QStringLiteral("csv"), true);
-    }
-    const QString path = prompts.chooseFile(*dialog);
-    if (path.isEmpty()) return;
-    prompts.run(owner, [&] { writeReportFile(localPath(path), csv()); });
 }
 
 }  // namespace hestrel::ui

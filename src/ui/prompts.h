@@ -1,8 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <functional>
-#include <string>
 #include <utility>
 
 #include "error.h"
@@ -43,10 +41,5 @@ public:
         }
     }
 };
-
-// 导出CSV: the file chosen in `dialog` (made at the first export, named `name`, kept for the
-// next) receives `csv()`; an error goes to the error box.
-void exportCsv(QWidget* owner, Prompts& prompts, QFileDialog*& dialog, const QString& name,
-               const QString& title, const std::function<std::string()>& csv);
 
 }  // namespace hestrel::ui

@@ -80,11 +80,14 @@ public:
                           const QModelIndex&) const override {
         auto* edit = new QLineEdit(parent);
         edit->setObjectName(QStringLiteral("EditFieldEdit"));
-        makeNumberField(edit, edit, refuse_, [this, edit] {
-            emit const_cast<NumberDelegate*>(this)->commitData(edit);
-            emit const_cast<NumberDelegate*>(this)->closeEditor(
-                edit, QAbstractItemDelegate::EditNextItem);
-        });
+        makeNumberField(
+            edit, edit, refuse_,
+            [this, edit] {
+                emit const_cast<NumberDelegate*>(this)->commitData(edit);
+                emit const_cast<NumberDelegate*>(this)->closeEditor(
+                    edit, QAbstractItemDelegate::EditNextItem);
+            },
+            ClipboardKeys::Taken);
         return edit;
     }
 
@@ -166,6 +169,19 @@ void RoomEditor::buildLines(const RoomInput& room) {
         setLine(row, room.lines[static_cast<size_t>(row)]);
     }
     connect(lines_, &QTableWidget::itemChanged, this, &RoomEditor::updatePreview);
+    // The titles over the inputs are the room panel's for the line the user is on: length,
+    // width, ... air-change time on the infiltration line.
+    connect(lines_, &QTableWidget::currentCellChanged, this, [this](int row) { showHeadings(row); });
+}
+
+void RoomEditor::showHeadings(int row) {
+    const QTableWidgetItem* kind = row >= 0 ? lines_->item(row, KindColumn) : nullptr;
+    const bool infiltration = kind && kind->data(kPositionRole).toInt() == kInfiltration;
+    for (int i = 0; i < 6; ++i) {
+        const char* heading = infiltration ? kInfiltrationHeadings[i] : kElementHeadings[i];
+        QTableWidgetItem* title = lines_->horizontalHeaderItem(FirstField + i);
+        if (title) title->setText(QString::fromUtf8(heading));
+    }
 }
 
 void RoomEditor::setLine(int row, const RoomInput::Line& line) {

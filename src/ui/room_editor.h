@@ -44,6 +44,8 @@ private:
     void buildHeader();
     void buildLines(const RoomInput& room);
     void buildButtons();
+    // The column titles for the line in `row`.
+    void showHeadings(int row);
     void setLine(int row, const RoomInput::Line& line);
     void addLine();
     void removeLine();

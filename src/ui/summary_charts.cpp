@@ -43,43 +43,50 @@ void drawTitle(QPainter& painter, const QRectF& area, const QString& title, doub
     painter.restore();
 }
 
-// The part of a chart where bars stand, and the load at its top.
-struct Plot {
-    QRectF rect;
+// Says so when there is no load to draw; false otherwise.
+bool noLoadToDraw(QPainter& painter, const QRectF& area, double highest) {
+    if (highest > 0) return false;
+    painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
+    return true;
+}
+
+// A load axis in round steps up to `highest` or a little more, and the width its figures take
+// on the left.
+struct LoadAxis {
+    double step;
     double top;
+    double labelWidth;
 };
 
-// The load axis on the left of `area`, in round steps up to `highest` or a little more, with
-// light lines across and the unit W over it; `below` is the height kept under the plot for
-// the labels of the bars. None when there is no load to show (which it says) or the area is too
-// small.
-std::optional<Plot> drawLoadAxis(QPainter& painter, const QRectF& area, double highest,
-                                 double below) {
-    if (highest <= 0) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
-        return std::nullopt;
-    }
-    const QFontMetricsF metrics(painter.font(), painter.device());
-    const double line = metrics.height() * 1.3;
+LoadAxis loadAxis(const QFontMetricsF& metrics, double highest) {
     const double step = axisStep(highest, 5);
-    const double axisTop = std::ceil(highest / step) * step;
-    const double labelWidth = metrics.horizontalAdvance(loadText(axisTop)) + line * 0.5;
-    const QRectF plot(area.left() + labelWidth, area.top() + line * 1.5,
-                      area.width() - labelWidth - line * 0.5, area.height() - line * 1.5 - below);
+    const double top = std::ceil(highest / step) * step;
+    return {step, top, metrics.horizontalAdvance(loadText(top)) + metrics.height() * 1.3 * 0.5};
+}
+
+// Draws the axis on the left of `area`, with light lines across and the unit W over it, `below`
+// kept under the plot for the labels of the bars; returns where the bars stand, none when the
+// area is too small.
+std::optional<QRectF> drawLoadAxis(QPainter& painter, const QRectF& area, const LoadAxis& axis,
+                                   double below) {
+    const double line = QFontMetricsF(painter.font(), painter.device()).height() * 1.3;
+    const QRectF plot(area.left() + axis.labelWidth, area.top() + line * 1.5,
+                      area.width() - axis.labelWidth - line * 0.5,
+                      area.height() - line * 1.5 - below);
     if (plot.width() <= 0 || plot.height() <= 0) return std::nullopt;
-    for (double value = 0; value <= axisTop + step / 2; value += step) {
-        const double y = plot.bottom() - value / axisTop * plot.height();
+    for (double value = 0; value <= axis.top + axis.step / 2; value += axis.step) {
+        const double y = plot.bottom() - value / axis.top * plot.height();
         painter.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
         painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left(), y - line / 2, labelWidth - line * 0.3, line),
+        painter.drawText(QRectF(area.left(), y - line / 2, axis.labelWidth - line * 0.3, line),
                          Qt::AlignRight | Qt::AlignVCenter, loadText(value));
     }
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
-    painter.drawText(QRectF(area.left(), area.top() + line * 0.5, labelWidth * 2, line),
+    painter.drawText(QRectF(area.left(), area.top() + line * 0.5, axis.labelWidth * 2, line),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W"));
-    return Plot{plot, axisTop};
+    return plot;
 }
 
 // A component's colour made pale, for the older of two reports.
@@ -156,9 +163,9 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
     const double line = metrics.height() * 1.3;
     painter.save();
     drawTitle(painter, area,
-              chart.rest ? QStringLiteral("各房间围护结构耗热量 (负荷最大的 %1 间及其余)")
-                               .arg(chart.bars.size() - 1)
-                         : QStringLiteral("各房间围护结构耗热量"),
+              chart.restRooms
+                  ? QStringLiteral("各房间围护结构耗热量 (负荷最大的 %1 间)").arg(chart.bars.size())
+                  : QStringLiteral("各房间围护结构耗热量"),
               line);
     double top = 0;
     for (const ChartBar& bar : chart.bars) {
@@ -166,19 +173,33 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
         for (Extended value : bar.components) stacked += shown(value);
         top = std::max(top, stacked);
     }
-    const std::optional<Plot> axis = drawLoadAxis(painter, area, top, line * 1.5);
-    if (!axis) {
+    if (noLoadToDraw(painter, area, top)) {
         painter.restore();
         return;
     }
-    const QRectF& plot = axis->rect;
-    const double axisTop = axis->top;
+    const LoadAxis axis = loadAxis(metrics, top);
+    const double axisTop = axis.top;
+    const double plotWidth = area.width() - axis.labelWidth - line * 0.5;
+    const double slot = plotWidth / static_cast<double>(chart.bars.size());
+    // Every room's number under its bar: across when they fit, turned upright when crowded.
+    QStringList labels;
+    double widest = 0;
+    for (const ChartBar& bar : chart.bars) {
+        labels << fromGbk(bar.label);
+        widest = std::max(widest, metrics.horizontalAdvance(labels.back()));
+    }
+    const bool turned = widest > slot * 0.95;
+    const double labelHeight = turned ? widest + line * 0.3 : line;
+    const QString rest = QString::fromStdString(chartRestText(chart));
+    const double below = labelHeight + line * 1.2 + (rest.isEmpty() ? 0 : line);
+    const std::optional<QRectF> drawn = drawLoadAxis(painter, area, axis, below);
+    if (!drawn) {
+        painter.restore();
+        return;
+    }
+    const QRectF& plot = *drawn;
 
-    const double slot = plot.width() / static_cast<double>(chart.bars.size());
     const double width = slot * 0.7;
-    // Room numbers under the bars, as many as there is room for.
-    const double labelEvery =
-        std::ceil(metrics.horizontalAdvance(QStringLiteral("0000")) / std::max(slot, 1.0));
     for (size_t k = 0; k < chart.bars.size(); ++k) {
         const ChartBar& bar = chart.bars[k];
         const double x = plot.left() + slot * static_cast<double>(k) + (slot - width) / 2;
@@ -189,14 +210,27 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
             painter.fillRect(QRectF(x, base - height, width, height), componentColor(Component(i)));
             base -= height;
         }
-        const bool last = k + 1 == chart.bars.size();
-        if (last || k % static_cast<size_t>(std::max(1.0, labelEvery)) == 0) {
-            painter.drawText(QRectF(x - slot, plot.bottom(), width + 2 * slot, line),
-                             Qt::AlignHCenter | Qt::AlignTop, fromGbk(bar.label));
+        const QString& label = labels[static_cast<qsizetype>(k)];
+        if (turned) {
+            // Read from the bottom up, ending just under the bar.
+            painter.save();
+            painter.translate(x + width / 2, plot.bottom() + line * 0.2);
+            painter.rotate(-90);
+            painter.drawText(QRectF(-widest, -line / 2, widest, line),
+                             Qt::AlignRight | Qt::AlignVCenter, label);
+            painter.restore();
+        } else {
+            painter.drawText(QRectF(x - (slot - width) / 2, plot.bottom(), slot, line),
+                             Qt::AlignHCenter | Qt::AlignTop, label);
         }
     }
-    painter.drawText(QRectF(plot.left(), plot.bottom() + line * 0.8, plot.width(), line),
+    const double caption = plot.bottom() + labelHeight + line * 0.1;
+    painter.drawText(QRectF(plot.left(), caption, plot.width(), line),
                      Qt::AlignHCenter | Qt::AlignVCenter, QStringLiteral("房间编号"));
+    if (!rest.isEmpty()) {
+        painter.drawText(QRectF(plot.left(), caption + line, plot.width(), line),
+                         Qt::AlignHCenter | Qt::AlignVCenter, rest);
+    }
     painter.restore();
 }
 
@@ -211,12 +245,17 @@ void paintComponentComparison(QPainter& painter, const QRectF& area,
     for (size_t i = 0; i < kComponentCount; ++i) {
         top = std::max({top, shown(before[i]), shown(after[i])});
     }
-    const std::optional<Plot> axis = drawLoadAxis(painter, area, top, line * 2.2);
-    if (!axis) {
+    if (noLoadToDraw(painter, area, top)) {
         painter.restore();
         return;
     }
-    const QRectF& plot = axis->rect;
+    const LoadAxis axis = loadAxis(metrics, top);
+    const std::optional<QRectF> drawn = drawLoadAxis(painter, area, axis, line * 2.2);
+    if (!drawn) {
+        painter.restore();
+        return;
+    }
+    const QRectF& plot = *drawn;
 
     // The legend over the plot's right end: a pale and a full swatch.
     const double swatch = metrics.height() * 0.8;
@@ -241,7 +280,7 @@ void paintComponentComparison(QPainter& painter, const QRectF& area,
         const std::pair<double, QColor> bars[] = {{shown(before[i]), pale(color)},
                                                   {shown(after[i]), color}};
         for (size_t k = 0; k < 2; ++k) {
-            const double height = bars[k].first / axis->top * plot.height();
+            const double height = bars[k].first / axis.top * plot.height();
             const QRectF bar(left + width * static_cast<double>(k), plot.bottom() - height, width,
                              height);
             painter.fillRect(bar, bars[k].second);

@@ -6,10 +6,6 @@
 
 namespace hestrel::ui {
 
-QString shownNumber(const std::optional<Extended>& value, int decimals) {
-    return value ? QString::fromStdString(formatExact(*value, decimals, true)) : QString();
-}
-
 SummaryModel::SummaryModel(const TextDoc& report, QObject* parent)
     : QAbstractTableModel(parent), report_(report) {
     readAll();
@@ -45,9 +41,7 @@ bool SummaryModel::followEdit(const TextEdit& edit) {
     const size_t endRow = rowOf(change->first + change->removed);
     std::vector<RoomSummary> added;
     for (size_t k = change->first; k < change->first + change->inserted; ++k) {
-        if (!index_.blocks[k].hasRoom()) continue;
-        added.push_back(summarizeRoom(readRoom(text, index_.blocks[k]), storeyCount_));
-        added.back().block = k;
+        addRow(added, readRoom(text, index_.blocks[k]), k);
     }
     // The rows after the change move with their blocks.
     const auto blockShift = static_cast<std::ptrdiff_t>(change->inserted) -
@@ -82,6 +76,13 @@ bool SummaryModel::followEdit(const TextEdit& edit) {
     return true;
 }
 
+void SummaryModel::addRow(std::vector<RoomSummary>& rows, const RoomReading& room,
+                          size_t block) const {
+    if (!isSummaryRow(room)) return;
+    rows.push_back(summarizeRoom(room, storeyCount_));
+    rows.back().block = block;
+}
+
 void SummaryModel::readAll() {
     beginResetModel();
     const std::string& text = report_.text();
@@ -91,9 +92,7 @@ void SummaryModel::readAll() {
         readHeaderValues(std::string_view(text).substr(0, index_.headerEnd), nullptr).jzCengShu);
     rooms_.clear();
     for (size_t i = 0; i < index_.blocks.size(); ++i) {
-        if (!index_.blocks[i].hasRoom()) continue;
-        rooms_.push_back(summarizeRoom(readRoom(text, index_.blocks[i]), storeyCount_));
-        rooms_.back().block = i;
+        addRow(rooms_, readRoom(text, index_.blocks[i]), i);
     }
     building_ = sumBuilding(rooms_);
     endResetModel();
@@ -127,9 +126,7 @@ void SummaryModel::readFrom(size_t firstBlock) {
     std::vector<RoomSummary> added;
     for (size_t k = kept; k < blocks.size(); ++k) {
         index_.blocks.push_back(blocks[k]);
-        if (!blocks[k].hasRoom()) continue;
-        added.push_back(summarizeRoom(readRoom(text, blocks[k]), storeyCount_));
-        added.back().block = index_.blocks.size() - 1;
+        addRow(added, readRoom(text, blocks[k]), index_.blocks.size() - 1);
     }
     if (!added.empty()) {
         beginInsertRows({}, static_cast<int>(rooms_.size()),
@@ -154,31 +151,8 @@ int SummaryModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SummaryModel::display(const RoomSummary& room, int column) const {
-    switch (column) {
-        case Number:
-            return fromGbk(room.roomNumber);
-        case Type:
-            return fromGbk(room.roomType);
-        case Indoor:
-            return fromGbk(room.indoorTemperature);
-        case Area:
-            return shownNumber(room.area, 2);
-        case FirstOrBottom:
-            return shownNumber(room.firstOrBottom, 0);
-        case Middle:
-            return shownNumber(room.middle, 0);
-        case SecondOrTop:
-            return shownNumber(room.secondOrTop, 0);
-        case Whole:
-            return shownNumber(room.whole, 0);
-        case Storeys:
-            return room.storeys;
-        case BuildingLoad:
-            return room.buildingLoad ? shownNumber(room.buildingLoad, 0) : QStringLiteral("未计算");
-        case HeatIndex:
-            return shownNumber(room.heatIndex, 0);
-    }
-    return {};
+    if (column == Storeys) return room.storeys;
+    return QString::fromStdString(roomCell(room, SummaryColumn(column), CellStyle::Shown));
 }
 
 QVariant SummaryModel::sortValue(const RoomSummary& room, int column) const {
@@ -221,12 +195,16 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const {
     switch (role) {
         case Qt::DisplayRole:
             return display(room, index.column());
+        case Qt::ToolTipRole:
+            // Why a room is 未计算, wherever the pointer rests on its row.
+            return room.counted() ? QVariant() : QString::fromStdString(room.uncounted);
         case SortRole:
             return sortValue(room, index.column());
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(index.column() <= Indoor
-                                           ? Qt::AlignLeft | Qt::AlignVCenter
-                                           : Qt::AlignRight | Qt::AlignVCenter);
+            return QVariant::fromValue(
+                summaryColumns()[static_cast<size_t>(index.column())].number
+                    ? Qt::AlignRight | Qt::AlignVCenter
+                    : Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
     }
@@ -236,11 +214,9 @@ QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int 
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const titles[] = {
-        "房间编号",  "房间类型",   "室内计算温度", "面积(m²)",    "一层/底层",    "中间层",
-        "二层/顶层", "房间总负荷", "计入层数",     "全楼负荷(W)", "热指标(W/m²)",
-    };
-    return section >= 0 && section < kColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+    return section >= 0 && section < kColumnCount
+               ? QString::fromUtf8(summaryColumns()[static_cast<size_t>(section)].heading)
+               : QVariant();
 }
 
 }  // namespace hestrel::ui

@@ -56,6 +56,8 @@ private:
     // Rooms corrected, removed or put back in place; false when the change must be read anew.
     bool followEdit(const TextEdit& edit);
     void readFrom(size_t firstBlock);
+    // Adds the block's row to `rows` when the block is one (a room, or lines of none).
+    void addRow(std::vector<RoomSummary>& rows, const RoomReading& room, size_t block) const;
     QVariant display(const RoomSummary& room, int column) const;
     QVariant sortValue(const RoomSummary& room, int column) const;
 
@@ -67,7 +69,5 @@ private:
     BuildingTotals building_;
 };
 
-// The number style of the table: loads as printed, sums whole and exact, "," between thousands.
-QString shownNumber(const std::optional<Extended>& value, int decimals);
 
 }  // namespace hestrel::ui

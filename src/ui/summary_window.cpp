@@ -155,7 +155,20 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
     connect(editButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<RoomBlock> room = selectedRoom()) actions_.editRoom(*room);
+        // The editor belongs to the main window; the user was working here.
+        raise();
+        activateWindow();
     });
+    // A room to correct or remove must be chosen first.
+    auto followSelection = [this, editButton, deleteButton] {
+        const bool chosen = grid_->selectionModel()->hasSelection();
+        editButton->setEnabled(chosen);
+        deleteButton->setEnabled(chosen);
+    };
+    followSelection();
+    connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this, followSelection);
+    connect(sorted_, &QAbstractItemModel::modelReset, this, followSelection);
+    connect(sorted_, &QAbstractItemModel::rowsRemoved, this, followSelection);
     connect(deleteButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<RoomBlock> room = selectedRoom()) actions_.deleteRoom(*room);
     });
@@ -213,22 +226,38 @@ QWidget* SummaryWindow::buildPrintButton() {
     const QList<QAction*> actions = menu->actions();
     connect(actions[0], &QAction::triggered, this, [this] { printing_->print(*pages()); });
     connect(actions[1], &QAction::triggered, this, [this] { printing_->preview(*pages()); });
-    connect(actions[2], &QAction::triggered, this, [this] {
-        // 6号楼.txt gives 6号楼-汇总.pdf.
-        const QString report = actions_.documentPath ? actions_.documentPath() : QString();
-        const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
-        printing_->exportPdf(
-            *pages(), file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总.txt")));
-    });
+    connect(actions[2], &QAction::triggered, this,
+            [this] { printing_->exportPdf(*pages(), summaryFile(QStringLiteral(".pdf"))); });
     printButton->setMenu(menu);
     return printButton;
 }
 
+QString SummaryWindow::reportPath() const {
+    return actions_.documentPath ? actions_.documentPath() : QString();
+}
+
+QString SummaryWindow::summaryFile(const QString& suffix) const {
+    // 6号楼.txt gives 6号楼-汇总.pdf beside it.
+    const QString report = reportPath();
+    const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
+    return file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总") + suffix);
+}
+
 std::unique_ptr<PageSource> SummaryWindow::pages() {
     model_->follow();
-    const QString path = actions_.documentPath ? actions_.documentPath() : QString();
+    const QString path = reportPath();
+    printing_->setReportPath(path);
     return std::make_unique<SummaryPageSource>(model_->rooms(), model_->building(),
                                                reportHeading(report_.text(), path));
+}
+
+int SummaryWindow::headerWidth(const QString& title) const {
+    // The title, its margins and the sort arrow beside it, so that the arrow never covers it.
+    const QStyle* style = grid_->horizontalHeader()->style();
+    const int margin = style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid_);
+    const int arrow = style->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, grid_);
+    return grid_->horizontalHeader()->fontMetrics().horizontalAdvance(title) + 4 * margin + arrow +
+           4;
 }
 
 QWidget* SummaryWindow::buildRoomsPage() {
@@ -249,8 +278,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
     for (int column = 0; column < SummaryModel::kColumnCount; ++column) {
         const QString title =
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-        header->resizeSection(column,
-                              std::max(48, grid_->fontMetrics().horizontalAdvance(title) + 14));
+        header->resizeSection(column, std::max(48, headerWidth(title)));
     }
     connect(grid_, &QTableView::activated, this, [this](const QModelIndex& index) {
         const int row = sorted_->mapToSource(index).row();
@@ -270,10 +298,16 @@ QWidget* SummaryWindow::buildRoomsPage() {
             label->fontMetrics().horizontalAdvance(QStringLiteral("全楼热负荷:999,999,999,999 W")),
             label->sizeHint().height());
     }
+    // The rooms that the figures leave out, and so the user knows they are not in them.
+    uncounted_ = new QLabel(page);
+    nameControl(uncounted_, QStringLiteral("UncountedLab"), QStringLiteral("未计算的房间"));
+    uncounted_->setStyleSheet(QStringLiteral("color: #b00000;"));
     auto* totals = new QHBoxLayout;
     totals->addWidget(buildingTotal_);
     totals->addSpacing(24);
     totals->addWidget(buildingIndex_);
+    totals->addSpacing(24);
+    totals->addWidget(uncounted_);
     totals->addStretch();
 
     auto* layout = new QVBoxLayout(page);
@@ -335,12 +369,16 @@ void SummaryWindow::keyPressEvent(QKeyEvent* event) {
 
 void SummaryWindow::showTotals() {
     const BuildingTotals& building = model_->building();
-    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + shownNumber(building.buildingLoad, 0) +
+    auto total = [&](SummaryColumn column) {
+        const QString text = QString::fromStdString(totalCell(building, column, CellStyle::Shown));
+        return text.isEmpty() ? QStringLiteral("-") : text;
+    };
+    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + total(SummaryColumn::BuildingLoad) +
                             QStringLiteral(" W"));
-    buildingIndex_->setText(
-        QStringLiteral("热指标:") +
-        (building.heatIndex ? shownNumber(building.heatIndex, 0) : QStringLiteral("-")) +
-        QStringLiteral(" W/m²"));
+    buildingIndex_->setText(QStringLiteral("热指标:") + total(SummaryColumn::HeatIndex) +
+                            QStringLiteral(" W/m²"));
+    const QString note = QString::fromStdString(uncountedNote(building));
+    if (uncounted_->text() != note) uncounted_->setText(note);
 }
 
 void SummaryWindow::showCharts() {
@@ -352,8 +390,24 @@ void SummaryWindow::showCharts() {
 
 void SummaryWindow::exportCsv() {
     model_->follow();
-    ui::exportCsv(this, prompts_, csvDialog_, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
-                  [this] { return summaryCsv(model_->rooms(), model_->building()); });
+    QFileDialog& dialog = csvDialog();
+    const QFileInfo suggested(summaryFile(QStringLiteral(".csv")));
+    if (!reportPath().isEmpty()) dialog.setDirectory(suggested.absolutePath());
+    dialog.selectFile(suggested.fileName());
+    const QString path = prompts_.chooseFile(dialog);
+    if (path.isEmpty()) return;
+    prompts_.run(this, [&] {
+        if (!reportPath().isEmpty())
+            refuseOutputOverInput(localPath(reportPath()), localPath(path));
+        writeReportFile(localPath(path), summaryCsv(model_->rooms(), model_->building()));
+    });
+}
+
+QFileDialog& SummaryWindow::csvDialog() {
+    if (csvDialog_) return *csvDialog_;
+    csvDialog_ = makeFileDialog(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
+                                QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
+    return *csvDialog_;
 }
 
 void SummaryWindow::compareWithReport() {
@@ -369,12 +423,15 @@ void SummaryWindow::compareWithReport() {
         const std::vector<RoomSummary> other =
             summarizeReport(readReport(readNamedReport(localPath(path))));
         model_->follow();
-        const QString current = actions_.documentPath ? actions_.documentPath() : QString();
+        const QString current = reportPath();
         if (!compare_) compare_ = new CompareWindow(this, prompts_);
+        QStringList reports{path};
+        if (!current.isEmpty()) reports << current;
         compare_->compare(other, QDir::toNativeSeparators(path), model_->rooms(),
                           current.isEmpty()
                               ? QStringLiteral("当前计算书 (未保存)")
-                              : QStringLiteral("当前计算书 ") + QDir::toNativeSeparators(current));
+                              : QStringLiteral("当前计算书 ") + QDir::toNativeSeparators(current),
+                          reports);
         compare_->show();
         compare_->raise();
         compare_->activateWindow();

@@ -58,6 +58,7 @@ private:
     void showTotals();
     void showCharts();
     void exportCsv();
+    QFileDialog& csvDialog();
     void runCheck();
     // 对比: another report chosen, compared room by room with this one.
     void compareWithReport();
@@ -67,6 +68,11 @@ private:
     QWidget* buildPrintButton();
     // The summary's pages as they stand now: the figures, the table, the charts.
     std::unique_ptr<PageSource> pages();
+    QString reportPath() const;
+    // A column wide enough for its title with the sort arrow beside it.
+    int headerWidth(const QString& title) const;
+    // The summary's file beside the report: 6号楼.txt gives 6号楼-汇总 with `suffix`.
+    QString summaryFile(const QString& suffix) const;
 
     const TextDoc& report_;
     Prompts& prompts_;
@@ -76,6 +82,7 @@ private:
     QTabWidget* tabs_;
     QTableView* grid_;
     QLabel* buildingTotal_;
+    QLabel* uncounted_ = nullptr;
     QLabel* buildingIndex_;
     ChartsView* charts_;
     bool chartsCurrent_ = false;

@@ -93,10 +93,11 @@ TEST(RecoveryRecord, AFileCutShortOrFromElsewhereIsDamaged) {
     }
     std::string hugeLength = whole;
     hugeLength.replace(hugeLength.find("filePath ") + 9, 2, "18446744073709551615");
-    for (const std::string& other : {whole + "x", "Hestrel recovery 2\n" + whole.substr(19),
-                                     hugeLength, std::string("plain text\r\n")}) {
+    for (const std::string& other : {whole + "x", hugeLength, std::string("plain text\r\n")}) {
         EXPECT_EQ(errorOf([&] { readRecoveryFile(other, report); }), "恢复文件已损坏,无法恢复!");
     }
+    EXPECT_EQ(errorOf([&] { readRecoveryFile("Hestrel recovery 2\n" + whole.substr(19), report); }),
+              "恢复文件来自较新版本的 Hestrel,无法恢复!");
 }
 
 }  // namespace

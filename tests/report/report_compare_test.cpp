@@ -83,6 +83,13 @@ TEST(ReportCompare, CsvAsTheSummarysCsv) {
               "合计,,3000,3044,44,1.5,\r\n");
     const ReportComparison removed = compareReports(
         rooms({{"1", "卧室", 1000}, {"2", "客厅", 500}}), rooms({{"1", "卧室", 1000}}));
+    std::vector<RoomSummary> uncounted = rooms({{"1", "卧室", -1}});
+    uncounted[0].uncounted = "房间没有计算合计";
+    EXPECT_EQ(comparisonCsv(compareReports(rooms({{"1", "卧室", 900}}), uncounted)),
+              "\xEF\xBB\xBF"
+              "房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明\r\n"
+              "1,卧室,900,,,,未计算: 房间没有计算合计\r\n"
+              "合计,,900,0,-900,-100.0,\r\n");
     EXPECT_EQ(comparisonCsv(removed),
               "\xEF\xBB\xBF"
               "房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明\r\n"

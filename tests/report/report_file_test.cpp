@@ -168,6 +168,14 @@ TEST_F(ReportFile, TellsWhetherSomeoneElseHasWrittenTheFileSince) {
         {"deleted", [&] { fs::remove(path); }, false},
         {"a room appended", [&] { put(path, longer); }, true},
         {"one byte changed", [&] { rewrite(sameSize); }, true},
+        // An editor that keeps the file's time, or a write within the clock's one tick.
+        {"one byte changed, same time",
+         [&] {
+             const auto time = fs::last_write_time(path);
+             put(path, sameSize);
+             fs::last_write_time(path, time);
+         },
+         true},
         {"emptied", [&] { put(path, ""); }, true},
     };
     for (const Case& c : cases) {

@@ -62,7 +62,16 @@ private slots:
         for (const char* name : {"NewTbtn", "OpenTbtn", "ExitTbtn", "AboutTbtn"}) {
             QVERIFY2(control<QToolButton>(window.get(), name)->isEnabled(), name);
         }
-        QCOMPARE(control<QToolButton>(window.get(), "OpenTbtn")->toolTip(), QString("继续旧工程"));
+        // Each hint names the button's key.
+        const std::pair<const char*, const char*> hints[] = {
+            {"NewTbtn", "新工程 (Ctrl+N)"},
+            {"OpenTbtn", "继续旧工程 (Ctrl+O)"},
+            {"SaveTbtn", "保存当前文件 (Ctrl+S)"},
+            {"SaveMenuTbtn", "另存为 (Ctrl+Shift+S)"},
+            {"PrintTbtn", "打印计算书 (Ctrl+P)"}};
+        for (const auto& [name, hint] : hints) {
+            QCOMPARE(control<QToolButton>(window.get(), name)->toolTip(), QString(hint));
+        }
         QCOMPARE(statusText(0), QString());
         QCOMPARE(statusText(1), QString());
         QCOMPARE(statusText(2), QString("2026年3月7日"));

@@ -79,7 +79,7 @@ private slots:
 
     void printButtonFollowsTheReport() {
         auto* button = find<QToolButton>("PrintTbtn");
-        QCOMPARE(button->toolTip(), QStringLiteral("打印计算书"));
+        QCOMPARE(button->toolTip(), QStringLiteral("打印计算书 (Ctrl+P)"));
         QVERIFY(!button->isEnabled());
         auto* bar = find<QToolBar>("MyToolBar");
         QStringList order;
@@ -89,7 +89,10 @@ private slots:
                  order.indexOf(QStringLiteral("SummaryTbtn")) + 1);
         QCOMPARE(order.indexOf(QStringLiteral("PrintTbtn")),
                  order.indexOf(QStringLiteral("ProjectTbtn")) + 1);
+        // After 存盘 and the arrow of its menu.
         QCOMPARE(order.indexOf(QStringLiteral("SummaryTbtn")),
+                 order.indexOf(QStringLiteral("SaveTbtn")) + 2);
+        QCOMPARE(order.indexOf(QStringLiteral("SaveMenuTbtn")),
                  order.indexOf(QStringLiteral("SaveTbtn")) + 1);
         QStringList entries;
         for (QAction* item : button->menu()->actions()) entries << item->text();
@@ -101,21 +104,38 @@ private slots:
         QVERIFY(!button->isEnabled());
     }
 
-    void ctrlPPrintsFromTheReportViewOnly() {
+    void ctrlPPrintsWhereverTheFocusIs() {
         openExample();
-        prompts->files = {path("printed.pdf"), path("never.pdf")};
+        prompts->files = {path("printed.pdf"), path("printed-again.pdf")};
         auto* report = find<QWidget>("FHMemo");
         report->setFocus();
         QTest::keyClick(report, Qt::Key_P, Qt::ControlModifier);
         QCOMPARE(prompts->dialogs, QStringList{"PrintDlg"});
         checkExamplePrinted(path("printed.pdf"));
 
-        // In a number field the key stays the field's: refused as any other letter.
+        // A number field lets the window's key pass: no "请输入数字!".
         auto* width = find<QWidget>("WHJGKuanDu");
         width->setFocus();
         QTest::keyClick(width, Qt::Key_P, Qt::ControlModifier);
-        QCOMPARE(prompts->dialogs, QStringList{"PrintDlg"});
-        QCOMPARE(prompts->messages, QStringList{"请输入数字!"});
+        QCOMPARE(prompts->dialogs, (QStringList{"PrintDlg", "PrintDlg"}));
+        checkExamplePrinted(path("printed-again.pdf"));
+        QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // Neither the PDF nor a print to a file may take the place of the report it shows.
+    void anOutputOntoTheReportIsRefused() {
+        openExample();
+        const QByteArray report = QByteArray::fromStdString(testData("example_report.txt"));
+        QFile::link(path("example_report.txt"), path("link.pdf"));
+        prompts->files = {path("example_report.txt"), path("link.pdf")};
+        action("PdfAct")->trigger();
+        action("PrintAct")->trigger();
+        QCOMPARE(prompts->errors,
+                 (QStringList{"输出文件不能是计算书本身: " + path("example_report.txt") + ".",
+                              "输出文件不能是计算书本身: " + path("link.pdf") + "."}));
+        QFile file(path("example_report.txt"));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), report);
     }
 
     void printButtonPrintsAndReportsAFileItCannotWrite() {

@@ -38,6 +38,11 @@ std::string twoRooms(const ProjectEntries& project) {
     return maker.text();
 }
 
+// A load as the windows show it: whole watts, thousands set apart.
+QString shown(const std::optional<Extended>& load) {
+    return QString::fromStdString(shownNumber(load, 0, CellStyle::Shown));
+}
+
 ProjectEntries colderProject() {
     ProjectEntries project = ReportMaker::exampleProject();
     project[10] = "-12";
@@ -158,7 +163,7 @@ private slots:
         QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("30"));
         const std::vector<RoomSummary> rooms = summarizeReport(readReport(colder));
         QCOMPARE(find<QLabel>("BuildingTotalLab")->text(),
-                 "全楼热负荷:" + shownNumber(sumBuilding(rooms).buildingLoad, 0) + " W");
+                 "全楼热负荷:" + shown(sumBuilding(rooms).buildingLoad) + " W");
 
         // Ctrl+Z gives the old report and project back, Ctrl+Y the new ones.
         auto* view = find<QWidget>("FHMemo");
@@ -223,13 +228,13 @@ private slots:
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QString("客厅"));
         QCOMPARE(grid->model()->index(1, 2).data().toString(),
-                 shownNumber(expected.rooms[1].before, 0));
+                 shown(expected.rooms[1].before));
         QCOMPARE(grid->model()->index(1, 3).data().toString(),
-                 shownNumber(expected.rooms[1].after, 0));
+                 shown(expected.rooms[1].after));
         QVERIFY(control<QLabel>(compare, "CompareTotalLab")
                     ->text()
-                    .startsWith("全楼热负荷: 原 " + shownNumber(expected.before.buildingLoad, 0) +
-                                " W, 新 " + shownNumber(expected.after.buildingLoad, 0) + " W"));
+                    .startsWith("全楼热负荷: 原 " + shown(expected.before.buildingLoad) +
+                                " W, 新 " + shown(expected.after.buildingLoad) + " W"));
         QVERIFY(control<QLabel>(compare, "BeforeFileLab")->text().endsWith("original.txt"));
         QVERIFY(control<QLabel>(compare, "AfterFileLab")->text().endsWith("colder.txt"));
 

@@ -158,15 +158,93 @@ private slots:
         QCOMPARE(bytesOf(path("readonly.txt")), QByteArray("kept"));
     }
 
-    void openedFileIsWhereSaveWritesAlsoAfterNew() {
-        put(path("opened.txt"), QByteArray::fromStdString(testData("example_report.txt")));
+    // A new report never takes the place of the one opened before it: Save asks where, each
+    // time, from the folder of the last report and with no name.
+    void newAfterOpenSavesOnlyWhereTheUserSays() {
+        putExample("opened.txt");
+        const QByteArray opened = bytesOf(path("opened.txt"));
         prompts->files = {path("opened.txt")};
         click("OpenTbtn");
         newProject();
-        save();
-        QCOMPARE(prompts->dialogs, QStringList{"MyOpenDlg"});
-        QVERIFY(bytesOf(path("opened.txt")).startsWith("\xd4\xda\xb4\xcb"));  // 在此...
+        QCOMPARE(window->windowTitle(), QString("Hestrel"));
         QCOMPARE(calculation->sheet.RoomNo, 2);  // New keeps the room number
+        auto* width = find<QLineEdit>("WHJGKuanDu");
+        for (int round = 0; round < 2; ++round) {
+            width->setFocus();
+            QTest::keyClick(width, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(prompts->dialogs.size(), 2 + round);
+            QCOMPARE(prompts->dialogs.last(), QString("MySaveDlg"));
+            auto* dialog = find<QFileDialog>("MySaveDlg");
+            QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+            QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QString());
+        }
+        QCOMPARE(bytesOf(path("opened.txt")), opened);
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(window->currentFile(), QString());
+    }
+
+    // 另存为: the report written under a chosen name, which is its file from then on.
+    void saveAsMakesTheChosenFileTheReports() {
+        putExample("first.txt");
+        window->OpenProject(path("first.txt"));
+        auto* menu = find<QToolButton>("SaveMenuTbtn");
+        QVERIFY(menu->isEnabled());
+        QCOMPARE(menu->menu()->actions().value(0)->text(), QString("另存为..."));
+        prompts->files = {path("second.txt")};
+        QTest::keyClick(find<QWidget>("FHMemo"), Qt::Key_S,
+                        Qt::ControlModifier | Qt::ShiftModifier);
+        auto* dialog = find<QFileDialog>("MySaveDlg");
+        QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QString("first.txt"));
+        QCOMPARE(bytesOf(path("second.txt")), bytesOf(path("first.txt")));
+        QCOMPARE(window->currentFile(), path("second.txt"));
+        QCOMPARE(window->windowTitle(), "Hestrel - [" + path("second.txt") + "]");
+        QVERIFY(recentMenu().value(0).endsWith(path("second.txt")));
+        // From then on Save writes there without asking.
+        calculation->report.append("line");
+        save();
+        QCOMPARE(prompts->dialogs.size(), 1);
+        QCOMPARE(bytesOf(path("second.txt")), QByteArray::fromStdString(calculation->report.text()));
+        QVERIFY(bytesOf(path("first.txt")) != bytesOf(path("second.txt")));
+    }
+
+    // The save offered before New asks, as Save does, before writing over rooms that another
+    // program added to the report's file.
+    void theOfferedSaveAsksBeforeWritingOverAnotherProgramsChange() {
+        putExample("shared.txt");
+        window->OpenProject(path("shared.txt"));
+        calculation->report.append("ours");
+        const QByteArray theirs = bytesOf(path("shared.txt")) + "their room\r\n";
+        put(path("shared.txt"), theirs);
+        prompts->answers = {true, false};
+        prompts->files = {path("shared.txt")};
+        newProject({}, false);
+        QCOMPARE(prompts->questions,
+                 (QStringList{"文件已改变,是否存盘?", "文件已被其他程序修改,是否覆盖?"}));
+        auto* dialog = find<QFileDialog>("MySaveDlg");
+        QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QString("shared.txt"));
+        QCOMPARE(bytesOf(path("shared.txt")), theirs);
+    }
+
+    // The window's keys work wherever the focus is, a number field included.
+    void windowKeysWorkFromANumberField() {
+        putExample("keys.txt");
+        window->OpenProject(path("keys.txt"));
+        auto* width = find<QLineEdit>("WHJGKuanDu");
+        const std::pair<Qt::Key, const char*> keys[] = {
+            {Qt::Key_O, "MyOpenDlg"}, {Qt::Key_S, nullptr}, {Qt::Key_P, "PrintDlg"}};
+        for (const auto& [key, dialog] : keys) {
+            width->setFocus();
+            QTest::keyClick(width, key, Qt::ControlModifier);
+            if (dialog) QCOMPARE(prompts->dialogs.last(), QString(dialog));
+        }
+        QCOMPARE(prompts->dialogs.size(), 2);  // nothing to save
+        QTimer::singleShot(0, this, [this] {
+            QTest::mouseClick(control<QToolButton>(settings, "CancleSbtn"), Qt::LeftButton);
+        });
+        width->setFocus();
+        QTest::keyClick(width, Qt::Key_N, Qt::ControlModifier);
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(width->text(), QString("3.30"));
     }
 
     void openingTextThatIsNoReportShowsItAndTheError() {
@@ -177,6 +255,7 @@ private slots:
                  QStringList{"'just some notes' is not a valid floating point value."});
         QCOMPARE(find<QPlainTextEdit>("FHMemo")->toPlainText(), QString("just some notes\n"));
         QCOMPARE(window->currentFile(), path("notes.txt"));
+        QVERIFY(!recentMenu().join("\n").contains("notes.txt"));  // no report
         QVERIFY(!calculation->report.isModified());
         QVERIFY(find<QToolButton>("AddSbtn")->isEnabled());
 

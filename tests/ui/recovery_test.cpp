@@ -14,6 +14,7 @@
 #include <cstdio>
 
 #include "gbk.h"
+#include "test_data.h"
 #include "recovery_keeper.h"
 #include "ui_window_fixture.h"
 
@@ -130,7 +131,7 @@ private slots:
         prompts->answers = {true};
         window->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);
-        QVERIFY2(QRegularExpression(R"(^发现未保存的计算书\(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\),)"
+        QVERIFY2(QRegularExpression(R"(^发现未保存的计算书 未命名 \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\),)"
                                     R"(是否恢复\?$)")
                      .match(prompts->questions[0])
                      .hasMatch(),
@@ -177,14 +178,53 @@ private slots:
         QCOMPARE(prompts->questions.size(), 1);
     }
 
-    void damagedCopyIsSaidSoAndRemoved() {
-        QDir().mkpath(state.filePath("hestrel"));
-        put(state.filePath("hestrel/run-1-dead.recovery"), "Hestrel recovery 1\ncut");
-        prompts->answers = {true};
-        window->offerRecovery();
-        QCOMPARE(prompts->errors, QStringList{"恢复文件已损坏,无法恢复!"});
-        QVERIFY(copies().empty());
+    // A copy that cannot be restored is kept aside as ".damaged", never deleted, and the
+    // message says where it is; later starts do not offer it again.
+    void copyThatCannotBeRestoredIsKeptAside() {
+        const QString folder = state.filePath("hestrel");
+        QDir().mkpath(folder);
+        const std::pair<const char*, const char*> cases[] = {
+            {"Hestrel recovery 1\ncut", "恢复文件已损坏,无法恢复!"},
+            {"Hestrel recovery 9\nfrom a newer run", "恢复文件来自较新版本的 Hestrel,无法恢复!"},
+        };
+        for (const auto& [bytes, reason] : cases) {
+            put(folder + "/run-1-dead.recovery", bytes);
+            prompts->messages.clear();
+            window->offerRecovery();
+            const QString kept = folder + "/run-1-dead.recovery.damaged";
+            QCOMPARE(prompts->messages,
+                     QStringList{QString(reason) + " 这份未保存的计算书已保留为 " + kept});
+            QVERIFY(prompts->questions.isEmpty());
+            QCOMPARE(bytesOf(kept), QByteArray(bytes));
+            QVERIFY(copies().empty());
+            QFile::remove(kept);
+        }
         QCOMPARE(calculation->report.text(), std::string());
+    }
+
+    // The question names the report; the copy is the user's alone to read.
+    void questionNamesTheReportAndTheCopyIsPrivate() {
+        put(files.filePath("六号楼.txt"), QByteArray::fromStdString(testData("example_report.txt")));
+        window->OpenProject(files.filePath("六号楼.txt"));
+        calculation->report.append("unsaved");
+        window->correctionDone();  // as after any command: the copy follows
+        keeper()->wait();
+        QCOMPARE(copies().size(), size_t(1));
+        const QString copy = state.filePath("hestrel/") + copies()[0];
+        QCOMPARE(QFile::permissions(copy), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                               QFile::WriteUser);
+        // A left-over temporary file of a killed save goes at the next start.
+        put(state.filePath("hestrel/.hestrel-save-abc123"), "half a copy");
+        // As a killed run leaves it: the copy is there, its lock held by nobody.
+        QFile::rename(copy, state.filePath("hestrel/run-2-dead.recovery"));
+        destroyWindow();
+        createWindow();
+        prompts->answers = {false};
+        window->offerRecovery();
+        QCOMPARE(prompts->questions.size(), 1);
+        QVERIFY2(prompts->questions[0].startsWith("发现未保存的计算书 六号楼.txt ("),
+                 qPrintable(prompts->questions[0]));
+        QVERIFY(!QFile::exists(state.filePath("hestrel/.hestrel-save-abc123")));
     }
 
     void copyFollowsWhatIsUnsavedAndGoesAtANormalEnd() {

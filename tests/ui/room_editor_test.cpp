@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -66,7 +67,8 @@ class RoomEditorTest : public WindowFixture {
     }
     // Types over a cell of the lines as a user does: a double click opens it, the text typed
     // replaces what it held, Enter closes it.
-    static void typeCell(RoomEditor& editor, int row, int column, const QString& text) {
+    // The cell's editor, opened by a double click as a user opens it.
+    static QLineEdit* openCell(RoomEditor& editor, int row, int column) {
         auto* grid = control<QTableWidget>(&editor, "RoomLinesGrid");
         doubleClick(grid->viewport(), grid->visualRect(grid->model()->index(row, column)).center());
         // The editor just opened; one closed before may wait to be deleted.
@@ -74,6 +76,10 @@ class RoomEditorTest : public WindowFixture {
         for (auto* editor : grid->viewport()->findChildren<QLineEdit*>("EditFieldEdit")) {
             if (editor->isVisible()) cell = editor;
         }
+        return cell;
+    }
+    static void typeCell(RoomEditor& editor, int row, int column, const QString& text) {
+        QLineEdit* cell = openCell(editor, row, column);
         QVERIFY(cell);
         cell->selectAll();
         if (text.isEmpty()) QTest::keyClick(cell, Qt::Key_Backspace);
@@ -184,6 +190,57 @@ private slots:
         summaryButton("EditRoomSbtn");
         QVERIFY(calculation->report.text() == original);
         QVERIFY(!calculation->report.isModified());
+    }
+
+    // A cell takes the clipboard's keys as any table does; a paste keeps what a number holds.
+    void cellsTakeTheClipboardKeys() {
+        open(threeRooms({wallLine, airLine}));
+        selectRoom(1);
+        whenEditorShows(
+            [this](RoomEditor& editor) {
+                QLineEdit* width = openCell(editor, 0, RoomEditor::FirstField);
+                QVERIFY(width);
+                const QString before = width->text();
+                QTest::keyClick(width, Qt::Key_A, Qt::ControlModifier);
+                QCOMPARE(width->selectedText(), before);
+                QTest::keyClick(width, Qt::Key_C, Qt::ControlModifier);
+                QCOMPARE(QGuiApplication::clipboard()->text(), before);
+                QTest::keyClick(width, Qt::Key_X, Qt::ControlModifier);
+                QCOMPARE(width->text(), QString());
+                QGuiApplication::clipboard()->setText(QStringLiteral(" 4.5 米\n"));
+                QTest::keyClick(width, Qt::Key_V, Qt::ControlModifier);
+                QCOMPARE(width->text(), QString("4.5"));
+                QVERIFY(prompts->messages.isEmpty());
+            },
+            "CancleSbtn");
+        summaryButton("EditRoomSbtn");
+    }
+
+    // On the infiltration line the titles over the inputs are the room panel's for it.
+    void infiltrationLineHasItsOwnTitles() {
+        open(threeRooms({wallLine, airLine}));
+        selectRoom(1);
+        whenEditorShows(
+            [](RoomEditor& editor) {
+                auto* grid = control<QTableWidget>(&editor, "RoomLinesGrid");
+                auto titles = [grid] {
+                    QStringList texts;
+                    for (int i = 0; i < 6; ++i) {
+                        texts << grid->horizontalHeaderItem(RoomEditor::FirstField + i)->text();
+                    }
+                    return texts;
+                };
+                const QStringList wall{"宽(米)", "高(米)", "温差(℃)", "传热系数", "方向附加", "其它附加"};
+                QCOMPARE(titles(), wall);
+                QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                                  grid->visualRect(grid->model()->index(1, 2)).center());
+                QCOMPARE(titles(), (QStringList{"长(米)", "宽(米)", "温差(℃)", "房间高度", "空气密度",
+                                                "换气时间"}));
+                QTest::keyClick(grid, Qt::Key_Up);
+                QCOMPARE(titles(), wall);
+            },
+            "CancleSbtn");
+        summaryButton("EditRoomSbtn");
     }
 
     void editorListsTakeEachOfTheirEntries() {

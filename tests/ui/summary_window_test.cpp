@@ -1,6 +1,8 @@
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -105,6 +107,49 @@ private slots:
         QCOMPARE(inSummary<QLabel>("BuildingTotalLab")->text(), QString("全楼热负荷:0 W"));
     }
 
+    // The table as Qt's item views expect a model to behave, through appends, corrections,
+    // removals and a new report; 修改房间/删除房间 only with a row chosen; the sort arrow beside,
+    // not over, each title.
+    void tableModelAndItsButtons() {
+        open("three.txt", threeRooms());
+        click("SummaryTbtn");
+        auto* grid = inSummary<QTableView>("SummaryGrid");
+        auto* model = summary()->findChild<SummaryModel*>();
+        QVERIFY(model);
+        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        auto* edit = inSummary<QPushButton>("EditRoomSbtn");
+        auto* remove = inSummary<QPushButton>("DeleteRoomSbtn");
+        QVERIFY(!edit->isEnabled() && !remove->isEnabled());
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->index(1, 0)).center());
+        QVERIFY(edit->isEnabled() && remove->isEnabled());
+
+        prompts->answers = {true};
+        QTest::mouseClick(remove, Qt::LeftButton);  // 确定删除房间2?
+        QCOMPARE(grid->model()->rowCount(), 2);
+        window->undoCorrection();
+        QCOMPARE(grid->model()->rowCount(), 3);
+        click("AddSbtn");
+        addLine(kInfiltration, {"3.30", "2.80", "40", "2.8", "1.407", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
+        QCOMPARE(grid->model()->rowCount(), 4);
+        newProject();
+        QCOMPARE(grid->model()->rowCount(), 0);
+        QVERIFY(!edit->isEnabled() && !remove->isEnabled());
+
+        // The title with its margin on each side and the arrow with its own.
+        const int arrow = grid->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, grid);
+        const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
+        for (int column = 0; column < SummaryModel::kColumnCount; ++column) {
+            const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            QVERIFY2(grid->horizontalHeader()->sectionSize(column) >=
+                         grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + arrow +
+                             3 * margin,
+                     qPrintable(title));
+        }
+    }
+
     void rowsSortAndLeadToTheirRoomInTheReport() {
         open("three.txt", threeRooms());
         click("SummaryTbtn");
@@ -129,6 +174,10 @@ private slots:
         prompts->files = {csv};
         QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->dialogs.last(), QString("MyCsvDlg"));
+        // It suggested the report's name with -汇总, beside the report.
+        auto* dialog = summary()->findChild<QFileDialog*>("MyCsvDlg");
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QString("three-汇总.csv"));
+        QCOMPARE(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
         const std::vector<RoomSummary> rooms = summarizeReport(readReport(report));
         QCOMPARE(QByteArray::fromStdString(readReportFile(csv.toStdString())),
                  QByteArray::fromStdString(summaryCsv(rooms, sumBuilding(rooms))));
@@ -139,6 +188,14 @@ private slots:
         QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.size(), 1);
         QVERIFY(prompts->errors[0].startsWith("Cannot create file"));
+
+        // Nor onto the report itself.
+        prompts->files = {folder.filePath("three.txt")};
+        QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->errors.last(),
+                 "输出文件不能是计算书本身: " + folder.filePath("three.txt") + ".");
+        QCOMPARE(QByteArray::fromStdString(readReportFile(folder.filePath("three.txt").toStdString())),
+                 QByteArray::fromStdString(report));
     }
 
     void theCheckFindsAChangedFigureAndLeadsToIt() {

@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QScopeGuard>
 #include <algorithm>
 #include <cmath>
 
@@ -44,11 +45,22 @@ QFont headingFont(const PageFrame& frame) {
 
 }  // namespace
 
-PageFrame::PageFrame(const QPageLayout& layout) {
+PageFrame::PageFrame(const QPageLayout& layout)
+    : PageFrame(layout, layout.paintRect(QPageLayout::Point).width() / kColumns) {}
+
+PageFrame PageFrame::turned() const {
+    QPageLayout other = layout;
+    other.setOrientation(layout.orientation() == QPageLayout::Portrait ? QPageLayout::Landscape
+                                                                       : QPageLayout::Portrait);
+    return PageFrame(other, column);
+}
+
+PageFrame::PageFrame(const QPageLayout& pageLayout, qreal columnWidth) : layout(pageLayout) {
     const QRectF inside = layout.paintRect(QPageLayout::Point);
     printable = QRectF(QPointF(0, 0), inside.size());
     paper = layout.fullRect(QPageLayout::Point).translated(-inside.topLeft());
-    column = printable.width() / kColumns;
+    column = columnWidth;
+    columns = static_cast<int>(std::floor(printable.width() / column + 1e-9));
     em = 2 * column;
     pitch = kPitch * em;
     header = QRectF(0, 0, printable.width(), pitch);
@@ -136,16 +148,26 @@ void paintPage(QPainter& painter, PageSource& source, const PageFrame& frame, in
 bool printPages(QPagedPaintDevice& device, PageSource& source, int first, int last) {
     keepPageBuffers();
     const PageFrame frame(device.pageLayout());
+    const PageFrame turned = frame.turned();
     const int count = source.paginate(frame);
     first = std::max(first, 0);
     last = std::min(last, count - 1);
+    auto frameOf = [&](int index) -> const PageFrame& {
+        return source.turned(index) ? turned : frame;
+    };
+    // Each page on its own paper; the device is left as it was given.
+    const auto restore = qScopeGuard([&] { device.setPageLayout(frame.layout); });
+    if (first <= last) device.setPageLayout(frameOf(first).layout);
     QPainter painter;
     if (!painter.begin(&device)) return false;
     // Everything is laid out in points.
     painter.scale(device.logicalDpiX() / 72.0, device.logicalDpiY() / 72.0);
     for (int index = first; index <= last; ++index) {
-        if (index > first && !device.newPage()) return false;
-        paintPage(painter, source, frame, index);
+        if (index > first) {
+            device.setPageLayout(frameOf(index).layout);
+            if (!device.newPage()) return false;
+        }
+        paintPage(painter, source, frameOf(index), index);
     }
     return painter.end();
 }

@@ -21,7 +21,12 @@ struct PageFrame {
     static constexpr int kColumns = 80;
 
     explicit PageFrame(const QPageLayout& layout);
+    // The same paper turned a quarter, with type of the same size: more columns across a
+    // landscape page, fewer across a portrait one.
+    PageFrame turned() const;
 
+    QPageLayout layout;
+    int columns;       // whole columns across
     QRectF paper;      // the whole sheet
     QRectF printable;  // inside the margins; its corner is (0, 0)
     qreal column;      // the width of one column
@@ -34,6 +39,9 @@ struct PageFrame {
 
     // The baseline of the body's line `row` (from 0).
     qreal baseline(int row) const;
+
+private:
+    PageFrame(const QPageLayout& layout, qreal columnWidth);
 };
 
 // GBK text drawn by columns in the print font: each character at the place its bytes give it,
@@ -72,6 +80,12 @@ public:
     virtual int paginate(const PageFrame& frame) = 0;
     virtual int pageCount() const = 0;
     virtual PageHeading heading() const = 0;
+    // Whether page `index` is printed on the paper turned (PageFrame::turned): a table too wide
+    // for the paper as it is set.
+    virtual bool turned(int index) const {
+        Q_UNUSED(index);
+        return false;
+    }
     // Paints the body of page `index` (from 0) inside frame.body; the painter's unit is the
     // point and its origin the printable area's corner.
     virtual void paintBody(QPainter& painter, const PageFrame& frame, int index) = 0;

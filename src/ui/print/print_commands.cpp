@@ -11,6 +11,7 @@
 #include "page_source.h"
 #include "pdf_export.h"
 #include "print_preview.h"
+#include "report_file.h"
 #include "prompts.h"
 #include "text_bridge.h"
 #include "widgets.h"
@@ -29,6 +30,10 @@ QPrinter& PrintCommands::printer() {
     return *printer_;
 }
 
+void PrintCommands::refuseOverDocument(const QString& output) const {
+    if (!reportPath_.isEmpty()) refuseOutputOverInput(localPath(reportPath_), localPath(output));
+}
+
 void PrintCommands::print(PageSource& source) {
     prompts_.run(owner_, [&] {
         QPrinter& target = printer();
@@ -40,6 +45,7 @@ void PrintCommands::print(PageSource& source) {
                           QAbstractPrintDialog::PrintShowPageSize);
         dialog.setMinMax(1, source.paginate(PageFrame(layout_)));
         if (!prompts_.choosePrinter(dialog)) return;
+        if (!target.outputFileName().isEmpty()) refuseOverDocument(target.outputFileName());
         layout_ = target.pageLayout();
         const bool range = target.printRange() == QPrinter::PageRange;
         if (!printPages(target, source, range ? target.fromPage() - 1 : 0,
@@ -62,18 +68,20 @@ QFileDialog& PrintCommands::pdfDialog() {
     return *pdfDialog_;
 }
 
-void PrintCommands::exportPdf(PageSource& source, const QString& documentPath) {
+void PrintCommands::exportPdf(PageSource& source, const QString& suggestedPdf) {
     prompts_.run(owner_, [&] {
         QFileDialog& dialog = pdfDialog();
-        if (documentPath.isEmpty()) {
+        if (suggestedPdf.isEmpty()) {
             dialog.selectFile(QStringLiteral("计算书.pdf"));
         } else {
-            const QFileInfo document(documentPath);
-            dialog.setDirectory(document.absolutePath());
-            dialog.selectFile(document.completeBaseName() + QStringLiteral(".pdf"));
+            const QFileInfo suggested(suggestedPdf);
+            dialog.setDirectory(suggested.absolutePath());
+            dialog.selectFile(suggested.fileName());
         }
         const QString path = prompts_.chooseFile(dialog);
-        if (!path.isEmpty()) writePdf(source, layout_, path, source.heading().document);
+        if (path.isEmpty()) return;
+        refuseOverDocument(path);
+        writePdf(source, layout_, path, source.heading().document);
     });
 }
 

@@ -22,23 +22,28 @@ public:
     PrintCommands(QWidget* owner, Prompts& prompts);
     ~PrintCommands();
 
+    // The report printed (empty for one never saved): no output may take its file's place.
+    void setReportPath(const QString& reportPath) { reportPath_ = reportPath; }
     void print(PageSource& source);
     void preview(PageSource& source);
-    // Asks where to write the PDF, suggesting the document's name with .pdf (`documentPath` is
-    // empty for a document without a file).
-    void exportPdf(PageSource& source, const QString& documentPath);
+    // Asks where to write the PDF, suggesting `suggestedPdf` (its folder and name), or
+    // 计算书.pdf when it is empty.
+    void exportPdf(PageSource& source, const QString& suggestedPdf);
 
     QPageLayout pageLayout() const { return layout_; }
 
 private:
     QPrinter& printer();
     QFileDialog& pdfDialog();
+    // Refuses, as an Error, an output that names the document's own file.
+    void refuseOverDocument(const QString& output) const;
 
     QWidget* owner_;
     Prompts& prompts_;
     QPageLayout layout_;
     std::unique_ptr<QPrinter> printer_;
     QFileDialog* pdfDialog_ = nullptr;
+    QString reportPath_;
 };
 
 }  // namespace hestrel::ui

@@ -44,7 +44,10 @@ PageView::PageView(PageSource& source, const QPageLayout& layout, QWidget* paren
 void PageView::setPageLayout(const QPageLayout& layout) {
     const int page = currentPage();
     frame_.emplace(layout);
+    turned_.emplace(frame_->turned());
     pages_ = source_.paginate(*frame_);
+    anyTurned_ = false;
+    for (int index = 0; index < pages_ && !anyTurned_; ++index) anyTurned_ = source_.turned(index);
     applyFit();
     showPage(std::min(page, pages_ - 1));
     viewport()->update();
@@ -54,8 +57,13 @@ qreal PageView::pixelsPerPoint() const {
     return zoom_ * logicalDpiX() / 72.0;
 }
 
+QSizeF PageView::slotPoints() const {
+    const QSizeF paper = frame_->paper.size();
+    return anyTurned_ ? paper.expandedTo(turned_->paper.size()) : paper;
+}
+
 QSizeF PageView::sheetSize() const {
-    return frame_->paper.size() * pixelsPerPoint();
+    return slotPoints() * pixelsPerPoint();
 }
 
 int PageView::stride() const {
@@ -108,7 +116,7 @@ void PageView::applyFit() {
         return;
     }
     const qreal pointsToPixels = logicalDpiX() / 72.0;
-    const QSizeF paper = frame_->paper.size() * pointsToPixels;
+    const QSizeF paper = slotPoints() * pointsToPixels;
     const qreal width = (viewport()->width() - 2 * kGap) / paper.width();
     const qreal height = (viewport()->height() - 2 * kGap) / paper.height();
     setZoom(fit_ == Fit::Width ? width : std::min(width, height));
@@ -140,15 +148,19 @@ void PageView::paintEvent(QPaintEvent*) {
     const int top = verticalScrollBar()->value();
     for (int index = std::max(0, (top - kGap) / stride());
          index < pages_ && kGap + index * stride() - top < viewport()->height(); ++index) {
-        const QRectF place(QPointF(left, kGap + index * stride() - top), sheet);
+        const PageFrame& frame = source_.turned(index) ? *turned_ : *frame_;
+        const QSizeF paper = frame.paper.size() * pixelsPerPoint();
+        const QRectF place(QPointF(left + (sheet.width() - paper.width()) / 2,
+                                   kGap + index * stride() - top),
+                           paper);
         painter.fillRect(place.translated(3, 3), QColor(0x50, 0x50, 0x50));
         painter.fillRect(place, Qt::white);
         painter.save();
         painter.setClipRect(place);
         painter.translate(place.topLeft());
         painter.scale(pixelsPerPoint(), pixelsPerPoint());
-        painter.translate(-frame_->paper.topLeft());
-        paintPage(painter, source_, *frame_, index);
+        painter.translate(-frame.paper.topLeft());
+        paintPage(painter, source_, frame, index);
         painter.restore();
     }
 }

@@ -59,6 +59,11 @@ private:
 
     PageSource& source_;
     std::optional<PageFrame> frame_;
+    std::optional<PageFrame> turned_;  // for the pages printed on the paper turned
+    bool anyTurned_ = false;
+    // The room one page takes in the view, in points: the paper, or the larger of both ways
+    // round when some pages are turned.
+    QSizeF slotPoints() const;
     int pages_ = 0;
     qreal zoom_ = 1;
     Fit fit_ = Fit::Width;

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <numeric>
 
 #include "print_font.h"
 #include "report_page_source.h"
@@ -13,52 +14,42 @@
 namespace hestrel::ui {
 namespace {
 
-// The table's columns in print columns (a Latin letter each, a Chinese character two): 80 in
-// all, as the report's lines. The headings stand on two lines to fit.
-struct TableColumn {
-    int width;
-    const char* heading[2];
-    bool number;
-};
-const TableColumn kColumns[] = {
-    {5, {"房间", "编号"}, false},   {9, {"房间", "类型"}, false},  {5, {"室内", "温度"}, false},
-    {8, {"面积", "(m²)"}, true},    {8, {"一层/", "底层"}, true},  {8, {"中间层", ""}, true},
-    {8, {"二层/", "顶层"}, true},   {8, {"房间", "总负荷"}, true}, {5, {"计入", "层数"}, true},
-    {9, {"全楼负荷", "(W)"}, true}, {7, {"热指标", ""}, true},
-};
-
 QFont printFont(const PageFrame& frame, qreal scale = 1) {
     QFont font(printFontFamily());
     font.setPixelSize(std::max(1, qRound(frame.em * scale)));
     return font;
 }
 
+// The print columns a text takes: one a Latin letter, two a Chinese character.
+int printColumns(const QString& text) {
+    int columns = 0;
+    for (QChar c : text) columns += c.unicode() < 0x80 ? 1 : c.isLowSurrogate() ? 0 : 2;
+    return columns;
+}
+
 QStringList cellsOf(const RoomSummary& room) {
-    return {fromGbk(room.roomNumber),
-            fromGbk(room.roomType),
-            fromGbk(room.indoorTemperature),
-            shownNumber(room.area, 2),
-            shownNumber(room.firstOrBottom, 0),
-            shownNumber(room.middle, 0),
-            shownNumber(room.secondOrTop, 0),
-            shownNumber(room.whole, 0),
-            QString::number(room.storeys),
-            room.buildingLoad ? shownNumber(room.buildingLoad, 0) : QStringLiteral("未计算"),
-            shownNumber(room.heatIndex, 0)};
+    QStringList cells;
+    for (size_t column = 0; column < kSummaryColumnCount; ++column) {
+        cells << QString::fromStdString(roomCell(room, SummaryColumn(column), CellStyle::Shown));
+    }
+    return cells;
 }
 
 QStringList sumsOf(const BuildingTotals& building) {
-    return {QStringLiteral("合计"),
-            QString(),
-            QString(),
-            shownNumber(building.area, 2),
-            shownNumber(building.firstOrBottom, 0),
-            shownNumber(building.middle, 0),
-            shownNumber(building.secondOrTop, 0),
-            shownNumber(building.whole, 0),
-            QString(),
-            shownNumber(building.buildingLoad, 0),
-            shownNumber(building.heatIndex, 0)};
+    QStringList cells;
+    for (size_t column = 0; column < kSummaryColumnCount; ++column) {
+        cells << QString::fromStdString(
+            totalCell(building, SummaryColumn(column), CellStyle::Shown));
+    }
+    return cells;
+}
+
+QStringList headingsOf(size_t part) {
+    QStringList headings;
+    for (const SummaryColumnSpec& column : summaryColumns()) {
+        headings << QString::fromUtf8(column.printHeading[part]);
+    }
+    return headings;
 }
 
 }  // namespace
@@ -68,18 +59,44 @@ SummaryPageSource::SummaryPageSource(std::vector<RoomSummary> rooms, BuildingTot
     : rooms_(std::move(rooms)),
       building_(building),
       chart_(chartData(rooms_)),
-      heading_(std::move(heading)) {}
+      heading_(std::move(heading)) {
+    // Every column as wide as its widest entry, the sums and the headings included, so that no
+    // figure is ever cut.
+    auto widen = [this](const QStringList& cells) {
+        for (qsizetype c = 0; c < cells.size(); ++c) {
+            int& width = widths_[static_cast<size_t>(c)];
+            width = std::max(width, printColumns(cells[c]));
+        }
+    };
+    widen(headingsOf(0));
+    widen(headingsOf(1));
+    widen(sumsOf(building_));
+    for (const RoomSummary& room : rooms_) widen(cellsOf(room));
+}
+
+int SummaryPageSource::tableColumns() const {
+    // A column of space between neighbours.
+    return std::accumulate(widths_.begin(), widths_.end(), 0) +
+           static_cast<int>(widths_.size()) - 1;
+}
 
 int SummaryPageSource::paginate(const PageFrame& frame) {
+    // A table wider than the paper goes across the paper turned.
+    turnTable_ = tableColumns() > frame.columns;
+    const PageFrame table = turnTable_ ? frame.turned() : frame;
     // Rows are the rooms and the sums.
     const size_t rows = rooms_.size() + 1;
-    const auto lines = static_cast<size_t>(frame.bodyLines);
+    const auto lines = static_cast<size_t>(table.bodyLines);
     const size_t onFirst =
         lines > kTitleLines + kHeadingLines + 1 ? lines - kTitleLines - kHeadingLines : 1;
     rowsPerPage_ = lines > kHeadingLines + 1 ? lines - kHeadingLines : 1;
     firstRows_ = {0};
     for (size_t next = onFirst; next < rows; next += rowsPerPage_) firstRows_.push_back(next);
     return pageCount();
+}
+
+bool SummaryPageSource::turned(int index) const {
+    return turnTable_ && index + 1 < pageCount();
 }
 
 void SummaryPageSource::paintBody(QPainter& painter, const PageFrame& frame, int index) {
@@ -94,15 +111,26 @@ void SummaryPageSource::paintBody(QPainter& painter, const PageFrame& frame, int
 void SummaryPageSource::paintRow(QPainter& painter, const PageFrame& frame, int line,
                                  const QStringList& cells) {
     const QFontMetricsF metrics(painter.font());
+    // Texts (room types typed long) give way when even the turned paper is too narrow; the
+    // figures never do.
+    int excess = std::max(0, tableColumns() - frame.columns);
     qreal left = frame.body.left();
     const qreal top = frame.body.top() + line * frame.pitch;
-    for (int column = 0; column < cells.size(); ++column) {
-        const TableColumn& shape = kColumns[column];
-        const qreal width = shape.width * frame.column;
-        const QRectF cell(left, top, width - frame.column / 2, frame.pitch);
-        painter.drawText(cell, (shape.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
-                         metrics.elidedText(cells[column], Qt::ElideRight, cell.width()));
-        left += width;
+    for (qsizetype column = 0; column < cells.size(); ++column) {
+        const SummaryColumnSpec& spec = summaryColumns()[static_cast<size_t>(column)];
+        int columns = widths_[static_cast<size_t>(column)];
+        if (!spec.number && excess > 0) {
+            const int given = std::min(excess, std::max(0, columns - 4));
+            columns -= given;
+            excess -= given;
+        }
+        const QRectF cell(left, top, columns * frame.column, frame.pitch);
+        const QString text = spec.number ? cells[column]
+                                         : metrics.elidedText(cells[column], Qt::ElideRight,
+                                                              cell.width() + frame.column / 2);
+        painter.drawText(cell, (spec.number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                         text);
+        left += (columns + 1) * frame.column;
     }
 }
 
@@ -118,21 +146,23 @@ void SummaryPageSource::paintTablePage(QPainter& painter, const PageFrame& frame
             QRectF(frame.body.left(), frame.body.top(), frame.body.width(), frame.pitch),
             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("工程汇总"));
         painter.setFont(printFont(frame));
-        const QString figures = QStringLiteral("全楼热负荷:%1 W    热指标:%2 W/m²    房间数:%3")
-                                    .arg(shownNumber(building_.buildingLoad, 0),
-                                         building_.heatIndex ? shownNumber(building_.heatIndex, 0)
-                                                             : QStringLiteral("-"))
-                                    .arg(rooms_.size());
+        auto total = [&](SummaryColumn column) {
+            const QString text =
+                QString::fromStdString(totalCell(building_, column, CellStyle::Shown));
+            return text.isEmpty() ? QStringLiteral("-") : text;
+        };
+        const QString figures = QStringLiteral("全楼热负荷:%1 W    热指标:%2 W/m²    房间数:%3 %4")
+                                    .arg(total(SummaryColumn::BuildingLoad),
+                                         total(SummaryColumn::HeatIndex))
+                                    .arg(rooms_.size())
+                                    .arg(QString::fromStdString(uncountedNote(building_)));
         painter.drawText(QRectF(frame.body.left(), frame.body.top() + frame.pitch,
                                 frame.body.width(), frame.pitch),
-                         Qt::AlignLeft | Qt::AlignVCenter, figures);
+                         Qt::AlignLeft | Qt::AlignVCenter, figures.trimmed());
         line = kTitleLines;
     }
-    for (int part = 0; part < kHeadingLines; ++part) {
-        QStringList headings;
-        for (const TableColumn& column : kColumns)
-            headings << QString::fromUtf8(column.heading[part]);
-        paintRow(painter, frame, line++, headings);
+    for (size_t part = 0; part < kHeadingLines; ++part) {
+        paintRow(painter, frame, line++, headingsOf(part));
     }
     const qreal rule = frame.body.top() + line * frame.pitch;
     painter.drawLine(QPointF(frame.body.left(), rule), QPointF(frame.body.right(), rule));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "page_source.h"
@@ -17,21 +18,26 @@ public:
     int paginate(const PageFrame& frame) override;
     int pageCount() const override { return static_cast<int>(firstRows_.size()) + 1; }
     PageHeading heading() const override { return heading_; }
+    bool turned(int index) const override;
     void paintBody(QPainter& painter, const PageFrame& frame, int index) override;
 
     // Lines above the table on the first page: its title, the building's figures, a gap.
-    static constexpr int kTitleLines = 3;
+    static constexpr size_t kTitleLines = 3;
     // The column headings take two lines.
-    static constexpr int kHeadingLines = 2;
+    static constexpr size_t kHeadingLines = 2;
 
 private:
     void paintTablePage(QPainter& painter, const PageFrame& frame, int index);
     void paintRow(QPainter& painter, const PageFrame& frame, int line, const QStringList& cells);
+    // The print columns the table takes across, the spaces between its columns included.
+    int tableColumns() const;
 
     std::vector<RoomSummary> rooms_;
     BuildingTotals building_;
     ChartData chart_;
     PageHeading heading_;
+    std::array<int, kSummaryColumnCount> widths_{};  // print columns of each table column
+    bool turnTable_ = false;
     std::vector<size_t> firstRows_;  // the first row of the table on each table page
     size_t rowsPerPage_ = 0;
 };
