@@ -9,7 +9,8 @@ scripts/deps.sh clang libclang-rt-14-dev
 cmake --preset fuzz
 cmake --build --preset fuzz
 
-for target in header_reader_fuzz number_text_fuzz number_format_fuzz gbk_fuzz report_rooms_fuzz; do
+for target in header_reader_fuzz number_text_fuzz number_format_fuzz gbk_fuzz report_rooms_fuzz \
+  room_corrections_fuzz; do
   corpus="build/fuzz/corpus/$target"
   crashes="build/fuzz/crashes/$target"
   mkdir -p "$corpus" "$crashes"

@@ -135,6 +135,13 @@ std::optional<IndexChange> applyEdit(RoomIndex& index, std::string_view report,
     }
     const std::vector<RoomBlock> added =
         indexBlocks(report.substr(0, edit.begin + edit.inserted), edit.begin, edit.firstLine);
+    // The header runs up to the first room's line of "*": a first block that no longer starts
+    // with one moves where the header ends.
+    if (first == blocks.begin()) {
+        const RoomBlock* newFirst =
+            !added.empty() ? &added.front() : last != blocks.end() ? &*last : nullptr;
+        if (newFirst && newFirst->roomLine != newFirst->firstLine) return std::nullopt;
+    }
     const auto bytes =
         static_cast<std::ptrdiff_t>(edit.inserted) - static_cast<std::ptrdiff_t>(edit.removed);
     const int lines = edit.insertedLines - edit.removedLines;

@@ -151,7 +151,7 @@ int SummaryModel::columnCount(const QModelIndex& parent) const {
 }
 
 QVariant SummaryModel::display(const RoomSummary& room, int column) const {
-    if (column == Storeys) return room.storeys;
+    if (SummaryColumn(column) == SummaryColumn::Storeys) return room.storeys;
     return QString::fromStdString(roomCell(room, SummaryColumn(column), CellStyle::Shown));
 }
 
@@ -159,31 +159,31 @@ QVariant SummaryModel::sortValue(const RoomSummary& room, int column) const {
     auto number = [](const std::optional<Extended>& value) {
         return value ? QVariant(static_cast<double>(*value)) : QVariant(-1e300);
     };
-    switch (column) {
-        case Number: {
+    switch (SummaryColumn(column)) {
+        case SummaryColumn::Number: {
             // Room numbers are typed texts; those that are numbers sort as numbers.
             bool isNumber = false;
             const double value = fromGbk(room.roomNumber).toDouble(&isNumber);
             return isNumber ? QVariant(value) : QVariant(1e300);
         }
-        case Type:
-        case Indoor:
+        case SummaryColumn::Type:
+        case SummaryColumn::Indoor:
             return display(room, column);
-        case Area:
+        case SummaryColumn::Area:
             return number(room.area);
-        case FirstOrBottom:
+        case SummaryColumn::FirstOrBottom:
             return number(room.firstOrBottom);
-        case Middle:
+        case SummaryColumn::Middle:
             return number(room.middle);
-        case SecondOrTop:
+        case SummaryColumn::SecondOrTop:
             return number(room.secondOrTop);
-        case Whole:
+        case SummaryColumn::Whole:
             return number(room.whole);
-        case Storeys:
+        case SummaryColumn::Storeys:
             return room.storeys;
-        case BuildingLoad:
+        case SummaryColumn::BuildingLoad:
             return number(room.buildingLoad);
-        case HeatIndex:
+        case SummaryColumn::HeatIndex:
             return number(room.heatIndex);
     }
     return {};

@@ -16,20 +16,9 @@ namespace hestrel::ui {
 class SummaryModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column {
-        Number,
-        Type,
-        Indoor,
-        Area,
-        FirstOrBottom,
-        Middle,
-        SecondOrTop,
-        Whole,
-        Storeys,
-        BuildingLoad,
-        HeatIndex,
-        kColumnCount
-    };
+    // The table's columns are the summary's (SummaryColumn), in its order.
+    static constexpr int kColumnCount = static_cast<int>(kSummaryColumnCount);
+    static constexpr int column(SummaryColumn which) { return static_cast<int>(which); }
     // The value a column sorts by: numbers as numbers, an empty value below every number.
     static constexpr int SortRole = Qt::UserRole;
 

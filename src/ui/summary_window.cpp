@@ -11,6 +11,8 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QSortFilterProxyModel>
 #include <QStaticText>
@@ -130,11 +132,14 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     setObjectName(QStringLiteral("SummaryForm"));
     setAccessibleName(QStringLiteral("工程汇总"));
     setWindowTitle(QStringLiteral("工程汇总"));
-    resize(880, 520);
 
     tabs_ = new QTabWidget(this);
     nameControl(tabs_, QStringLiteral("SummaryTabs"), QStringLiteral("汇总页"));
     tabs_->addTab(buildRoomsPage(), QStringLiteral("房间"));
+    // Wide enough at first for every column of the table, as far as the screen allows.
+    const int columns = grid_->horizontalHeader()->length() + grid_->verticalScrollBar()->sizeHint().width() + 48;
+    const int screen = mainWindow->screen()->availableGeometry().width();
+    resize(std::clamp(columns, 880, std::max(880, screen * 9 / 10)), 520);
     charts_ = new ChartsView(tabs_);
     tabs_->addTab(charts_, QStringLiteral("图表"));
     tabs_->addTab(buildCheckPage(), QStringLiteral("校核"));

@@ -291,6 +291,19 @@ TEST(ReportRooms, IndexFollowsBlocksReplacedInPlace) {
     const RoomBlock& second = followed.blocks[1];
     report.replace(second.begin, second.begin + 2, "", second.firstLine);
     EXPECT_FALSE(applyEdit(followed, report.text(), lastEdit()));
+
+    // Lines of no room after the first room, which is then removed: they join the header, so
+    // the index must be made afresh.
+    TextDoc stray;
+    stray.load(maker.text());
+    RoomIndex index = indexRooms(stray.text());
+    const RoomBlock firstRoom = index.blocks[0];
+    stray.replace(firstRoom.end, firstRoom.end, "stray\r\n\r\n", index.blocks[1].firstLine);
+    index = indexRooms(stray.text());
+    seen = stray.mark();
+    stray.replace(firstRoom.begin, firstRoom.end, "", firstRoom.firstLine);
+    EXPECT_FALSE(applyEdit(index, stray.text(),
+                           stray.changesSince(seen).combined(stray.text())));
 }
 
 }  // namespace

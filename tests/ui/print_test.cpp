@@ -17,6 +17,9 @@
 #include "generated_report.h"
 #include "pdf_export.h"
 #include "pdf_text.h"
+#include "report_maker.h"
+#include "report_rooms.h"
+#include "summary.h"
 #include "report_page_source.h"
 #include "summary_page_source.h"
 #include "test_data.h"
@@ -180,6 +183,50 @@ private slots:
         QCOMPARE(rooms.size(), 150);
         QVERIFY(pages[count - 2].filter(QRegularExpression(QStringLiteral("^合计 "))).size() == 1);
         QVERIFY(pages.last().contains(QStringLiteral("围护结构耗热量构成")));
+    }
+
+    // The 2,000 rooms' summary on paper: every figure whole, the sums included, on turned paper
+    // where the table is too wide for A4 upright; the rooms beyond the chart's 30 as a note.
+    void summaryFiguresArePrintedWhole() {
+        const std::string report = loadTestReport(2000);
+        const std::vector<RoomSummary> rooms = summarizeReport(readReport(report));
+        const BuildingTotals building = sumBuilding(rooms);
+        SummaryPageSource source(rooms, building, reportHeading(report, QStringLiteral("楼.txt")));
+        const QString pdf = path(QStringLiteral("summary-2000.pdf"));
+        writePdf(source, defaultPageLayout(), pdf, QStringLiteral("楼.txt"));
+        const QList<QStringList> pages = pdfPages(pdf);
+        QStringList sums;
+        for (size_t column = 0; column < kSummaryColumnCount; ++column) {
+            const std::string cell = totalCell(building, SummaryColumn(column), CellStyle::Shown);
+            if (!cell.empty()) sums << QString::fromStdString(cell);
+        }
+        QVERIFY(sums.contains(QStringLiteral("140,701,936")));
+        QCOMPARE(pages[pages.size() - 2].filter(QRegularExpression(QStringLiteral("^合计 "))),
+                 QStringList{sums.join(u' ')});
+        // Each room's whole-building load stands whole on its row.
+        QStringList printed;
+        for (int index = 0; index + 1 < pages.size(); ++index) printed += pages[index];
+        for (const RoomSummary& room : rooms) {
+            const QString load = QString::fromStdString(
+                roomCell(room, SummaryColumn::BuildingLoad, CellStyle::Shown));
+            const QString number = QString::fromStdString(gbk::toUtf8(room.roomNumber));
+            QVERIFY2(!printed.filter(QRegularExpression("^" + number + " .* " + load + " ")).isEmpty(),
+                     qPrintable(number));
+        }
+        const QString sizes = popplerOutput(QStringLiteral("pdfinfo"),
+                                            {QStringLiteral("-f"), QStringLiteral("1"),
+                                             QStringLiteral("-l"), QString::number(pages.size()), pdf});
+        // The table's pages turned, the charts' page upright.
+        const QRegularExpression size(QStringLiteral("Page +(\\d+) size: +(\\d+) x (\\d+)"));
+        QStringList turned;
+        for (auto match = size.globalMatch(sizes); match.hasNext();) {
+            const auto page = match.next();
+            turned << (page.captured(2).toInt() > page.captured(3).toInt() ? "turned" : "upright");
+        }
+        QStringList expected(pages.size() - 1, QStringLiteral("turned"));
+        expected << QStringLiteral("upright");
+        QCOMPARE(turned, expected);
+        QVERIFY(pages.last().filter(QStringLiteral("其余 1,970 间,共")).size() == 1);
     }
 
     void pdfCommandLine_data() {

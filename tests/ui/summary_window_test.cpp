@@ -86,9 +86,9 @@ private slots:
         QCOMPARE(inSummary<QLabel>("BuildingIndexLab")->text(), QString("热指标:76 W/m²"));
         auto* grid = inSummary<QTableView>("SummaryGrid");
         QCOMPARE(grid->model()->rowCount(), 3);
-        QCOMPARE(grid->model()->index(1, SummaryModel::BuildingLoad).data().toString(),
+        QCOMPARE(grid->model()->index(1, SummaryModel::column(SummaryColumn::BuildingLoad)).data().toString(),
                  QString("7,360"));
-        QCOMPARE(grid->model()->index(1, SummaryModel::Storeys).data().toInt(), 5);
+        QCOMPARE(grid->model()->index(1, SummaryModel::column(SummaryColumn::Storeys)).data().toInt(), 5);
 
         // One more room through the panels: its row is added and the total follows.
         click("AddSbtn");
@@ -97,8 +97,8 @@ private slots:
         click("JSSbtn");
         click("XYJSbtn");
         QCOMPARE(grid->model()->rowCount(), 4);
-        QCOMPARE(grid->model()->index(3, SummaryModel::Number).data().toString(), QString("4"));
-        QCOMPARE(grid->model()->index(3, SummaryModel::Area).data().toString(), QString("9.24"));
+        QCOMPARE(grid->model()->index(3, SummaryModel::column(SummaryColumn::Number)).data().toString(), QString("4"));
+        QCOMPARE(grid->model()->index(3, SummaryModel::column(SummaryColumn::Area)).data().toString(), QString("9.24"));
         QVERIFY(inSummary<QLabel>("BuildingTotalLab")->text() != QString("全楼热负荷:18,340 W"));
 
         // A new project empties the table.
@@ -154,13 +154,13 @@ private slots:
         open("three.txt", threeRooms());
         click("SummaryTbtn");
         auto* grid = inSummary<QTableView>("SummaryGrid");
-        QCOMPARE(grid->model()->index(0, SummaryModel::Type).data().toString(), QString("卧室"));
+        QCOMPARE(grid->model()->index(0, SummaryModel::column(SummaryColumn::Type)).data().toString(), QString("卧室"));
         QTest::mouseClick(
             grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
             QPoint(
-                grid->horizontalHeader()->sectionViewportPosition(SummaryModel::BuildingLoad) + 5,
+                grid->horizontalHeader()->sectionViewportPosition(SummaryModel::column(SummaryColumn::BuildingLoad)) + 5,
                 5));
-        QCOMPARE(grid->model()->index(0, SummaryModel::Type).data().toString(), QString("厨房"));
+        QCOMPARE(grid->model()->index(0, SummaryModel::column(SummaryColumn::Type)).data().toString(), QString("厨房"));
         activateRow(grid, 0);
         QCOMPARE(selectedReportText(), QString("房间类型:厨房     房间编号:3    室内计算温度:18"));
         QVERIFY(window->isActiveWindow());
