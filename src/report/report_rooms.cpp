@@ -146,9 +146,14 @@ std::optional<IndexChange> applyEdit(RoomIndex& index, std::string_view report,
         static_cast<std::ptrdiff_t>(edit.inserted) - static_cast<std::ptrdiff_t>(edit.removed);
     const int lines = edit.insertedLines - edit.removedLines;
     for (auto block = last; block != blocks.end(); ++block) {
-        for (size_t* at : {&block->begin, &block->end, &block->roomBegin, &block->headerBegin,
-                           &block->headerEnd}) {
-            *at = static_cast<size_t>(static_cast<std::ptrdiff_t>(*at) + bytes);
+        auto shift = [bytes](size_t& at) {
+            at = static_cast<size_t>(static_cast<std::ptrdiff_t>(at) + bytes);
+        };
+        for (size_t* at : {&block->begin, &block->end, &block->roomBegin}) shift(*at);
+        // A block of no room has no header line to move.
+        if (block->hasRoom()) {
+            shift(block->headerBegin);
+            shift(block->headerEnd);
         }
         block->firstLine += lines;
         if (block->roomLine) block->roomLine += lines;
