@@ -12,9 +12,9 @@
 
 #include "document_view.h"
 #include "numeric_input.h"
+#include "project_record.h"
 #include "prompts.h"
 #include "text_bridge.h"
-#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
