@@ -2,16 +2,17 @@
 # Builds the release preset and measures Hestrel against its baselines, each in the same run:
 # the calculation, the header reader and the room reader, the windows with a 20,000-room report
 # (open, append, the summary, a room corrected, save, start-up), the first paint of a fresh
-# process, and the peak memory with that report open; the report view with the 50,000-room report
-# (open to its first paint, painting its end, appending a room, finding an absent text, and the
-# memory it takes beyond an empty window, in file sizes); the report's PDF against Qt's
-# QTextDocument printing (time and peak memory), the 20,000-room PDF and the print preview's
-# first page. Every figure is printed as a ratio to its baseline, with its target.
+# process, and the peak memory with that report open; a whole-project change (--recompute)
+# against --check of that report; the report view with the 50,000-room report (open to its first
+# paint, painting its end, appending a room, finding an absent text, and the memory it takes
+# beyond an empty window, in file sizes); the report's PDF against Qt's QTextDocument printing
+# (time and peak memory), the 20,000-room PDF and the print preview's first page. Every figure is
+# printed as a ratio to its baseline, with its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target hestrel_bench hestrel_ui_bench \
+cmake --build --preset release --target hestrel hestrel_bench hestrel_ui_bench \
   hestrel_print_bench >/dev/null
 bench=build/release/bench
 status=0
@@ -28,6 +29,25 @@ for _ in $(seq 10); do
   program_ms+=("$("$bench/hestrel_ui_bench" --first-paint program 2>/dev/null)")
   bare_ms+=("$("$bench/hestrel_ui_bench" --first-paint bare 2>/dev/null)")
 done
+# A whole-project change against the check of the same 20,000-room report: both enter every room
+# again.
+hestrel=build/release/src/app/hestrel
+reports=$(mktemp -d)
+trap 'rm -rf "$reports"' EXIT
+"$bench/hestrel_bench" --write-report "$reports/20000.txt" 20000
+elapsed_ms() {
+  local start end
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  awk -v ns=$((end - start)) 'BEGIN { printf "%.3f\n", ns / 1e6 }'
+}
+recompute_ms=(); check_ms=()
+for _ in $(seq 10); do
+  recompute_ms+=("$(elapsed_ms "$hestrel" --recompute --set 外墙传热系数=0.45 \
+    "$reports/20000.txt" "$reports/recomputed.txt")")
+  check_ms+=("$(elapsed_ms "$hestrel" --check "$reports/20000.txt")")
+done
 program_kb=$("$bench/hestrel_ui_bench" --peak-memory program 2>/dev/null)
 bare_kb=$("$bench/hestrel_ui_bench" --peak-memory bare 2>/dev/null)
 read -r many_kb file_kb < <("$bench/hestrel_ui_bench" --peak-memory many 2>/dev/null)
@@ -39,6 +59,10 @@ printf '\n%-28s %10s %8s\n' "ratio against baseline" measured target
 p=$(printf '%s\n' "${program_ms[@]}" | mean); b=$(printf '%s\n' "${bare_ms[@]}" | mean)
 awk -v p="$p" -v b="$b" 'BEGIN { printf "%-28s %10.2f %8s (%.1f ms against %.1f ms)\n",
   "first paint of a new process", p / b, "-", p, b }'
+r=$(printf '%s\n' "${recompute_ms[@]}" | mean); c=$(printf '%s\n' "${check_ms[@]}" | mean)
+awk -v r="$r" -v c="$c" 'BEGIN { ratio = r / c;
+  printf "%-28s %10.2f %8.2f %s (%.1f ms against %.1f ms)\n", "--recompute, 20,000 rooms",
+  ratio, 2, (ratio <= 2 ? "met" : "MISSED"), r, c; exit (ratio <= 2 ? 0 : 2) }' || status=$?
 # A peak memory against its baseline's, with its target.
 memory_ratio() {
   awk -v title="$1" -v p="$2" -v b="$3" -v target="$4" 'BEGIN { r = p / b;

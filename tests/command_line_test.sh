@@ -69,7 +69,43 @@ err=$(run --bogus 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] || fail "an unknown option: status $status"
 grep -q '^未知选项“bogus”。$' <<<"$err" || fail "an unknown option: '$err'"
 
+# A new external wall coefficient: the report entered under it, clean under the check, the
+# counts and the building's total on standard output; then the two reports compared.
+out=$(run --recompute --set 外墙传热系数=0.45 "$data/example_report.txt" "$work/insulated.txt")
+status=$?
+[ "$status" -eq 0 ] || fail "--recompute: status $status"
+grep -q '^外墙传热系数:0.45W/M2℃' <(iconv -f GBK -t UTF-8 "$work/insulated.txt") \
+  || fail "--recompute writes the new header"
+grep -q '^北墙耗热量:3.30×2.80×27×0.45×1.10×1.00 *=123' <(iconv -f GBK -t UTF-8 "$work/insulated.txt") \
+  || fail "--recompute enters the wall again"
+[ "$(sed -n 2p <<<"$out")" = "1 个房间,2 行随工程参数改变,0 个自填数值保留" ] || fail "--recompute counts: '$out'"
+grep -q '^全楼热负荷: 原 522 W, 新 217 W, 差值 -305 W (-58.4%)$' <<<"$out" || fail "--recompute totals: '$out'"
+run --check "$work/insulated.txt" >/dev/null || fail "--check of the recomputed report"
+expected=$(printf '\xef\xbb\xbf%s\r\n%s\r\n%s\r\n' \
+  '房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明' \
+  '1,卧室,522,217,-305,-58.4,' '合计,,522,217,-305,-58.4,' | od -An -tx1)
+actual=$(run --compare "$data/example_report.txt" "$work/insulated.txt" | od -An -tx1)
+[ "$actual" = "$expected" ] || fail "--compare gives other bytes"
+err=$(run --compare "$data/example_report.txt" "$work/insulated.txt" 2>&1 >/dev/full); status=$?
+[ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 设备上没有空间" ] || fail "--compare > /dev/full: '$err'"
+
+# Refused: nothing is written, status 2 and the message.
+cp "$data/example_report.txt" "$work/kept.txt"
+for setting in 外墙=0.45 北向附加=1.5 外墙传热系数=0,45 建筑层数; do
+  err=$(run --recompute --set "$setting" "$work/kept.txt" "$work/refused.txt" 2>&1); status=$?
+  [ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [ -n "$err" ] \
+    || fail "--set $setting: status $status, '$err'"
+done
+err=$(run --recompute --set 外墙传热系数=0.45 "$work/kept.txt" "$work/kept.txt" 2>&1); status=$?
+[ "$status" -eq 2 ] && [ "$err" = "输出文件不能是计算书本身: $work/kept.txt" ] \
+  && cmp -s "$work/kept.txt" "$data/example_report.txt" || fail "--recompute over its report: '$err'"
+printf 'hello\r\n' >"$work/notes.txt"
+err=$(run --compare "$work/notes.txt" "$data/example_report.txt" 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] && [[ "$err" == "不是计算书: $work/notes.txt ("* ]] || fail "--compare of a text: '$err'"
+
 run --help | grep -q -- '--check' || fail "--help"
+run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
+run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"
 [ "$(run --version)" = "Hestrel 1.0.0" ] || fail "--version"
 run --check >/dev/null 2>&1; [ $? -eq 2 ] || fail "--check without a file"
 exit $((failures > 0))

@@ -13,10 +13,22 @@ struct Parser {
     QCommandLineOption summary{QStringLiteral("summary")};
     QCommandLineOption check{QStringLiteral("check")};
     QCommandLineOption pdf{QStringLiteral("pdf")};
+    QCommandLineOption recompute{QStringLiteral("recompute")};
+    QCommandLineOption set{QStringLiteral("set"), QString(), QStringLiteral("KEY=VALUE")};
+    QCommandLineOption compare{QStringLiteral("compare")};
 
     Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, summary, check, pdf});
+        parser.addOptions({help, version, summary, check, pdf, recompute, set, compare});
+    }
+
+    // How many of the modes that read a report were asked for.
+    int modes() const {
+        int count = 0;
+        for (const QCommandLineOption* mode : {&summary, &check, &recompute, &compare}) {
+            count += parser.isSet(*mode);
+        }
+        return count;
     }
 };
 
@@ -24,8 +36,7 @@ struct Parser {
 // object exists, and the command line is read before there is one.
 QString translatedProblem(const QCommandLineParser& parser, const QTranslator* qtTexts) {
     auto translated = [&](const char* source) {
-        const QString text =
-            qtTexts ? qtTexts->translate("QCommandLineParser", source) : QString();
+        const QString text = qtTexts ? qtTexts->translate("QCommandLineParser", source) : QString();
         return text.isEmpty() ? QString::fromLatin1(source) : text;
     };
     const QStringList unknown = parser.unknownOptionNames();
@@ -69,6 +80,25 @@ CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qt
             command.mode = CommandLine::Mode::Invalid;
             command.problem = QStringLiteral("--pdf 需要一个计算书和一个PDF文件");
         }
+    } else if (line.parser.isSet(line.set) && !line.parser.isSet(line.recompute)) {
+        command.mode = CommandLine::Mode::Invalid;
+        command.problem = QStringLiteral("--set 只能与 --recompute 一起使用");
+    } else if (line.parser.isSet(line.recompute) || line.parser.isSet(line.compare)) {
+        const bool recompute = line.parser.isSet(line.recompute);
+        command.mode = recompute ? CommandLine::Mode::Recompute : CommandLine::Mode::Compare;
+        command.settings = line.parser.values(line.set);
+        if (line.modes() > 1) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem =
+                QStringLiteral("--recompute, --compare, --summary 和 --check 只能用一个");
+        } else if (command.files.size() != 2) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem = recompute ? QStringLiteral("--recompute 需要一个计算书和一个输出文件")
+                                        : QStringLiteral("--compare 需要两个计算书");
+        } else if (recompute && command.settings.isEmpty()) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem = QStringLiteral("--recompute 需要至少一个 --set KEY=VALUE");
+        }
     } else if (line.parser.isSet(line.summary) || line.parser.isSet(line.check)) {
         command.mode =
             line.parser.isSet(line.summary) ? CommandLine::Mode::Summary : CommandLine::Mode::Check;
@@ -92,6 +122,8 @@ QString helpText() {
         "      hestrel --summary 计算书.txt\n"
         "      hestrel --check 计算书.txt\n"
         "      hestrel --pdf [--summary] 计算书.txt 计算书.pdf\n"
+        "      hestrel --recompute --set KEY=VALUE [--set KEY=VALUE ...] 计算书.txt 新计算书.txt\n"
+        "      hestrel --compare 原计算书.txt 新计算书.txt\n"
         "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
         "\n"
         "  计算书.txt          启动时打开这份计算书\n"
@@ -100,6 +132,16 @@ QString helpText() {
         "                      有问题为 1, 文件无法读取为 2\n"
         "  --pdf               把计算书 (与 --summary 一起: 工程汇总) 写成PDF文件,\n"
         "                      不打开窗口\n"
+        "  --recompute         按修改后的工程参数重算每个房间, 写出新计算书;\n"
+        "                      标准输出给出改变的数量和全楼热负荷; 全部重算时退出码为 0,\n"
+        "                      有房间未重算为 1, 出错为 2 (不写出文件)\n"
+        "  --set KEY=VALUE     要修改的工程参数, KEY 为计算书表头的名称: 建筑层数, 建筑层高,\n"
+        "                      室内外高差, 室外计算温度, 室内计算温度, 每次换气所需的时间,\n"
+        "                      室外空气密度, 外墙传热系数, 内墙传热系数, 外门传热系数,\n"
+        "                      外窗传热系数, 地面传热系数, 屋顶传热系数, 北向附加, 南向附加,\n"
+        "                      西向附加, 东向附加, 或 工程信息; 方向附加为整数百分数 (+15),\n"
+        "                      室外计算温度不会带动室外空气密度\n"
+        "  --compare           逐间对比两份计算书的全楼负荷, 以 CSV (UTF-8) 写到标准输出\n"
         "  -h, --help          显示本帮助\n"
         "  -v, --version       显示版本\n");
 }

@@ -90,7 +90,6 @@ int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) 
     }
 }
 
-
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -112,6 +111,17 @@ int main(int argc, char* argv[]) {
             return hestrel::app::printSummary(hestrel::ui::localPath(command.files[0]));
         case CommandLine::Mode::Check:
             return hestrel::app::printCheck(hestrel::ui::localPath(command.files[0]));
+        case CommandLine::Mode::Recompute: {
+            std::vector<std::string> settings;
+            for (const QString& setting : command.settings)
+                settings.push_back(setting.toStdString());
+            return hestrel::app::recomputeReport(hestrel::ui::localPath(command.files[0]),
+                                                 hestrel::ui::localPath(command.files[1]),
+                                                 settings);
+        }
+        case CommandLine::Mode::Compare:
+            return hestrel::app::printComparison(hestrel::ui::localPath(command.files[0]),
+                                                 hestrel::ui::localPath(command.files[1]));
         case CommandLine::Mode::Pdf:
             return runWithoutDisplay(argc, argv, command.files[1], [&] {
                 const std::string report = hestrel::ui::localPath(command.files[0]);

@@ -4,7 +4,9 @@
 #include <cstdio>
 
 #include "error.h"
+#include "project_change.h"
 #include "report_check.h"
+#include "report_compare.h"
 #include "report_file.h"
 #include "report_rooms.h"
 #include "summary.h"
@@ -50,6 +52,22 @@ int withReport(const std::string& path, Use&& use) {
     return finishStandardOutput(use(text));
 }
 
+// A mode that writes a file or reads two reports: an Error ends it with status 2 and its
+// message on standard error; `output` names the file it writes, if it writes one.
+template <typename Work>
+int orRefuse(const std::string& output, Work&& work) {
+    try {
+        return work();
+    } catch (const Error& failure) {
+        std::fprintf(stderr, "%s\n", commandLineMessage(failure, output).c_str());
+        return 2;
+    }
+}
+
+void printText(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
 }  // namespace
 
 int printSummary(const std::string& path) {
@@ -72,6 +90,35 @@ int printCheck(const std::string& path) {
         }
         std::printf("%s\n", checkCountsText(check).c_str());
         return check.clean() ? 0 : 1;
+    });
+}
+
+int recomputeReport(const std::string& input, const std::string& output,
+                    const std::vector<std::string>& settings) {
+    return orRefuse(output, [&] {
+        refuseOutputOverInput(input, output);
+        const std::string report = readNamedReport(input);
+        ProjectRecord project =
+            readHeaderValues(std::string_view(report).substr(0, headerEnd(report)), nullptr);
+        for (const std::string& setting : settings) {
+            const size_t equals = setting.find('=');
+            if (equals == std::string::npos) throw Error("--set 需要 KEY=VALUE: " + setting);
+            setProjectValue(project, std::string_view(setting).substr(0, equals),
+                            std::string_view(setting).substr(equals + 1));
+        }
+        const ProjectChange change = changeProject(report, project);
+        writeReportFile(output, change.report);
+        printText(changeListing(change));
+        return finishStandardOutput(change.notRecomputed.empty() ? 0 : 1);
+    });
+}
+
+int printComparison(const std::string& before, const std::string& after) {
+    return orRefuse({}, [&] {
+        const std::vector<RoomSummary> older = summarizeReport(readReport(readNamedReport(before)));
+        const std::vector<RoomSummary> newer = summarizeReport(readReport(readNamedReport(after)));
+        printText(comparisonCsv(compareReports(older, newer)));
+        return finishStandardOutput(0);
     });
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "error.h"
 
@@ -17,6 +18,19 @@ int printSummary(const std::string& path);
 // one a line, and last the counts. Returns 0 when every room was checked and every figure
 // agrees, 1 otherwise, 2 as printSummary.
 int printCheck(const std::string& path);
+
+// Changes the project of the report at `input` by `settings` ("外墙传热系数=0.45", UTF-8), each
+// value set on its own as the settings dialog takes it, enters every room again under the new
+// project and writes the report to `output` (never over `input`). Standard output gets what
+// changed, the counts, the rooms left as they were and the building's total before and after.
+// Returns 0, 1 when rooms were left as they were, 2 when nothing was written (the message on
+// standard error).
+int recomputeReport(const std::string& input, const std::string& output,
+                    const std::vector<std::string>& settings);
+
+// The comparison of two reports room by room, as CSV (UTF-8 with a byte-order mark, CR LF) on
+// standard output. Returns 0, or 2 when a report cannot be read.
+int printComparison(const std::string& before, const std::string& after);
 
 // A file operation's error as the command line says it: in Chinese, with the file and the
 // reason (`output` names the file a failed write was writing).

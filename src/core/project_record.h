@@ -42,7 +42,14 @@ using ProjectEntries = std::array<std::string, 18>;
 // the fill there: the fields before it hold their new values, that one and the rest keep theirs.
 void fillFromEntries(ProjectRecord& record, const ProjectEntries& entries);
 
+// The entries that fill the record so again: its texts as they are, the factors as whole percent
+// (additionText).
+ProjectEntries projectEntries(const ProjectRecord& record);
+
 // 1 + percent / 100 as the stored 32-bit factor.
 float orientationFactor(const std::string& percentText);
+// The whole percent that gives a factor, as the settings dialog's entries write it: "+10", "0",
+// "-5".
+std::string additionText(float factor);
 
 }  // namespace hestrel

@@ -3,6 +3,7 @@
 #include "element_line.h"
 #include "error.h"
 #include "gbk.h"
+#include "project_defaults.h"
 #include "report_format.h"
 
 namespace hestrel {
@@ -76,6 +77,18 @@ void RoomEntry::followProjectTemperatures() {
         UpdateTemperatureDifference(project_, form_.indoorTemperature, form_.inputs);
     } catch (const Error&) {
     }
+}
+
+void RoomEntry::followProjectChange(const ProjectRecord& before) {
+    try {
+        followProject(ProjectDefaults(before), ProjectDefaults(project_), form_.kindPosition,
+                      form_.indoorTemperature, form_.inputs.fields);
+    } catch (const Error&) {
+        // A default the new project cannot give leaves the field as it was: nothing the user
+        // did failed.
+    }
+    showIndoorTemperature(project_.nWenDu);
+    followProjectTemperatures();
 }
 
 void RoomEntry::chooseKind(int position) {

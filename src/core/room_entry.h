@@ -103,6 +103,10 @@ public:
     // of the indoor temperature computes it. A text that does not convert leaves it as it is,
     // without a word, as nothing the user did failed.
     void followProjectTemperatures();
+    // The project of the open report was changed from `before`: the inputs shown follow as the
+    // report's lines follow (a default of the old project takes the new one's, a typed text
+    // stays), and the indoor temperature shows the new project's, as after New.
+    void followProjectChange(const ProjectRecord& before);
 
     // A recovered run goes on where the lost one stopped.
     void restoreForm(RoomForm form) { form_ = std::move(form); }

@@ -164,7 +164,10 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
         }
         std::vector<CheckFinding> findings = compareTotals(room, replay);
         if (findings.empty()) {
-            if (check.findings.empty()) check.input = input;
+            if (check.findings.empty()) {
+                check.input = input;
+                check.sheet = replay.sheet.RoomSheet.text();
+            }
             return check;
         }
         if (&input == &inputs.front()) firstFindings = std::move(findings);

@@ -37,6 +37,8 @@ struct RoomCheck {
     // roof may have been chosen from the list or typed, and the storey switch is read from the
     // total lines.
     std::optional<RoomInput> input;
+    // The room sheet that entering it so gives, with it.
+    std::string sheet;
 };
 
 // The ways a room may have been entered, the list entries first: each 地板 or 屋顶 line chosen

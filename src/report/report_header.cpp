@@ -226,6 +226,38 @@ void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadS
     report.append(sheet.SepLine);
 }
 
+HeaderValue headerValue(std::string_view label) {
+    auto labelled = [label](const char* written) {
+        const std::string_view text(written);
+        return text.size() == label.size() + 1 && text.starts_with(label);
+    };
+    for (const HeaderLine& line : kTextLines) {
+        if (labelled(line.label)) return {line.field, nullptr};
+    }
+    for (const FactorLine& line : kFactorLines) {
+        if (labelled(line.label)) return {nullptr, line.factor};
+    }
+    return {};
+}
+
+std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const ProjectRecord& after) {
+    std::vector<HeaderChange> changes;
+    auto compare = [&](std::string_view label, const std::string& was, const std::string& will) {
+        if (was == will) return;
+        if (label.ends_with(':')) label.remove_suffix(1);
+        changes.push_back({std::string(label), gbk::toUtf8(was), gbk::toUtf8(will)});
+    };
+    compare("工程信息", rightTrimmed(before.jzXinXi), rightTrimmed(after.jzXinXi));
+    for (const HeaderLine& line : kTextLines) {
+        compare(line.label, before.*line.field, after.*line.field);
+    }
+    for (const FactorLine& line : kFactorLines) {
+        compare(line.label, formatNumber(before.*line.factor, 2),
+                formatNumber(after.*line.factor, 2));
+    }
+    return changes;
+}
+
 void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
                        RoomEntry& entry) {
     Remaining w(report);

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "project_record.h"
 #include "room_entry.h"
@@ -18,6 +19,24 @@ void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadS
 // field) to one more than the number of room header lines. A factor that is not a number stops
 // the reading there: what was read before keeps its new value, the rest and the room number
 // keep theirs.
+// The project value that a header line prints, by the line's label (UTF-8, without its colon,
+// "外墙传热系数"): one of the text fields, or one of the orientation factors. Neither for any
+// other text.
+struct HeaderValue {
+    std::string ProjectRecord::*text = nullptr;
+    float ProjectRecord::*factor = nullptr;
+};
+HeaderValue headerValue(std::string_view label);
+
+// A header line that another project writes otherwise: its label without the colon (工程信息 for
+// the description) and its value before and after, as the header prints them (UTF-8).
+struct HeaderChange {
+    std::string label;
+    std::string before;
+    std::string after;
+};
+std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const ProjectRecord& after);
+
 void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
                        RoomEntry& entry);
 

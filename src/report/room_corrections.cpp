@@ -24,6 +24,12 @@ int firstDifferentLine(std::string_view printed, std::string_view entered, int f
 
 EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
                           const std::string& storeys) {
+    return editableRoom(report, readRoom(report, block), storeys);
+}
+
+EditableRoom editableRoom(std::string_view report, const RoomReading& room,
+                          const std::string& storeys) {
+    const RoomBlock& block = room.block;
     EditableRoom editable;
     auto cannot = [&](int line, std::string reason) {
         editable.line = line;
@@ -35,7 +41,6 @@ EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
         return cannot(block.firstLine,
                       "房间前面有一间未完成的房间留下的行, 重新输入得不到这一段文字");
     }
-    const RoomReading room = readRoom(report, block);
     if (!room.unreadable.empty()) {
         return cannot(room.unreadable.front().lineNumber,
                       "这一行无法读取 (" + room.unreadable.front().reason + ")");
@@ -47,9 +52,13 @@ EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
                       "重算得 " + finding.computed + ", 印出的是 " + finding.printed);
     }
     if (check.unchecked) return cannot(check.unchecked->lineNumber, check.unchecked->reason);
-    const std::string entered = roomBlockBytes(*check.input, storeys);
+    // The block is the sheet that the check entered and its empty line.
     const std::string_view printed = report.substr(block.roomBegin, block.end - block.roomBegin);
-    if (printed != entered) {
+    const std::string_view sheet = check.sheet;
+    const bool same = printed.size() == sheet.size() + 2 && printed.starts_with(sheet) &&
+                      printed.ends_with("\r\n");
+    if (!same) {
+        const std::string entered = check.sheet + "\r\n";
         return cannot(firstDifferentLine(printed, entered, block.roomLine),
                       "重新输入得到的文字与这一行不同");
     }
@@ -85,12 +94,24 @@ void RoomCorrections::forgetOtherReports(const TextDoc& report) {
 
 void RoomCorrections::change(TextDoc& report, const RoomBlock& block, std::string bytes) {
     forgetOtherReports(report);
-    Step step{block.begin, block.firstLine, std::string(block.bytes(report.text())),
-              std::move(bytes)};
+    Step step{block.begin,      block.firstLine, std::string(block.bytes(report.text())),
+              std::move(bytes), std::nullopt,    std::nullopt};
     report.replace(block.begin, block.end, step.after, block.firstLine);
+    done(report, std::move(step));
+}
+
+void RoomCorrections::done(const TextDoc& report, Step step) {
     seen_ = report.mark();
     done_.push_back(std::move(step));
     undone_.clear();
+}
+
+void RoomCorrections::changeProject(TextDoc& report, std::string text, const ProjectRecord& before,
+                                    const ProjectRecord& after) {
+    forgetOtherReports(report);
+    Step step{0, 1, report.text(), std::move(text), before, after};
+    report.replace(0, step.before.size(), step.after, 1);
+    done(report, std::move(step));
 }
 
 void RoomCorrections::replaceRoom(TextDoc& report, const RoomBlock& block,
@@ -110,20 +131,22 @@ bool RoomCorrections::canRedo(const TextDoc& report) const {
     return !report.replacedSince(seen_) && !undone_.empty();
 }
 
-void RoomCorrections::undo(TextDoc& report) {
-    if (!canUndo(report)) return;
-    Step step = std::move(done_.back());
+const ProjectRecord* RoomCorrections::undo(TextDoc& report) {
+    if (!canUndo(report)) return nullptr;
+    undone_.push_back(std::move(done_.back()));
     done_.pop_back();
+    const Step& step = undone_.back();
     report.replace(step.begin, step.begin + step.after.size(), step.before, step.firstLine);
-    undone_.push_back(std::move(step));
+    return step.projectBefore ? &*step.projectBefore : nullptr;
 }
 
-void RoomCorrections::redo(TextDoc& report) {
-    if (!canRedo(report)) return;
-    Step step = std::move(undone_.back());
+const ProjectRecord* RoomCorrections::redo(TextDoc& report) {
+    if (!canRedo(report)) return nullptr;
+    done_.push_back(std::move(undone_.back()));
     undone_.pop_back();
+    const Step& step = done_.back();
     report.replace(step.begin, step.begin + step.before.size(), step.after, step.firstLine);
-    done_.push_back(std::move(step));
+    return step.projectAfter ? &*step.projectAfter : nullptr;
 }
 
 }  // namespace hestrel

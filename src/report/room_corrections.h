@@ -1,9 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "project_record.h"
 #include "report_rooms.h"
 #include "room_replay.h"
 #include "text_doc.h"
@@ -20,6 +22,9 @@ struct EditableRoom {
     int line = 0;
 };
 EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
+                          const std::string& storeys);
+// The same for a room block already read.
+EditableRoom editableRoom(std::string_view report, const RoomReading& room,
                           const std::string& storeys);
 
 // The block that entering the room gives, as the report receives it: the room sheet and its
@@ -39,10 +44,17 @@ public:
     // Removes the room's block with its empty line.
     void deleteRoom(TextDoc& report, const RoomBlock& block);
 
+    // Puts `text` (a whole report that a change of the project gave) in place of the report, as
+    // one step that undo takes back to the old bytes and to `before`.
+    void changeProject(TextDoc& report, std::string text, const ProjectRecord& before,
+                       const ProjectRecord& after);
+
     bool canUndo(const TextDoc& report) const;
     bool canRedo(const TextDoc& report) const;
-    void undo(TextDoc& report);
-    void redo(TextDoc& report);
+    // Each returns the project that the report holds afterwards when the step changed the
+    // project, and nothing otherwise.
+    const ProjectRecord* undo(TextDoc& report);
+    const ProjectRecord* redo(TextDoc& report);
 
 private:
     struct Step {
@@ -50,9 +62,13 @@ private:
         int firstLine;
         std::string before;
         std::string after;
+        // Set for a change of the project, whose step holds the whole report.
+        std::optional<ProjectRecord> projectBefore;
+        std::optional<ProjectRecord> projectAfter;
     };
     void forgetOtherReports(const TextDoc& report);
     void change(TextDoc& report, const RoomBlock& block, std::string bytes);
+    void done(const TextDoc& report, Step step);
 
     TextDoc::Mark seen_;  // the report the history belongs to
     std::vector<Step> done_;

@@ -76,6 +76,8 @@ std::string countStoreys(const RoomReading& room, std::optional<Extended> storey
     return "合计行不是一种已知的组合";
 }
 
+}  // namespace
+
 std::string csvText(std::string_view utf8) {
     if (utf8.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(utf8);
     std::string quoted = "\"";
@@ -89,8 +91,6 @@ std::string csvText(std::string_view utf8) {
 std::string shownNumber(const std::optional<Extended>& value, int decimals, CellStyle style) {
     return value ? formatExact(*value, decimals, style == CellStyle::Shown) : std::string();
 }
-
-}  // namespace
 
 const char* componentName(Component component) {
     static const char* const names[] = {"外墙", "内墙", "外门", "外窗",

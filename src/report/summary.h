@@ -137,4 +137,9 @@ std::string chartRestText(const ChartData& chart);
 // header row, a row per room with why it is left out in its last column (说明), and the row 合计.
 std::string summaryCsv(const std::vector<RoomSummary>& rooms, const BuildingTotals& building);
 
+// A text field of such a CSV (UTF-8), quoted where it needs it.
+std::string csvText(std::string_view utf8);
+// A number with `decimals` decimals in the cell's style; nothing when there is none.
+std::string shownNumber(const std::optional<Extended>& value, int decimals, CellStyle style);
+
 }  // namespace hestrel

@@ -23,6 +23,7 @@
 #include "file_drops.h"
 #include "find_bar.h"
 #include "print_commands.h"
+#include "project_change_dialog.h"
 #include "prompts.h"
 #include "recent_reports.h"
 #include "recovery_keeper.h"
@@ -159,11 +160,11 @@ void MainWindow::buildToolBar() {
     const Tool tools[] = {
         {"NewTbtn", "新建", "新工程 (Ctrl+N)", ":/icons/new.svg", &MainWindow::NewProject},
         {"OpenTbtn", "打开", "继续旧工程 (Ctrl+O)", ":/icons/open.svg", &MainWindow::OpenProject},
-        {"SaveTbtn", "存盘", "保存当前文件 (Ctrl+S)", ":/icons/save.svg",
-         &MainWindow::SaveProject},
+        {"SaveTbtn", "存盘", "保存当前文件 (Ctrl+S)", ":/icons/save.svg", &MainWindow::SaveProject},
         {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", &MainWindow::ShowSummary},
-        {"PrintTbtn", "打印", "打印计算书 (Ctrl+P)", ":/icons/print.svg",
-         &MainWindow::PrintReport},
+        {"ProjectTbtn", "参数", "修改本工程参数并重算全部房间", ":/icons/project.svg",
+         &MainWindow::ChangeProject},
+        {"PrintTbtn", "打印", "打印计算书 (Ctrl+P)", ":/icons/print.svg", &MainWindow::PrintReport},
         {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
         {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
     };
@@ -184,11 +185,13 @@ void MainWindow::buildToolBar() {
             buildSaveMenu(bar);
         }
         if (tool.click == &MainWindow::ShowSummary) summaryButton_ = button;
+        if (tool.click == &MainWindow::ChangeProject) projectButton_ = button;
         if (tool.click == &MainWindow::PrintReport) buildPrintMenu(button);
     }
     saveButton_->setEnabled(false);
-    // The summary needs a report to sum up.
+    // The summary needs a report to sum up, a change of the project a header to start from.
     summaryButton_->setEnabled(false);
+    projectButton_->setEnabled(false);
     recent_ = new RecentReports(bar->findChild<QToolButton*>(QStringLiteral("OpenTbtn")));
     connect(recent_, &RecentReports::chosen, this, &MainWindow::openRecent);
     connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
@@ -354,13 +357,15 @@ void MainWindow::ShowEntryPanels() {
     if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
     panelsShown_ = true;
-    for (QWidget* needsReport : std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
+    for (QWidget* needsReport :
+         std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
         needsReport->setEnabled(true);
     }
     for (QAction* needsReport :
          {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
         needsReport->setEnabled(true);
     }
+    updateProjectButton();
 }
 
 void MainWindow::ShowSummary() {
@@ -389,13 +394,15 @@ void MainWindow::showReportLine(int line) {
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
     panelsShown_ = false;
-    for (QWidget* needsReport : std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
+    for (QWidget* needsReport :
+         std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
         needsReport->setEnabled(false);
     }
     for (QAction* needsReport :
          {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
         needsReport->setEnabled(false);
     }
+    projectButton_->setEnabled(false);
 }
 
 void MainWindow::buildReportCommands() {
@@ -465,9 +472,56 @@ void MainWindow::goToRoom() {
     });
 }
 
-ProjectRecord MainWindow::reportProject() const {
+ProjectRecord MainWindow::reportProject(std::string* error) const {
     const std::string& text = calculation_.report.text();
-    return readHeaderValues(std::string_view(text).substr(0, headerEnd(text)), nullptr);
+    return readHeaderValues(std::string_view(text).substr(0, headerEnd(text)), error);
+}
+
+void MainWindow::updateProjectButton() {
+    std::string error;
+    reportProject(&error);
+    projectButton_->setEnabled(panelsShown_ && error.empty());
+}
+
+SettingsDialog& MainWindow::projectSettings() {
+    if (!projectSettings_) {
+        projectSettings_ =
+            new SettingsDialog(changedProject_, prompts_, this, QStringLiteral("ProjectPagesDlg"),
+                               QStringLiteral("修改工程参数"));
+    }
+    return *projectSettings_;
+}
+
+void MainWindow::ChangeProject() {
+    command([this] {
+        SettingsDialog& settings = projectSettings();
+        settings.showProject(reportProject());
+        if (settings.exec() != QDialog::Accepted) return;
+        ProjectChange change;
+        {
+            const WaitCursor waiting;
+            change = changeProject(calculation_.report.text(), changedProject_);
+        }
+        RecomputeDialog preview(this, change);
+        if (preview.exec() != QDialog::Accepted) return;
+        applyProjectChange(std::move(change));
+    });
+}
+
+void MainWindow::applyProjectChange(ProjectChange change) {
+    if (change.report != calculation_.report.text()) {
+        corrections_.changeProject(calculation_.report, std::move(change.report), calculation_.JZCS,
+                                   change.after);
+    }
+    followProject(change.after);
+}
+
+void MainWindow::followProject(const ProjectRecord& project) {
+    const ProjectRecord before = calculation_.JZCS;
+    calculation_.JZCS = project;
+    calculation_.entry.followProjectChange(before);
+    if (panels_) panels_->refresh();
+    status_[0]->setText(fromGbk(project.jzXinXi).simplified());
 }
 
 void MainWindow::editRoom(const RoomBlock& block) {
@@ -506,18 +560,23 @@ void MainWindow::correctionDone() {
 }
 
 void MainWindow::undoCorrection() {
-    corrections_.undo(calculation_.report);
+    if (const ProjectRecord* project = corrections_.undo(calculation_.report)) {
+        followProject(*project);
+    }
     correctionDone();
 }
 
 void MainWindow::redoCorrection() {
-    corrections_.redo(calculation_.report);
+    if (const ProjectRecord* project = corrections_.redo(calculation_.report)) {
+        followProject(*project);
+    }
     correctionDone();
 }
 
 void MainWindow::reportChanged() {
     if (report_) report_->refresh();
     if (summary_) summary_->follow();
+    updateProjectButton();
 }
 
 void MainWindow::command(const std::function<void()>& steps) {
@@ -552,8 +611,7 @@ QFileDialog& MainWindow::saveDialog(const QString& report) {
 }
 
 bool MainWindow::mayWriteOver(const QString& path) {
-    if (currentFile_.isEmpty() || !onDisk_ ||
-        !sameFile(localPath(path), localPath(currentFile_)) ||
+    if (currentFile_.isEmpty() || !onDisk_ || !sameFile(localPath(path), localPath(currentFile_)) ||
         !changedOnDisk(localPath(currentFile_), *onDisk_)) {
         return true;
     }
@@ -701,9 +759,10 @@ void MainWindow::offerRecovery() {
         const QString name =
             state.filePath.empty()
                 ? QStringLiteral("未命名")
-                : QFileInfo(QFile::decodeName(QByteArray::fromStdString(state.filePath))).fileName();
-        if (!prompts_.ask(this,
-                          QStringLiteral("发现未保存的计算书 %1 (%2),是否恢复?").arg(name, written))) {
+                : QFileInfo(QFile::decodeName(QByteArray::fromStdString(state.filePath)))
+                      .fileName();
+        if (!prompts_.ask(
+                this, QStringLiteral("发现未保存的计算书 %1 (%2),是否恢复?").arg(name, written))) {
             left.discard();
             continue;
         }
@@ -735,9 +794,10 @@ void MainWindow::ExportReportPdf() {
     ReportPageSource pages(calculation_.report.text(), currentFile_);
     print_->setReportPath(currentFile_);
     const QFileInfo report(currentFile_);
-    print_->exportPdf(pages, currentFile_.isEmpty() ? QString()
-                                                    : report.dir().filePath(report.completeBaseName() +
-                                                                            QStringLiteral(".pdf")));
+    print_->exportPdf(
+        pages, currentFile_.isEmpty()
+                   ? QString()
+                   : report.dir().filePath(report.completeBaseName() + QStringLiteral(".pdf")));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "calculation.h"
+#include "project_change.h"
 #include "recovery_record.h"
 #include "report_file.h"
 #include "report_rooms.h"
@@ -70,6 +71,9 @@ public:
     void HideEntryPanels();
     // 汇总: the project's summary over the report shown, made when first asked for.
     void ShowSummary();
+    // 参数: the open report's project changed in the settings pages (修改工程参数), every room
+    // entered again under it after the preview; one step that undo takes back.
+    void ChangeProject();
     // Scrolls the report to a line (counted from 1), selects it and brings the window up.
     void showReportLine(int line);
 
@@ -133,8 +137,16 @@ private:
     // what the calculation holds.
     void command(const std::function<void()>& steps);
     void buildReportCommands();
-    // The project as the report's header gives it, for entering its rooms again.
-    ProjectRecord reportProject() const;
+    // The project as the report's header gives it, for entering its rooms again; `error` says
+    // why the header does not read, if it does not.
+    ProjectRecord reportProject(std::string* error = nullptr) const;
+    SettingsDialog& projectSettings();
+    // The report replaced by the one the change gave, as one step that undo takes back.
+    void applyProjectChange(ProjectChange change);
+    // The project record, the room panels and the description follow the report's new project.
+    void followProject(const ProjectRecord& project);
+    // 参数 is available while a report is shown whose header reads.
+    void updateProjectButton();
 
     Calculation& calculation_;
     Prompts& prompts_;
@@ -161,6 +173,9 @@ private:
     QAction* findAction_ = nullptr;
     QAction* goToRoomAction_ = nullptr;
     QToolButton* summaryButton_ = nullptr;
+    QToolButton* projectButton_ = nullptr;
+    SettingsDialog* projectSettings_ = nullptr;  // made when first asked for
+    ProjectRecord changedProject_;               // what it fills
     SummaryWindow* summary_ = nullptr;
     RoomCorrections corrections_;
     QToolButton* printButton_ = nullptr;

@@ -136,4 +136,14 @@ void ListField::showText(const QString& text) {
     setEditText(text);
 }
 
+void ListField::showValue(const QString& text) {
+    const int entry = findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (entry >= 0) {
+        choose(entry);
+        return;
+    }
+    showText(text);
+    position_ = -1;
+}
+
 }  // namespace hestrel::ui

@@ -75,6 +75,8 @@ public:
     void choose(int position);
     // Sets the text as the program does: no handler of the user's changes runs.
     void showText(const QString& text);
+    // The same, choosing the first entry that reads so, when there is one.
+    void showValue(const QString& text);
 
 signals:
     // The user chose an entry or typed.

@@ -14,11 +14,11 @@
 #include "element_kinds.h"
 #include "gbk.h"
 #include "numeric_input.h"
+#include "project_record.h"
 #include "prompts.h"
 #include "report_view.h"
 #include "room_corrections.h"
 #include "text_bridge.h"
-#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -102,6 +102,10 @@ const char* const kInfiltrationHeadings[] = {"长(米)",   "宽(米)",   "温差
 
 }  // namespace
 
+QString fieldHeading(bool infiltration, int field) {
+    return QString::fromUtf8(infiltration ? kInfiltrationHeadings[field] : kElementHeadings[field]);
+}
+
 RoomEditor::RoomEditor(QWidget* owner, const ProjectRecord& project, const RoomInput& room,
                        Prompts& prompts)
     : QDialog(owner, kDialogFlags), project_(project), prompts_(prompts) {
@@ -132,7 +136,8 @@ void RoomEditor::buildHeader() {
     makeNumberField(
         number_, number_, [this] { prompts_.message(this, QStringLiteral("请输入数字!")); },
         [this] { focusNextChild(); });
-    indoor_ = new ListField(this, QStringLiteral("EditIndoorCmb"), listEntries(kIndoorTemperatures));
+    indoor_ =
+        new ListField(this, QStringLiteral("EditIndoorCmb"), listEntries(kIndoorTemperatures));
     indoor_->setAccessibleName(QStringLiteral("室内计算温度"));
     connect(indoor_, &QComboBox::currentTextChanged, this, &RoomEditor::updatePreview);
     storeys_ = new QCheckBox(QStringLiteral("考虑楼层"), this);
@@ -144,7 +149,7 @@ void RoomEditor::buildLines(const RoomInput& room) {
     lines_ = new QTableWidget(static_cast<int>(room.lines.size()), 7, this);
     nameControl(lines_, QStringLiteral("RoomLinesGrid"), QStringLiteral("围护结构"));
     QStringList headings{QStringLiteral("围护结构名称")};
-    for (const char* heading : kElementHeadings) headings << QString::fromUtf8(heading);
+    for (int field = 0; field < 6; ++field) headings << fieldHeading(false, field);
     lines_->setHorizontalHeaderLabels(headings);
     lines_->setSelectionBehavior(QAbstractItemView::SelectRows);
     lines_->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -193,8 +198,7 @@ void RoomEditor::setLine(int row, const RoomInput::Line& line) {
     for (int i = 0; i < 6; ++i) {
         auto* field = new QTableWidgetItem(fromGbk(line.fields[static_cast<size_t>(i)]));
         field->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        field->setToolTip(
-            QString::fromUtf8(infiltration ? kInfiltrationHeadings[i] : kElementHeadings[i]));
+        field->setToolTip(fieldHeading(infiltration, i));
         lines_->setItem(row, FirstField + i, field);
     }
 }
@@ -218,14 +222,6 @@ void RoomEditor::buildButtons() {
                               QStringLiteral("修改后的房间"), previewText_);
     preview_->setFocusPolicy(Qt::ClickFocus);
 
-    auto* ok = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("确定"),
-                          QStringLiteral(":/icons/tick.svg"), QRect());
-    auto* cancel = flatButton(this, QStringLiteral("CancleSbtn"), QStringLiteral("取消"),
-                              QStringLiteral(":/icons/cross.svg"), QRect());
-    for (QToolButton* answer : {ok, cancel}) answer->setFixedSize(75, 22);
-    connect(ok, &QToolButton::clicked, this, &RoomEditor::accept);
-    connect(cancel, &QToolButton::clicked, this, &RoomEditor::reject);
-
     auto* header = new QHBoxLayout;
     const std::pair<const char*, QWidget*> fields[] = {
         {"房间类型:", type_}, {"房间编号:", number_}, {"室内计算温度:", indoor_}};
@@ -239,10 +235,7 @@ void RoomEditor::buildButtons() {
     edits->addWidget(addKind_);
     for (QToolButton* made : {add, remove, up, down}) edits->addWidget(made);
     edits->addStretch();
-    auto* answers = new QHBoxLayout;
-    answers->addStretch();
-    answers->addWidget(ok);
-    answers->addWidget(cancel);
+    QHBoxLayout* answers = answerButtons(this, QStringLiteral("确定"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(header);

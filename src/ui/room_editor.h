@@ -17,6 +17,10 @@ class ListField;
 class Prompts;
 class ReportView;
 
+// The heading of an element line's input field (0 to 5): 宽(米) ... 其它附加, or for the
+// infiltration line 长(米) ... 换气时间.
+QString fieldHeading(bool infiltration, int field);
+
 // 修改房间: a finished room's header texts, storey switch and element lines, as they were
 // entered. 确定 makes the room's block by entering it again, and keeps it for the caller; the
 // preview shows that block while the user edits.

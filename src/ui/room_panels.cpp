@@ -11,10 +11,10 @@
 #include <QToolButton>
 
 #include "numeric_input.h"
+#include "project_record.h"
 #include "prompts.h"
 #include "report_view.h"
 #include "text_bridge.h"
-#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {

@@ -11,9 +11,9 @@
 #include <QVBoxLayout>
 
 #include "numeric_input.h"
+#include "project_record.h"
 #include "prompts.h"
 #include "text_bridge.h"
-#include "project_record.h"
 #include "widgets.h"
 
 namespace hestrel::ui {
@@ -44,14 +44,24 @@ const char* const kRecordOrder[] = {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent)
+SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent,
+                               const QString& name, const QString& caption)
     : QDialog(parent, kDialogFlags), project_(project), prompts_(prompts) {
-    shapeDialog(this, QStringLiteral("PagesDlg"), QStringLiteral("工程设置"), QSize(309, 271));
+    shapeDialog(this, name, caption, QSize(309, 271));
 }
 
 ListField* SettingsDialog::field(const char* name) {
     build();
     return fields_.at(name);
+}
+
+void SettingsDialog::showProject(const ProjectRecord& project) {
+    build();
+    const ProjectEntries entries = projectEntries(project);
+    description_->setPlainText(
+        fromGbk(entries[0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    size_t index = 1;
+    for (const char* name : kRecordOrder) field(name)->showValue(fromGbk(entries[index++]));
 }
 
 void SettingsDialog::setVisible(bool visible) {
@@ -143,11 +153,10 @@ QWidget* SettingsDialog::buildProjectPage() {
 }
 
 QWidget* SettingsDialog::buildClimatePage() {
-    return page(
-        {group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
-               {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
-                {"nWenDu", "室内计算温度(摄氏度):", listEntries(kIndoorTemperatures)},
-                {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}})});
+    return page({group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
+                       {{"wWenDu", "室外计算温度(摄氏度):", outdoorTemperatures()},
+                        {"nWenDu", "室内计算温度(摄氏度):", listEntries(kIndoorTemperatures)},
+                        {"wMiDu", "室外空气密度(千克/立方米):", airDensities()}})});
 }
 
 QWidget* SettingsDialog::buildCoefficientsPage() {

@@ -15,13 +15,19 @@ class Prompts;
 
 // The project settings (工程设置): four pages of lists with typical values and the project's
 // description. 确定 fills the project record; the fields keep what they hold between showings,
-// after 确定 and 取消 alike, and nothing else writes them.
+// after 确定 and 取消 alike, and nothing else writes them. A second one (修改工程参数) changes
+// the open report's project: it shows what the report's header holds each time.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent = nullptr);
+    SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent = nullptr,
+                   const QString& name = QStringLiteral("PagesDlg"),
+                   const QString& caption = QStringLiteral("工程设置"));
 
     ListField* field(const char* name);
+    // Fills every field with the text that writes the project's header again: the header's
+    // texts as they are, the additions as whole percent ("+10").
+    void showProject(const ProjectRecord& project);
     void setVisible(bool visible) override;
 
 protected:

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "text_bridge.h"
 
@@ -40,6 +41,57 @@ void drawTitle(QPainter& painter, const QRectF& area, const QString& title, doub
     painter.setFont(bold);
     painter.drawText(QRectF(area.left(), area.top(), area.width(), line), Qt::AlignCenter, title);
     painter.restore();
+}
+
+// Says so when there is no load to draw; false otherwise.
+bool noLoadToDraw(QPainter& painter, const QRectF& area, double highest) {
+    if (highest > 0) return false;
+    painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
+    return true;
+}
+
+// A load axis in round steps up to `highest` or a little more, and the width its figures take
+// on the left.
+struct LoadAxis {
+    double step;
+    double top;
+    double labelWidth;
+};
+
+LoadAxis loadAxis(const QFontMetricsF& metrics, double highest) {
+    const double step = axisStep(highest, 5);
+    const double top = std::ceil(highest / step) * step;
+    return {step, top, metrics.horizontalAdvance(loadText(top)) + metrics.height() * 1.3 * 0.5};
+}
+
+// Draws the axis on the left of `area`, with light lines across and the unit W over it, `below`
+// kept under the plot for the labels of the bars; returns where the bars stand, none when the
+// area is too small.
+std::optional<QRectF> drawLoadAxis(QPainter& painter, const QRectF& area, const LoadAxis& axis,
+                                   double below) {
+    const double line = QFontMetricsF(painter.font(), painter.device()).height() * 1.3;
+    const QRectF plot(area.left() + axis.labelWidth, area.top() + line * 1.5,
+                      area.width() - axis.labelWidth - line * 0.5,
+                      area.height() - line * 1.5 - below);
+    if (plot.width() <= 0 || plot.height() <= 0) return std::nullopt;
+    for (double value = 0; value <= axis.top + axis.step / 2; value += axis.step) {
+        const double y = plot.bottom() - value / axis.top * plot.height();
+        painter.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
+        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        painter.setPen(Qt::black);
+        painter.drawText(QRectF(area.left(), y - line / 2, axis.labelWidth - line * 0.3, line),
+                         Qt::AlignRight | Qt::AlignVCenter, loadText(value));
+    }
+    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
+    painter.drawLine(plot.bottomLeft(), plot.topLeft());
+    painter.drawText(QRectF(area.left(), area.top() + line * 0.5, axis.labelWidth * 2, line),
+                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W"));
+    return plot;
+}
+
+// A component's colour made pale, for the older of two reports.
+QColor pale(QColor color) {
+    return QColor::fromHsvF(color.hsvHueF(), color.hsvSaturationF() * 0.35, 1.0);
 }
 
 }  // namespace
@@ -111,9 +163,9 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
     const double line = metrics.height() * 1.3;
     painter.save();
     drawTitle(painter, area,
-              chart.restRooms ? QStringLiteral("各房间围护结构耗热量 (负荷最大的 %1 间)")
-                                    .arg(chart.bars.size())
-                              : QStringLiteral("各房间围护结构耗热量"),
+              chart.restRooms
+                  ? QStringLiteral("各房间围护结构耗热量 (负荷最大的 %1 间)").arg(chart.bars.size())
+                  : QStringLiteral("各房间围护结构耗热量"),
               line);
     double top = 0;
     for (const ChartBar& bar : chart.bars) {
@@ -121,15 +173,13 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
         for (Extended value : bar.components) stacked += shown(value);
         top = std::max(top, stacked);
     }
-    if (chart.bars.empty() || top <= 0) {
-        painter.drawText(area, Qt::AlignCenter, QStringLiteral("没有可显示的负荷"));
+    if (noLoadToDraw(painter, area, top)) {
         painter.restore();
         return;
     }
-    const double step = axisStep(top, 5);
-    const double axisTop = std::ceil(top / step) * step;
-    const double labelWidth = metrics.horizontalAdvance(loadText(axisTop)) + line * 0.5;
-    const double plotWidth = area.width() - labelWidth - line * 0.5;
+    const LoadAxis axis = loadAxis(metrics, top);
+    const double axisTop = axis.top;
+    const double plotWidth = area.width() - axis.labelWidth - line * 0.5;
     const double slot = plotWidth / static_cast<double>(chart.bars.size());
     // Every room's number under its bar: across when they fit, turned upright when crowded.
     QStringList labels;
@@ -142,26 +192,12 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
     const double labelHeight = turned ? widest + line * 0.3 : line;
     const QString rest = QString::fromStdString(chartRestText(chart));
     const double below = labelHeight + line * 1.2 + (rest.isEmpty() ? 0 : line);
-    const QRectF plot(area.left() + labelWidth, area.top() + line * 1.5, plotWidth,
-                      area.height() - line * 1.5 - below);
-    if (plot.width() <= 0 || plot.height() <= 0) {
+    const std::optional<QRectF> drawn = drawLoadAxis(painter, area, axis, below);
+    if (!drawn) {
         painter.restore();
         return;
     }
-
-    // The axis with its values, and light lines across the plot.
-    for (double value = 0; value <= axisTop + step / 2; value += step) {
-        const double y = plot.bottom() - value / axisTop * plot.height();
-        painter.setPen(QPen(QColor(0xdd, 0xdd, 0xdd), 0));
-        painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
-        painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left(), y - line / 2, labelWidth - line * 0.3, line),
-                         Qt::AlignRight | Qt::AlignVCenter, loadText(value));
-    }
-    painter.drawLine(plot.bottomLeft(), plot.bottomRight());
-    painter.drawLine(plot.bottomLeft(), plot.topLeft());
-    painter.drawText(QRectF(area.left(), area.top() + line * 0.5, labelWidth * 2, line),
-                     Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W"));
+    const QRectF& plot = *drawn;
 
     const double width = slot * 0.7;
     for (size_t k = 0; k < chart.bars.size(); ++k) {
@@ -198,6 +234,71 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
     painter.restore();
 }
 
+void paintComponentComparison(QPainter& painter, const QRectF& area,
+                              const std::array<Extended, kComponentCount>& before,
+                              const std::array<Extended, kComponentCount>& after) {
+    const QFontMetricsF metrics(painter.font(), painter.device());
+    const double line = metrics.height() * 1.3;
+    painter.save();
+    drawTitle(painter, area, QStringLiteral("围护结构耗热量对比"), line);
+    double top = 0;
+    for (size_t i = 0; i < kComponentCount; ++i) {
+        top = std::max({top, shown(before[i]), shown(after[i])});
+    }
+    if (noLoadToDraw(painter, area, top)) {
+        painter.restore();
+        return;
+    }
+    const LoadAxis axis = loadAxis(metrics, top);
+    const std::optional<QRectF> drawn = drawLoadAxis(painter, area, axis, line * 2.2);
+    if (!drawn) {
+        painter.restore();
+        return;
+    }
+    const QRectF& plot = *drawn;
+
+    // The legend over the plot's right end: a pale and a full swatch.
+    const double swatch = metrics.height() * 0.8;
+    const std::pair<QString, bool> keys[] = {{QStringLiteral("原计算书"), true},
+                                             {QStringLiteral("新计算书"), false}};
+    double x = plot.right();
+    for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
+        const double width = metrics.horizontalAdvance(key->first) + swatch * 1.4 + line;
+        x -= width;
+        const QColor color = componentColor(Component::ExternalWall);
+        painter.fillRect(QRectF(x, plot.top() - line + (line - swatch) / 2, swatch, swatch),
+                         key->second ? pale(color) : color);
+        painter.drawText(QRectF(x + swatch * 1.4, plot.top() - line, width, line),
+                         Qt::AlignLeft | Qt::AlignVCenter, key->first);
+    }
+
+    const double slot = plot.width() / kComponentCount;
+    const double width = slot * 0.36;
+    for (size_t i = 0; i < kComponentCount; ++i) {
+        const double left = plot.left() + slot * static_cast<double>(i) + slot * 0.14;
+        const QColor color = componentColor(Component(i));
+        const std::pair<double, QColor> bars[] = {{shown(before[i]), pale(color)},
+                                                  {shown(after[i]), color}};
+        for (size_t k = 0; k < 2; ++k) {
+            const double height = bars[k].first / axis.top * plot.height();
+            const QRectF bar(left + width * static_cast<double>(k), plot.bottom() - height, width,
+                             height);
+            painter.fillRect(bar, bars[k].second);
+            painter.setPen(QPen(color.darker(130), 0));
+            painter.drawRect(bar);
+        }
+        painter.setPen(Qt::black);
+        const QRectF label(plot.left() + slot * static_cast<double>(i), plot.bottom(), slot, line);
+        painter.drawText(label, Qt::AlignCenter, QString::fromUtf8(componentName(Component(i))));
+        const double was = shown(before[i]);
+        if (was > 0) {
+            painter.drawText(label.translated(0, line), Qt::AlignCenter,
+                             QString::number((shown(after[i]) - was) / was * 100, 'f', 1) + u'%');
+        }
+    }
+    painter.restore();
+}
+
 void paintCharts(QPainter& painter, const QRectF& area, const ChartData& chart) {
     // The pie is as tall as its legend of eight lines under its title needs.
     const double line = QFontMetricsF(painter.font(), painter.device()).height() * 1.3;
@@ -210,13 +311,22 @@ void paintCharts(QPainter& painter, const QRectF& area, const ChartData& chart) 
         chart);
 }
 
+namespace {
+
+// Charts are drawn on white, as on the printed page.
+void paintOnWhite(QWidget* chart) {
+    chart->setAutoFillBackground(true);
+    QPalette white = chart->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    chart->setPalette(white);
+}
+
+}  // namespace
+
 ChartsView::ChartsView(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("SummaryChart"));
     setAccessibleName(QStringLiteral("图表"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
+    paintOnWhite(this);
 }
 
 void ChartsView::setChart(ChartData chart) {
@@ -227,6 +337,24 @@ void ChartsView::setChart(ChartData chart) {
 void ChartsView::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintCharts(painter, QRectF(rect()).adjusted(8, 8, -8, -8), chart_);
+}
+
+ComparisonChart::ComparisonChart(QWidget* parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("CompareChart"));
+    setAccessibleName(QStringLiteral("对比图表"));
+    paintOnWhite(this);
+}
+
+void ComparisonChart::setLoads(const std::array<Extended, kComponentCount>& before,
+                               const std::array<Extended, kComponentCount>& after) {
+    before_ = before;
+    after_ = after;
+    update();
+}
+
+void ComparisonChart::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    paintComponentComparison(painter, QRectF(rect()).adjusted(8, 8, -8, -8), before_, after_);
 }
 
 }  // namespace hestrel::ui

@@ -20,6 +20,12 @@ void paintRoomBars(QPainter& painter, const QRectF& area, const ChartData& chart
 // Both, the pie above the bars.
 void paintCharts(QPainter& painter, const QRectF& area, const ChartData& chart);
 
+// The building's entered loads by component in two reports, side by side: a pale bar for the
+// older, a full one for the newer, the change in per cent under each component.
+void paintComponentComparison(QPainter& painter, const QRectF& area,
+                              const std::array<Extended, kComponentCount>& before,
+                              const std::array<Extended, kComponentCount>& after);
+
 // The colour of each component, the same in both charts and their legends.
 QColor componentColor(Component component);
 
@@ -36,6 +42,22 @@ protected:
 
 private:
     ChartData chart_;
+};
+
+// The chart of a comparison, for its window.
+class ComparisonChart : public QWidget {
+    Q_OBJECT
+public:
+    explicit ComparisonChart(QWidget* parent = nullptr);
+    void setLoads(const std::array<Extended, kComponentCount>& before,
+                  const std::array<Extended, kComponentCount>& after);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::array<Extended, kComponentCount> before_{};
+    std::array<Extended, kComponentCount> after_{};
 };
 
 }  // namespace hestrel::ui

@@ -22,6 +22,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "compare_window.h"
 #include "print_commands.h"
 #include "prompts.h"
 #include "report_check.h"
@@ -36,13 +37,6 @@
 
 namespace hestrel::ui {
 namespace {
-
-QPushButton* button(QWidget* parent, const QString& name, const QString& caption) {
-    auto* made = new QPushButton(caption, parent);
-    nameControl(made, name, caption);
-    made->setAutoDefault(false);
-    return made;
-}
 
 // Draws a cell of the rooms table as plain text on its row's colour. Each text is laid out once
 // and kept: the table is drawn again for every room closed while it is open, and laying out its
@@ -152,10 +146,16 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { showCharts(); });
 
     auto* exportButton =
-        button(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
-    auto* checkButton = button(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
-    auto* editButton = button(this, QStringLiteral("EditRoomSbtn"), QStringLiteral("修改房间..."));
-    auto* deleteButton = button(this, QStringLiteral("DeleteRoomSbtn"), QStringLiteral("删除房间"));
+        pushButton(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
+    auto* checkButton = pushButton(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
+    auto* editButton =
+        pushButton(this, QStringLiteral("EditRoomSbtn"), QStringLiteral("修改房间..."));
+    auto* deleteButton =
+        pushButton(this, QStringLiteral("DeleteRoomSbtn"), QStringLiteral("删除房间"));
+    auto* compareButton =
+        pushButton(this, QStringLiteral("CompareSbtn"), QStringLiteral("对比..."));
+    compareButton->setToolTip(QStringLiteral("与另一份计算书逐间对比全楼负荷"));
+    connect(compareButton, &QPushButton::clicked, this, &SummaryWindow::compareWithReport);
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportCsv);
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
     connect(editButton, &QPushButton::clicked, this, [this] {
@@ -193,6 +193,8 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     buttons->addSpacing(24);
     buttons->addWidget(editButton);
     buttons->addWidget(deleteButton);
+    buttons->addSpacing(24);
+    buttons->addWidget(compareButton);
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
@@ -213,7 +215,8 @@ SummaryWindow::~SummaryWindow() = default;
 
 QWidget* SummaryWindow::buildPrintButton() {
     printing_ = std::make_unique<PrintCommands>(this, prompts_);
-    auto* printButton = button(this, QStringLiteral("SummaryPrintSbtn"), QStringLiteral("打印"));
+    auto* printButton =
+        pushButton(this, QStringLiteral("SummaryPrintSbtn"), QStringLiteral("打印"));
     auto* menu = new QMenu(printButton);
     menu->setObjectName(QStringLiteral("SummaryPrintMenu"));
     const std::pair<const char*, const char*> items[] = {
@@ -272,12 +275,8 @@ QWidget* SummaryWindow::buildRoomsPage() {
     nameControl(grid_, QStringLiteral("SummaryGrid"), QStringLiteral("房间汇总表"));
     grid_->setModel(sorted_);
     grid_->setItemDelegate(new PlainCellDelegate(grid_));
-    grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    resultsTable(grid_);
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
-    grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid_->setAlternatingRowColors(true);
-    grid_->verticalHeader()->hide();
-    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     // Widths from the column titles, not from every row: a table of thousands of rooms opens
     // at once.
     QHeaderView* header = grid_->horizontalHeader();
@@ -286,10 +285,6 @@ QWidget* SummaryWindow::buildRoomsPage() {
             model_->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         header->resizeSection(column, std::max(48, headerWidth(title)));
     }
-    header->setStretchLastSection(true);
-    // Report order until the user sorts by a column.
-    header->setSortIndicator(-1, Qt::AscendingOrder);
-    grid_->setSortingEnabled(true);
     connect(grid_, &QTableView::activated, this, [this](const QModelIndex& index) {
         const int row = sorted_->mapToSource(index).row();
         const int line = model_->rooms()[static_cast<size_t>(row)].headerLine;
@@ -380,8 +375,7 @@ void SummaryWindow::keyPressEvent(QKeyEvent* event) {
 void SummaryWindow::showTotals() {
     const BuildingTotals& building = model_->building();
     auto total = [&](SummaryColumn column) {
-        const QString text =
-            QString::fromStdString(totalCell(building, column, CellStyle::Shown));
+        const QString text = QString::fromStdString(totalCell(building, column, CellStyle::Shown));
         return text.isEmpty() ? QStringLiteral("-") : text;
     };
     buildingTotal_->setText(QStringLiteral("全楼热负荷:") + total(SummaryColumn::BuildingLoad) +
@@ -399,13 +393,6 @@ void SummaryWindow::showCharts() {
     chartsCurrent_ = true;
 }
 
-QFileDialog& SummaryWindow::csvDialog() {
-    if (csvDialog_) return *csvDialog_;
-    csvDialog_ = makeFileDialog(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
-                                QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
-    return *csvDialog_;
-}
-
 void SummaryWindow::exportCsv() {
     model_->follow();
     QFileDialog& dialog = csvDialog();
@@ -415,15 +402,53 @@ void SummaryWindow::exportCsv() {
     const QString path = prompts_.chooseFile(dialog);
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
-        if (!reportPath().isEmpty()) refuseOutputOverInput(localPath(reportPath()), localPath(path));
+        if (!reportPath().isEmpty())
+            refuseOutputOverInput(localPath(reportPath()), localPath(path));
         writeReportFile(localPath(path), summaryCsv(model_->rooms(), model_->building()));
     });
 }
 
+QFileDialog& SummaryWindow::csvDialog() {
+    if (csvDialog_) return *csvDialog_;
+    csvDialog_ = makeFileDialog(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
+                                QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
+    return *csvDialog_;
+}
+
+void SummaryWindow::compareWithReport() {
+    if (!compareDialog_) {
+        compareDialog_ =
+            makeFileDialog(this, QStringLiteral("MyCompareDlg"), QStringLiteral("选择对比的计算书"),
+                           QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), false);
+    }
+    const QString path = prompts_.chooseFile(*compareDialog_);
+    if (path.isEmpty()) return;
+    prompts_.run(this, [&] {
+        // The other report is the older one; the report open here, as it is now, the newer.
+        const std::vector<RoomSummary> other =
+            summarizeReport(readReport(readNamedReport(localPath(path))));
+        model_->follow();
+        const QString current = reportPath();
+        if (!compare_) compare_ = new CompareWindow(this, prompts_);
+        QStringList reports{path};
+        if (!current.isEmpty()) reports << current;
+        compare_->compare(other, QDir::toNativeSeparators(path), model_->rooms(),
+                          current.isEmpty()
+                              ? QStringLiteral("当前计算书 (未保存)")
+                              : QStringLiteral("当前计算书 ") + QDir::toNativeSeparators(current),
+                          reports);
+        compare_->show();
+        compare_->raise();
+        compare_->activateWindow();
+    });
+}
+
 void SummaryWindow::runCheck() {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const ReportCheck check = checkReport(readReport(report_.text()));
-    QApplication::restoreOverrideCursor();
+    ReportCheck check;
+    {
+        const WaitCursor waiting;
+        check = checkReport(readReport(report_.text()));
+    }
 
     checkList_->clear();
     QList<QTreeWidgetItem*> items;

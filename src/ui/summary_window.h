@@ -17,6 +17,7 @@ class QTreeWidget;
 namespace hestrel::ui {
 
 class ChartsView;
+class CompareWindow;
 class PageSource;
 class PrintCommands;
 class Prompts;
@@ -57,11 +58,13 @@ private:
     void showTotals();
     void showCharts();
     void exportCsv();
+    QFileDialog& csvDialog();
     void runCheck();
+    // 对比: another report chosen, compared room by room with this one.
+    void compareWithReport();
     void checkOutdated();
     // The block of the room selected in the table, if a room is selected.
     std::optional<RoomBlock> selectedRoom() const;
-    QFileDialog& csvDialog();
     QWidget* buildPrintButton();
     // The summary's pages as they stand now: the figures, the table, the charts.
     std::unique_ptr<PageSource> pages();
@@ -87,6 +90,8 @@ private:
     QLabel* checkStatus_;
     bool checkShown_ = false;
     QFileDialog* csvDialog_ = nullptr;
+    QFileDialog* compareDialog_ = nullptr;
+    CompareWindow* compare_ = nullptr;
     std::unique_ptr<PrintCommands> printing_;
 };
 

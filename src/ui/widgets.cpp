@@ -1,10 +1,15 @@
 #include "widgets.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QHBoxLayout>
 #include <QHash>
+#include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QPushButton>
+#include <QTableView>
 #include <QToolButton>
 
 // Outside any namespace, as the resource loader needs.
@@ -40,6 +45,44 @@ QToolButton* flatButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
+QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) {
+    auto* accept = flatButton(dialog, QStringLiteral("OKSbtn"), ok,
+                              QStringLiteral(":/icons/tick.svg"), QRect());
+    auto* reject = flatButton(dialog, QStringLiteral("CancleSbtn"), QStringLiteral("取消"),
+                              QStringLiteral(":/icons/cross.svg"), QRect());
+    auto* answers = new QHBoxLayout;
+    if (before) {
+        answers->addWidget(before, 1);
+    } else {
+        answers->addStretch();
+    }
+    for (QToolButton* answer : {accept, reject}) {
+        answer->setFixedSize(75, 22);
+        answers->addWidget(answer);
+    }
+    QObject::connect(accept, &QToolButton::clicked, dialog, &QDialog::accept);
+    QObject::connect(reject, &QToolButton::clicked, dialog, &QDialog::reject);
+    return answers;
+}
+
+void resultsTable(QTableView* table) {
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setAlternatingRowColors(true);
+    table->verticalHeader()->hide();
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 6);
+    table->horizontalHeader()->setStretchLastSection(true);
+    table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    table->setSortingEnabled(true);
+}
+
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption) {
+    auto* button = new QPushButton(caption, parent);
+    nameControl(button, name, caption);
+    button->setAutoDefault(false);
+    return button;
+}
+
 void shapeDialog(QDialog* dialog, const QString& name, const QString& title, QSize size) {
     dialog->setObjectName(name);
     dialog->setWindowTitle(title);
@@ -66,6 +109,14 @@ QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& 
     dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog->setWindowTitle(title);
     return dialog;
+}
+
+WaitCursor::WaitCursor() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+}
+
+WaitCursor::~WaitCursor() {
+    QApplication::restoreOverrideCursor();
 }
 
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName) {

@@ -1,16 +1,18 @@
 #pragma once
 
-#include <QStringList>
-#include <array>
-
 #include <QRect>
 #include <QSize>
 #include <QString>
+#include <QStringList>
+#include <array>
 
 class QDialog;
+class QHBoxLayout;
 class QFileDialog;
 class QIcon;
 class QLabel;
+class QPushButton;
+class QTableView;
 class QToolButton;
 class QWidget;
 
@@ -28,6 +30,17 @@ const QIcon& picture(const QString& path);
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place);
 
+// A dialog's row of answers: `before` (a note, or nothing) on the left, then OKSbtn captioned
+// `ok` and CancleSbtn 取消, which accept and reject the dialog.
+QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before = nullptr);
+
+// A read-only table of rows chosen whole, of one row height, in the model's order until the
+// user sorts by a column.
+void resultsTable(QTableView* table);
+
+// A button of a window of results (the summary, a comparison): Enter does not press it.
+QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption);
+
 // The window flags of the program's dialogs: a title bar with the close box only.
 inline constexpr Qt::WindowFlags kDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
@@ -43,6 +56,15 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path, 
 // without it gets `suffix`; one to save asks before it replaces a file.
 QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& title,
                             const QString& filter, const QString& suffix, bool save);
+
+// The wait cursor while a long piece of work runs in the event's handler.
+class WaitCursor {
+public:
+    WaitCursor();
+    ~WaitCursor();
+    WaitCursor(const WaitCursor&) = delete;
+    WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 // Names a control for tests and tools, and in Chinese for screen readers.
 // The entries of a list that the core keeps, for a drop-down list.

@@ -278,7 +278,7 @@ TEST(HeaderProblem, AHeaderReadsOnlyAsTheProgramWritesIt) {
         {G("两行的\r\n工程信息\r\n") + header.substr(header.find("---")), ""},
         {changed("建筑层高:2.8M", "建筑层高: 2.8 M"), ""},  // edited by hand, still a value line
         {"", "文件是空的"},
-        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 12), "没有工程信息后的分隔线"},
+        {std::string("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "没有工程信息后的分隔线"},
         {changed("室内外高差:0.9M", "室内外高差:0.9"), "第 5 行应以“M”结束"},
         {changed("外墙传热系数", "外墙传热"), "第 12 行应以“外墙传热系数:”开头"},
         {changed("北向附加:1.10", "北向附加:1.1O"), "第 19 行的“北向附加:”后不是数字"},

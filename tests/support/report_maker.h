@@ -22,12 +22,35 @@ public:
         std::array<std::string, 6> fields;
     };
 
-    explicit ReportMaker(const char* storeys = "6", const char* description = "示例工程") {
-        fillFromEntries(calculation.JZCS,
-                        {gbk::fromUtf8(description), storeys, "2.8", "0.9", "1.56", "2.01", "5.00",
-                         "3.26", "0.70", "0.70", "-9", "18", "+10", "-10", "0", "0", "3", "1.337"});
+    explicit ReportMaker(const char* storeys = "6", const char* description = "示例工程")
+        : ReportMaker(exampleProject(storeys, description)) {}
+    explicit ReportMaker(const ProjectEntries& project) {
+        fillFromEntries(calculation.JZCS, project);
         WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
         calculation.entry.projectReady();
+    }
+
+    // The settings dialog's entries of the example project (UTF-8 description).
+    static ProjectEntries exampleProject(const char* storeys = "6",
+                                         const char* description = "示例工程") {
+        return {gbk::fromUtf8(description),
+                storeys,
+                "2.8",
+                "0.9",
+                "1.56",
+                "2.01",
+                "5.00",
+                "3.26",
+                "0.70",
+                "0.70",
+                "-9",
+                "18",
+                "+10",
+                "-10",
+                "0",
+                "0",
+                "3",
+                "1.337"};
     }
 
     // Starts a room and adds its lines; a line whose input does not convert is left out, as
@@ -64,8 +87,8 @@ public:
         entry.NextRoom(calculation.report);
     }
     void room(const std::vector<Line>& lines, bool considerStoreys = true,
-              const char* roomType = "卧室") {
-        startRoom(roomType);
+              const char* roomType = "卧室", const char* indoor = "18") {
+        startRoom(roomType, indoor);
         for (const Line& line : lines) add(line);
         closeRoom(considerStoreys);
     }
@@ -125,24 +148,11 @@ inline void computeLoadTestRoom(Calculation& calculation, int room) {
 }
 
 inline ProjectEntries loadTestProject() {
-    return {gbk::fromUtf8("负荷测试 2000 间"),
-            "6",
-            "2.8",
-            "0.9",
-            "1.56",
-            "2.01",
-            "5.00",
-            "3.26",
-            "0.70",
-            "0.70",
-            "-22",
-            "18",
-            "+10",
-            "-10",
-            "0",
-            "+5",
-            "3",
-            "1.407"};
+    ProjectEntries project = ReportMaker::exampleProject("6", "负荷测试 2000 间");
+    project[10] = "-22";
+    project[15] = "+5";
+    project[17] = "1.407";
+    return project;
 }
 
 // The 2,000-room report of the load test.

@@ -84,8 +84,11 @@ private slots:
         auto* bar = find<QToolBar>("MyToolBar");
         QStringList order;
         for (QAction* item : bar->actions()) order << bar->widgetForAction(item)->objectName();
-        QCOMPARE(order.indexOf(QStringLiteral("PrintTbtn")),
+        // 参数 (the project's parameters) stands between the summary and printing.
+        QCOMPARE(order.indexOf(QStringLiteral("ProjectTbtn")),
                  order.indexOf(QStringLiteral("SummaryTbtn")) + 1);
+        QCOMPARE(order.indexOf(QStringLiteral("PrintTbtn")),
+                 order.indexOf(QStringLiteral("ProjectTbtn")) + 1);
         // After 存盘 and the arrow of its menu.
         QCOMPARE(order.indexOf(QStringLiteral("SummaryTbtn")),
                  order.indexOf(QStringLiteral("SaveTbtn")) + 2);

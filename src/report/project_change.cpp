@@ -1,0 +1,266 @@
+#include "project_change.h"
+
+#include "error.h"
+#include "gbk.h"
+#include "report_format.h"
+#include "report_header.h"
+#include "report_rooms.h"
+#include "room_corrections.h"
+#include "summary.h"
+
+namespace hestrel {
+namespace {
+
+std::string lineText(int line) {
+    return "第 " + std::to_string(line) + " 行";
+}
+
+RoomMention mention(const RoomReading& room, size_t block) {
+    RoomMention named;
+    named.block = block;
+    named.line = room.block.roomLine ? room.block.roomLine + 1 : room.block.firstLine;
+    if (room.header) {
+        named.roomNumber = room.header->roomNumber;
+        named.roomType = room.header->roomType;
+    }
+    return named;
+}
+
+// The lines of two texts that differ, by position; a line in one only counts.
+size_t differentLines(std::string_view before, std::string_view after) {
+    report_format::Lines old(before);
+    report_format::Lines now(after);
+    size_t count = 0;
+    for (;;) {
+        const bool inOld = old.next();
+        const bool inNew = now.next();
+        if (!inOld && !inNew) return count;
+        count += !inOld || !inNew || old.line() != now.line();
+    }
+}
+
+// What entering one room again under the new project gives, or why it cannot.
+class RoomRecompute {
+public:
+    RoomRecompute(std::string_view report, const ProjectChange& change,
+                  const ProjectDefaults& before, const ProjectDefaults& after)
+        : report_(report), change_(change), before_(before), after_(after) {}
+
+    // The room's new block; its old bytes when it stays as it is (`left` tells why).
+    std::string block(const RoomReading& room, size_t index, ProjectChange& into) {
+        const std::string_view printed = room.block.bytes(report_);
+        const RoomMention named = mention(room, index);
+        const EditableRoom editable = editableRoom(report_, room, change_.before.jzCengShu);
+        if (!editable.input) {
+            into.notRecomputed.push_back({named, editable.reason});
+            return std::string(printed);
+        }
+        RoomInput input = *editable.input;
+        std::vector<KeptValue> kept;
+        std::string bytes;
+        try {
+            for (size_t k = 0; k < input.lines.size(); ++k) {
+                follow(input, k, room.elements[k], named, kept);
+            }
+            const bool unknown = switchUnknown(room, input, printed);
+            std::string totalsError;
+            bytes = roomBlockBytes(input, change_.after.jzCengShu, &totalsError);
+            if (!totalsError.empty()) throw Error("新的合计无法计算: " + totalsError);
+            if (unknown) into.switchUnknown.push_back(named);
+        } catch (const Error& failure) {
+            into.notRecomputed.push_back({named, failure.what()});
+            return std::string(printed);
+        }
+        into.kept.insert(into.kept.end(), kept.begin(), kept.end());
+        return bytes;
+    }
+
+private:
+    void follow(RoomInput& input, size_t k, const ElementLineReading& printed,
+                const RoomMention& named, std::vector<KeptValue>& kept) const {
+        RoomInput::Line& line = input.lines[k];
+        std::array<FieldFollow, 6> follows;
+        try {
+            follows =
+                followProject(before_, after_, line.kind, input.indoorTemperature, line.fields);
+        } catch (const Error& failure) {
+            throw Error(lineText(printed.lineNumber) + ": " + failure.what());
+        }
+        for (size_t field = 0; field < 6; ++field) {
+            if (follows[field] != FieldFollow::Kept) continue;
+            kept.push_back({named, printed.lineNumber, line.kindText, static_cast<int>(field) + 1,
+                            line.fields[field]});
+        }
+    }
+
+    // A room that prints 房间总负荷 alone may have been entered with the switch on or off when
+    // both give that line; it matters when the new storey count makes them differ.
+    bool switchUnknown(const RoomReading& room, const RoomInput& input,
+                       std::string_view printed) const {
+        const bool wholeOnly = room.totals.size() == 1 && room.totals[0].label == TotalLabel::Whole;
+        if (!wholeOnly || !input.considerStoreys) return false;
+        RoomInput off = input;
+        off.considerStoreys = false;
+        const std::string_view entered = printed.substr(room.block.roomBegin - room.block.begin);
+        if (roomBlockBytes(off, change_.before.jzCengShu) != entered) return false;
+        return roomBlockBytes(off, change_.after.jzCengShu) !=
+               roomBlockBytes(input, change_.after.jzCengShu);
+    }
+
+    std::string_view report_;
+    const ProjectChange& change_;
+    const ProjectDefaults& before_;
+    const ProjectDefaults& after_;
+};
+
+// Follows the rooms' figures through the change, block by block: the rooms whose lines or
+// whole-building load change, and the building's load before and after.
+class ChangedRooms {
+public:
+    ChangedRooms(const ProjectChange& change)
+        : before_(summaryStoreyCount(change.before.jzCengShu)),
+          after_(summaryStoreyCount(change.after.jzCengShu)) {}
+
+    void add(const RoomReading& room, std::string_view oldBytes, std::string_view newBytes,
+             ProjectChange& change) {
+        if (!room.block.hasRoom()) return;
+        const RoomSummary old = summarizeRoom(room, before_);
+        RoomSummary now;
+        size_t lines = 0;
+        if (oldBytes == newBytes) {
+            now = before_ == after_ ? old : summarizeRoom(room, after_);
+        } else {
+            lines = differentLines(oldBytes, newBytes);
+            const std::vector<RoomBlock> entered = indexBlocks(newBytes, 0, room.block.firstLine);
+            now = summarizeRoom(readRoom(newBytes, entered.front()), after_);
+        }
+        totalBefore_.add(old);
+        totalAfter_.add(now);
+        change.changedLines += lines;
+        change.buildingBefore = totalBefore_.buildingLoad;
+        change.buildingAfter = totalAfter_.buildingLoad;
+        if (lines == 0 && old.buildingLoad == now.buildingLoad) return;
+        change.changedRooms.push_back({now.roomNumber, now.roomType, old.buildingLoad,
+                                       now.buildingLoad, LoadChange::Side::Both,
+                                       now.counted() ? old.uncounted : now.uncounted});
+    }
+
+private:
+    std::optional<Extended> before_;
+    std::optional<Extended> after_;
+    BuildingTotals totalBefore_;
+    BuildingTotals totalAfter_;
+};
+
+}  // namespace
+
+ProjectChange changeProject(std::string_view report, const ProjectRecord& after) {
+    ProjectChange change;
+    const ReportReading reading = readReport(report);
+    if (!reading.headerError.empty()) {
+        throw Error("计算书的工程参数无法读取: " + reading.headerError);
+    }
+    change.before = reading.project;
+    change.after = after;
+    {
+        TextDoc header;
+        RoomLoadSheet sheet;
+        WriteProjectHeader(header, after, sheet);
+        change.report = header.text();
+    }
+    const ProjectDefaults before(change.before);
+    const ProjectDefaults now(after);
+    RoomRecompute recompute(report, change, before, now);
+    change.report.reserve(report.size() + report.size() / 8);
+    ChangedRooms changed(change);
+    for (size_t i = 0; i < reading.rooms.size(); ++i) {
+        const RoomReading& room = reading.rooms[i];
+        const std::string bytes = recompute.block(room, i, change);
+        changed.add(room, room.block.bytes(report), bytes, change);
+        change.report += bytes;
+    }
+    return change;
+}
+
+std::string parametersText(const ProjectChange& change) {
+    // A description of several lines is shown on one.
+    auto oneLine = [](const std::string& text) {
+        std::string shown;
+        for (char c : text) {
+            const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t';
+            if (!blank) {
+                shown += c;
+            } else if (!shown.empty() && shown.back() != ' ') {
+                shown += ' ';
+            }
+        }
+        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+        return shown;
+    };
+    std::string text;
+    for (const HeaderChange& line : headerChanges(change.before, change.after)) {
+        if (!text.empty()) text += "; ";
+        text += line.label + ": " + oneLine(line.before) + " → " + oneLine(line.after);
+    }
+    return text;
+}
+
+std::string changeCountsText(const ProjectChange& change) {
+    return std::to_string(change.changedRooms.size()) + " 个房间," +
+           std::to_string(change.changedLines) + " 行随工程参数改变," +
+           std::to_string(change.kept.size()) + " 个自填数值保留";
+}
+
+std::string changeListing(const ProjectChange& change) {
+    auto room = [](const RoomMention& named) {
+        return "房间 " + gbk::toUtf8(named.roomNumber) + " " + gbk::toUtf8(named.roomType) +
+               " (第 " + std::to_string(named.line) + " 行)";
+    };
+    const std::string parameters = parametersText(change);
+    std::string text = (parameters.empty() ? "工程参数没有改变" : "修改: " + parameters) + "\n";
+    text += changeCountsText(change) + "\n";
+    for (const KeptValue& value : change.kept) {
+        text += "保留: " + room(value.room) + " 第 " + std::to_string(value.line) + " 行 " +
+                gbk::toUtf8(value.kindText) + " 第 " + std::to_string(value.field) +
+                " 项: " + gbk::toUtf8(value.text) + "\n";
+    }
+    for (const RoomLeft& left : change.notRecomputed) {
+        text += "未重算: " + room(left.room) + ": " + left.reason + "\n";
+    }
+    for (const RoomMention& unknown : change.switchUnknown) {
+        text += "楼层开关不明: " + room(unknown) + ", 按考虑楼层重算\n";
+    }
+    return text + buildingChangeText(change.buildingBefore, change.buildingAfter) + "\n";
+}
+
+void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value) {
+    const std::string key(name);
+    if (name == "工程信息") {
+        // Lines of the description end with CR LF, as the dialog's description gives them.
+        std::string text;
+        for (char c : value) {
+            if (c == '\n' && (text.empty() || text.back() != '\r')) text += '\r';
+            text += c;
+        }
+        project.jzXinXi = gbk::fromUtf8(text);
+        return;
+    }
+    const HeaderValue field = headerValue(name);
+    if (field.factor) {
+        try {
+            project.*field.factor = orientationFactor(std::string(value));
+        } catch (const Error&) {
+            throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
+        }
+        return;
+    }
+    if (!field.text) throw Error("未知的工程参数: " + key);
+    // What the dialog's number fields let the user type.
+    if (value.empty()) throw Error(key + " 不能为空");
+    if (value.find_first_not_of("0123456789-.") != std::string_view::npos) {
+        throw Error(key + " 只能含数字、“-”和“.”: " + std::string(value));
+    }
+    project.*field.text = std::string(value);
+}
+
+}  // namespace hestrel

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "numbers.h"
+#include "project_defaults.h"
+#include "project_record.h"
+#include "report_compare.h"
+
+// A change of the project's parameters carried through a whole report: the header written anew
+// and every room entered again under the new project, as the engineer entered it under the old
+// one. A field follows the project only where its text is what the old project gave it.
+namespace hestrel {
+
+// A room named in the change's lists.
+struct RoomMention {
+    size_t block = 0;        // its block, by position in the report
+    int line = 0;            // its room header line in the report as it was, counted from 1
+    std::string roomNumber;  // GBK
+    std::string roomType;    // GBK
+};
+
+// A value the user typed where the project's default changed: it stays as typed.
+struct KeptValue {
+    RoomMention room;
+    int line = 0;          // the element line, in the report as it was
+    std::string kindText;  // GBK
+    int field = 0;         // 1 to 6
+    std::string text;      // GBK
+};
+
+// A room left as it was, and why (UTF-8).
+struct RoomLeft {
+    RoomMention room;
+    std::string reason;
+};
+
+struct ProjectChange {
+    ProjectRecord before;  // as the report's header gives it
+    ProjectRecord after;
+    std::string report;  // the whole report after the change
+    // The rooms whose lines or whole-building load change, in report order.
+    std::vector<LoadChange> changedRooms;
+    size_t changedLines = 0;  // room lines whose text changes
+    std::vector<KeptValue> kept;
+    std::vector<RoomLeft> notRecomputed;  // 未重算
+    // Rooms that print only 房间总负荷 whether the storey switch was on or off, which the new
+    // storey count tells apart: entered again with the switch on (楼层开关不明).
+    std::vector<RoomMention> switchUnknown;
+    Extended buildingBefore = 0;
+    Extended buildingAfter = 0;
+};
+
+// Works out the report that entering every room under `after` gives. A room that cannot be
+// entered again exactly, or not under the new project, stays as it is and is listed with the
+// reason. Throws when the report's header does not read.
+ProjectChange changeProject(std::string_view report, const ProjectRecord& after);
+
+// The header lines the change writes otherwise: "外墙传热系数: 1.56 → 0.45; ..." (UTF-8), empty
+// when it writes the same header.
+std::string parametersText(const ProjectChange& change);
+
+// "40 个房间,212 行随工程参数改变,9 个自填数值保留" (UTF-8).
+std::string changeCountsText(const ProjectChange& change);
+
+// The whole change as text for a terminal (UTF-8, a line each): the parameters changed, the
+// counts, each value kept, each room left as it was and each switch taken as on, and the
+// building's total before and after.
+std::string changeListing(const ProjectChange& change);
+
+// Sets one value of the project as the settings dialog takes it, named as on the command line:
+// a header line's label without its colon ("外墙传热系数", "北向附加") or 工程信息 for the
+// description. The additions are whole percent with an optional sign; 工程信息 any text (UTF-8,
+// which the report must be able to hold); the rest texts of digits, "-" and ".". An unknown name
+// or a value that does not convert throws and changes nothing.
+void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value);
+
+}  // namespace hestrel

@@ -1,0 +1,136 @@
+#include "report_compare.h"
+
+#include <map>
+#include <utility>
+
+#include "gbk.h"
+
+namespace hestrel {
+namespace {
+
+using RoomKey = std::pair<std::string, std::string>;  // room number and type
+
+RoomKey keyOf(const RoomSummary& room) {
+    return {room.roomNumber, room.roomType};
+}
+
+LoadChange change(const RoomSummary* before, const RoomSummary* after) {
+    LoadChange row;
+    const RoomSummary& named = after ? *after : *before;
+    row.roomNumber = named.roomNumber;
+    row.roomType = named.roomType;
+    if (before) row.before = before->buildingLoad;
+    if (after) row.after = after->buildingLoad;
+    row.side = !before ? LoadChange::Side::OnlyAfter
+                       : (!after ? LoadChange::Side::OnlyBefore : LoadChange::Side::Both);
+    for (const RoomSummary* room : {after, before}) {
+        if (room && row.uncounted.empty()) row.uncounted = room->uncounted;
+    }
+    return row;
+}
+
+const char* sideText(LoadChange::Side side) {
+    switch (side) {
+        case LoadChange::Side::OnlyBefore:
+            return "仅在原计算书";
+        case LoadChange::Side::OnlyAfter:
+            return "仅在新计算书";
+        case LoadChange::Side::Both:
+            break;
+    }
+    return "";
+}
+
+std::string csvRow(const std::string& number, const std::string& type, const LoadChange& row) {
+    auto figure = [](const std::optional<Extended>& value, int decimals) {
+        return shownNumber(value, decimals, CellStyle::Csv);
+    };
+    return csvText(number) + ',' + csvText(type) + ',' + figure(row.before, 0) + ',' +
+           figure(row.after, 0) + ',' + figure(row.difference(), 0) + ',' +
+           figure(row.percent(), 1) + ',' + csvText(remarkText(row)) + "\r\n";
+}
+
+}  // namespace
+
+std::string remarkText(const LoadChange& row) {
+    if (row.side != LoadChange::Side::Both) return sideText(row.side);
+    if (row.before && row.after) return {};
+    return row.uncounted.empty() ? "未计算" : "未计算: " + row.uncounted;
+}
+
+std::optional<Extended> LoadChange::difference() const {
+    if (!before || !after) return std::nullopt;
+    return *after - *before;
+}
+
+std::optional<Extended> LoadChange::percent() const {
+    if (!before || !after || *before == 0) return std::nullopt;
+    return (*after - *before) / *before * 100;
+}
+
+std::string buildingChangeText(Extended before, Extended after) {
+    LoadChange building;
+    building.before = before;
+    building.after = after;
+    std::string text = "全楼热负荷: 原 " + formatExact(before, 0, true) + " W, 新 " +
+                       formatExact(after, 0, true) + " W, 差值 " +
+                       formatExact(*building.difference(), 0, true) + " W";
+    if (const std::optional<Extended> percent = building.percent()) {
+        text += " (" + formatExact(*percent, 1, true) + "%)";
+    }
+    return text;
+}
+
+ReportComparison compareReports(const std::vector<RoomSummary>& before,
+                                const std::vector<RoomSummary>& after) {
+    // The n-th old room of each number and type, waiting for the n-th new one.
+    std::map<RoomKey, std::vector<size_t>> waiting;
+    for (size_t i = before.size(); i-- > 0;) waiting[keyOf(before[i])].push_back(i);
+    std::vector<std::optional<size_t>> matchOfAfter(after.size());
+    std::vector<bool> matched(before.size(), false);
+    for (size_t j = 0; j < after.size(); ++j) {
+        auto found = waiting.find(keyOf(after[j]));
+        if (found == waiting.end() || found->second.empty()) continue;
+        matchOfAfter[j] = found->second.back();
+        matched[found->second.back()] = true;
+        found->second.pop_back();
+    }
+
+    ReportComparison comparison;
+    comparison.rooms.reserve(before.size() + after.size());
+    size_t next = 0;  // the first old room not yet passed
+    auto passOldOnly = [&](size_t upTo) {
+        for (; next < upTo; ++next) {
+            if (!matched[next]) comparison.rooms.push_back(change(&before[next], nullptr));
+        }
+    };
+    for (size_t j = 0; j < after.size(); ++j) {
+        if (!matchOfAfter[j]) {
+            comparison.rooms.push_back(change(nullptr, &after[j]));
+            continue;
+        }
+        const size_t i = *matchOfAfter[j];
+        passOldOnly(i);
+        comparison.rooms.push_back(change(&before[i], &after[j]));
+        if (next == i) ++next;
+    }
+    passOldOnly(before.size());
+    comparison.before = sumBuilding(before);
+    comparison.after = sumBuilding(after);
+    return comparison;
+}
+
+std::string comparisonCsv(const ReportComparison& comparison) {
+    std::string csv =
+        "\xEF\xBB\xBF"
+        "房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明\r\n";
+    for (const LoadChange& row : comparison.rooms) {
+        csv += csvRow(gbk::toUtf8(row.roomNumber), gbk::toUtf8(row.roomType), row);
+    }
+    LoadChange total;
+    total.before = comparison.before.buildingLoad;
+    total.after = comparison.after.buildingLoad;
+    return csv + csvRow("合计", "", total);
+}
+
+}  // namespace hestrel

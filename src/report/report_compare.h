@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "numbers.h"
+#include "summary.h"
+
+// Two states of a project side by side: the rooms' whole-building loads before and after, and
+// the building's totals.
+namespace hestrel {
+
+// A room's whole-building load in the older report and in the newer one.
+struct LoadChange {
+    enum class Side { Both, OnlyBefore, OnlyAfter };
+    std::string roomNumber;  // GBK
+    std::string roomType;    // GBK
+    std::optional<Extended> before;
+    std::optional<Extended> after;
+    Side side = Side::Both;
+    std::string uncounted;  // why a load is missing, as the summary says it (UTF-8)
+
+    // New less old, when both are known.
+    std::optional<Extended> difference() const;
+    // The difference in per cent of the old load, when that is known and not zero.
+    std::optional<Extended> percent() const;
+};
+
+// "全楼热负荷: 原 1,234 W, 新 1,000 W, 差值 -234 W (-19.0%)" (UTF-8).
+std::string buildingChangeText(Extended before, Extended after);
+
+// The row's 说明 (UTF-8): 仅在原计算书, 仅在新计算书, 未计算 with why, or nothing.
+std::string remarkText(const LoadChange& row);
+
+struct ReportComparison {
+    std::vector<LoadChange> rooms;
+    BuildingTotals before;
+    BuildingTotals after;
+};
+
+// Matches the rooms of two reports in order by room number and type: the n-th room of a number
+// and type in one report goes with the n-th of the same number and type in the other. The
+// rows follow the newer report's order, a room of the older one only standing where it stood
+// among the matched rooms.
+ReportComparison compareReports(const std::vector<RoomSummary>& before,
+                                const std::vector<RoomSummary>& after);
+
+// The comparison as a spreadsheet reads it, as the summary's CSV: UTF-8 with a byte-order mark,
+// CR LF, whole watts without separators, a row per room and the row 合计.
+std::string comparisonCsv(const ReportComparison& comparison);
+
+}  // namespace hestrel

@@ -1,0 +1,122 @@
+#include "compare_window.h"
+
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include "load_change_model.h"
+#include "prompts.h"
+#include "report_file.h"
+#include "summary_charts.h"
+#include "text_bridge.h"
+#include "widgets.h"
+
+namespace hestrel::ui {
+namespace {
+
+QLabel* label(QWidget* parent, const QString& name, const QString& accessibleName) {
+    auto* made = new QLabel(parent);
+    nameControl(made, name, accessibleName);
+    made->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return made;
+}
+
+}  // namespace
+
+CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
+    : QWidget(owner, Qt::Window), prompts_(prompts), model_(new LoadChangeModel(this)) {
+    setObjectName(QStringLiteral("CompareForm"));
+    setAccessibleName(QStringLiteral("对比计算书"));
+    setWindowTitle(QStringLiteral("对比计算书"));
+    resize(760, 540);
+
+    beforeFile_ = label(this, QStringLiteral("BeforeFileLab"), QStringLiteral("原计算书"));
+    afterFile_ = label(this, QStringLiteral("AfterFileLab"), QStringLiteral("新计算书"));
+    total_ = label(this, QStringLiteral("CompareTotalLab"), QStringLiteral("全楼热负荷"));
+    QFont bold = total_->font();
+    bold.setBold(true);
+    total_->setFont(bold);
+
+    auto* tabs = new QTabWidget(this);
+    nameControl(tabs, QStringLiteral("CompareTabs"), QStringLiteral("对比页"));
+    tabs->addTab(
+        loadChangeTable(this, QStringLiteral("CompareGrid"), QStringLiteral("房间对比"), model_),
+        QStringLiteral("房间"));
+    chart_ = new ComparisonChart(tabs);
+    tabs->addTab(chart_, QStringLiteral("图表"));
+
+    auto* csv = pushButton(this, QStringLiteral("CompareCsvSbtn"), QStringLiteral("导出CSV..."));
+    auto* swap = pushButton(this, QStringLiteral("SwapSbtn"), QStringLiteral("交换原/新"));
+    connect(csv, &QPushButton::clicked, this, &CompareWindow::exportCsv);
+    connect(swap, &QPushButton::clicked, this, &CompareWindow::swapSides);
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(csv);
+    buttons->addWidget(swap);
+    buttons->addStretch();
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(6, 6, 6, 6);
+    layout->addWidget(beforeFile_);
+    layout->addWidget(afterFile_);
+    layout->addWidget(total_);
+    layout->addWidget(tabs, 1);
+    layout->addLayout(buttons);
+}
+
+void CompareWindow::compare(std::vector<RoomSummary> before, const QString& beforeName,
+                            std::vector<RoomSummary> after, const QString& afterName,
+                            const QStringList& reports) {
+    reports_ = reports;
+    before_ = std::move(before);
+    after_ = std::move(after);
+    beforeName_ = beforeName;
+    afterName_ = afterName;
+    showComparison();
+}
+
+void CompareWindow::showComparison() {
+    comparison_ = compareReports(before_, after_);
+    beforeFile_->setText(QStringLiteral("原计算书: ") + beforeName_);
+    afterFile_->setText(QStringLiteral("新计算书: ") + afterName_);
+    total_->setText(QString::fromStdString(
+        buildingChangeText(comparison_.before.buildingLoad, comparison_.after.buildingLoad)));
+    model_->setRows(comparison_.rooms);
+    chart_->setLoads(comparison_.before.components, comparison_.after.components);
+}
+
+void CompareWindow::swapSides() {
+    std::swap(before_, after_);
+    std::swap(beforeName_, afterName_);
+    showComparison();
+}
+
+void CompareWindow::exportCsv() {
+    if (!csvDialog_) {
+        csvDialog_ =
+            makeFileDialog(this, QStringLiteral("MyCompareCsvDlg"), QStringLiteral("导出对比CSV"),
+                           QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
+    }
+    const QString path = prompts_.chooseFile(*csvDialog_);
+    if (path.isEmpty()) return;
+    prompts_.run(this, [&] {
+        for (const QString& report : reports_) {
+            refuseOutputOverInput(localPath(report), localPath(path));
+        }
+        writeReportFile(localPath(path), comparisonCsv(comparison_));
+    });
+}
+
+void CompareWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace hestrel::ui

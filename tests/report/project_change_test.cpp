@@ -1,0 +1,324 @@
+#include "project_change.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "error_text.h"
+#include "gbk_text.h"
+#include "report_maker.h"
+#include "room_corrections.h"
+
+namespace hestrel {
+namespace {
+
+using L = ReportMaker::Line;
+
+// Entries of the settings dialog by record order.
+enum Entry : size_t {
+    Description = 0,
+    Storeys = 1,
+    StoreyHeight = 2,
+    WallU = 4,
+    InternalWallU = 5,
+    DoorU = 6,
+    WindowU = 7,
+    FloorU = 8,
+    RoofU = 9,
+    Outdoor = 10,
+    Indoor = 11,
+    North = 12,
+    South = 13,
+    AirChange = 16,
+    Density = 17,
+};
+
+// Rooms of every kind, their project-supplied fields left at the panel's defaults (an empty
+// text keeps what the panel shows), and values typed over defaults of the old project: a
+// temperature difference and a coefficient, an air-change time, a kind typed by the user.
+std::string enteredRooms(const ProjectEntries& project, bool storageSwitch = true,
+                         bool bathroomSwitch = false) {
+    ReportMaker maker(project);
+    auto line = [](int kind, const char* width, const char* height) {
+        return L{kind, "", {width, height, "", "", "", ""}};
+    };
+    const L air = line(kInfiltration, "3.3", "4.2");
+    maker.room({line(kNorthWall, "3.3", "2.8"), line(kSouthWall, "3.6", "2.8"),
+                line(kExternalWindow, "1.5", "1.5"), line(kFloor, "3.3", "4.2"),
+                line(kRoof, "3.3", "4.2"), air},
+               true, "卧室", "18");
+    maker.room({line(kWestWall, "4.2", "2.8"), line(kEastWall, "4.2", "2.8"),
+                line(kInternalWall, "3.3", "2.8"), line(kExternalDoor, "0.9", "2.1"),
+                line(kFloor, "3.3", "4.2"), air},
+               true, "客厅", "20");
+    maker.room({{kNorthWall, "", {"2.4", "2.8", "40", "1.20", "", ""}},
+                line(kRoof, "2.4", "3"),
+                {kInfiltration, "", {"2.4", "3", "", "", "", "2"}}},
+               true, "厨房", "16");
+    maker.room({{std::nullopt, "阳台门", {"0.9", "2.1", "", "3.44", "1", "4.9"}}, air}, true,
+               "阳台", "18");
+    maker.room({line(kEastWall, "3", "2.8"), air}, storageSwitch, "储藏", "18");
+    maker.room({line(kNorthWall, "2", "2.8"),
+                line(kFloor, "2", "2"),
+                line(kRoof, "2", "2"),
+                {kInfiltration, "", {"2", "2", "", "", "", ""}}},
+               bathroomSwitch, "卫生间", "25");
+    return maker.text();
+}
+
+ProjectRecord record(const ProjectEntries& entries) {
+    ProjectRecord project;
+    fillFromEntries(project, entries);
+    return project;
+}
+
+std::string mentioned(const std::vector<RoomMention>& rooms) {
+    std::string numbers;
+    for (const RoomMention& room : rooms) numbers += gbk::toUtf8(room.roomType) + " ";
+    return numbers;
+}
+
+// A report entered under one project and changed to another is the report entered under the
+// other: every field the project supplied follows, every typed value stays.
+TEST(ProjectChange, GivesTheReportEnteredUnderTheNewProject) {
+    struct Case {
+        const char* what;
+        std::function<void(ProjectEntries&)> before;
+        std::function<void(ProjectEntries&)> after;
+        // The rooms listed as 楼层开关不明, entered again with the switch on: the report is the
+        // one entered so.
+        const char* switchUnknown;
+    };
+    using Values = std::vector<std::pair<Entry, const char*>>;
+    auto set = [](Values values) {
+        return [values](ProjectEntries& entries) {
+            for (const auto& [entry, text] : values) entries[entry] = gbk::fromUtf8(text);
+        };
+    };
+    const auto same = [](ProjectEntries&) {};
+    const Case cases[] = {
+        {"outdoor temperature with density", same,
+         set(Values{{Outdoor, "-12"}, {Density, "1.353"}}), ""},
+        {"external wall", same, set(Values{{WallU, "0.45"}}), ""},
+        {"internal wall", same, set(Values{{InternalWallU, "0.60"}}), ""},
+        {"door", same, set(Values{{DoorU, "3.00"}}), ""},
+        {"window", same, set(Values{{WindowU, "4.50"}}), ""},
+        {"floor", same, set(Values{{FloorU, "2.10"}}), ""},
+        {"roof", same, set(Values{{RoofU, "1.00"}}), ""},
+        {"north and south additions", same, set(Values{{North, "+15"}, {South, "0"}}), ""},
+        {"storeys 6 to 3", same, set(Values{{Storeys, "3"}}), ""},
+        {"storeys 3 to 2", set(Values{{Storeys, "3"}}), set(Values{{Storeys, "2"}}), "阳台 储藏 "},
+        {"storeys 1 to 6", set(Values{{Storeys, "1"}}), set(Values{{Storeys, "6"}}),
+         "卧室 厨房 卫生间 "},
+        {"storey height", same, set(Values{{StoreyHeight, "3.0"}}), ""},
+        {"air-change time", same, set(Values{{AirChange, "4"}}), ""},
+        {"indoor design temperature", same, set(Values{{Indoor, "20"}}), ""},
+        {"description of two lines", same, set(Values{{Description, "六号楼\r\n住宅"}}), ""},
+        {"all at once", same,
+         set(Values{{Outdoor, "-22"},
+                    {Density, "1.407"},
+                    {WallU, "0.45"},
+                    {WindowU, "2.50"},
+                    {Storeys, "5"},
+                    {North, "+5"}}),
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectEntries before = ReportMaker::exampleProject();
+        c.before(before);
+        ProjectEntries after = before;
+        c.after(after);
+        const ProjectChange change = changeProject(enteredRooms(before), record(after));
+        const bool bathroomOn = std::string(c.switchUnknown).find("卫生间") != std::string::npos;
+        EXPECT_GBK_EQ(enteredRooms(after, true, bathroomOn), change.report);
+        EXPECT_TRUE(change.notRecomputed.empty()) << change.notRecomputed.front().reason;
+        EXPECT_EQ(mentioned(change.switchUnknown), c.switchUnknown);
+    }
+}
+
+TEST(ProjectChange, ListsTheTypedValuesItKeeps) {
+    const ProjectEntries before = ReportMaker::exampleProject();
+    struct Case {
+        const char* what;
+        Entry entry;
+        const char* value;
+        const char* kept;  // kind, field and text of each value kept
+    };
+    const Case cases[] = {
+        // The kitchen's 40 K is typed, and the panel kept it for the lines after; the others
+        // follow. The typed 阳台门 keeps fields 4 to 6 whatever they hold.
+        {"outdoor temperature", Outdoor, "-12", "北墙 3 40; 屋顶 3 40; 冷风 3 40; "},
+        {"external wall", WallU, "0.45", "北墙 4 1.20; "},
+        {"air-change time", AirChange, "4", "冷风 6 2; "},
+        {"a change no typed value meets", RoofU, "1.00", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectEntries after = before;
+        after[c.entry] = c.value;
+        const ProjectChange change = changeProject(enteredRooms(before), record(after));
+        std::string kept;
+        for (const KeptValue& value : change.kept) {
+            kept += gbk::toUtf8(value.kindText) + " " + std::to_string(value.field) + " " +
+                    value.text + "; ";
+            EXPECT_EQ(gbk::toUtf8(value.room.roomType), "厨房");
+        }
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+// Two rooms, one with an external wall: a new wall coefficient changes its wall line and its
+// three total lines, and nothing of the other.
+TEST(ProjectChange, CountsTheRoomsAndLinesThatChange) {
+    ReportMaker maker;
+    maker.room({everyday_room::wallLine, everyday_room::floorLine, everyday_room::roofLine,
+                everyday_room::airLine});
+    maker.room({{kInternalWall, "", {"3.3", "2.8", "", "", "", ""}},
+                everyday_room::floorLine,
+                everyday_room::roofLine,
+                everyday_room::airLine},
+               true, "客厅");
+    ProjectEntries after = ReportMaker::exampleProject();
+    after[WallU] = "0.45";
+    const ProjectChange change = changeProject(maker.text(), record(after));
+    EXPECT_EQ(changeCountsText(change), "1 个房间,4 行随工程参数改变,0 个自填数值保留");
+    ASSERT_EQ(change.changedRooms.size(), 1u);
+    const LoadChange& room = change.changedRooms[0];
+    EXPECT_EQ(gbk::toUtf8(room.roomType), "卧室");
+    ASSERT_TRUE(room.before && room.after);
+    EXPECT_LT(*room.after, *room.before);
+    const std::vector<RoomSummary> before = summarizeReport(readReport(maker.text()));
+    const std::vector<RoomSummary> now = summarizeReport(readReport(change.report));
+    EXPECT_EQ(room.before, before[0].buildingLoad);
+    EXPECT_EQ(room.after, now[0].buildingLoad);
+    EXPECT_EQ(change.buildingBefore, sumBuilding(before).buildingLoad);
+    EXPECT_EQ(change.buildingAfter, sumBuilding(now).buildingLoad);
+}
+
+// A room whose printed figure was altered by hand cannot be entered again to the byte: it stays
+// as it is and is named with the room editor's reason; the others follow. Undo gives the old
+// bytes back in one step, redo the new ones.
+TEST(ProjectChange, ARoomThatCannotBeReplayedStaysAndUndoRestoresTheBytes) {
+    const std::string entered = everyday_room::threeRooms(
+        {everyday_room::wallLine, everyday_room::windowLine, everyday_room::airLine});
+    std::string altered = entered;
+    altered.insert(altered.find('=', indexRooms(entered).blocks[1].begin) + 1, "1");
+    const RoomBlock second = indexRooms(altered).blocks[1];
+    ProjectEntries entries = ReportMaker::exampleProject();
+    entries[WallU] = "0.45";
+    const ProjectChange change = changeProject(altered, record(entries));
+    ASSERT_EQ(change.notRecomputed.size(), 1u);
+    EXPECT_EQ(gbk::toUtf8(change.notRecomputed[0].room.roomType), "客厅");
+    EXPECT_EQ(change.notRecomputed[0].room.line, second.roomLine + 1);
+    EXPECT_EQ(change.notRecomputed[0].reason, editableRoom(altered, second, "6").reason);
+    const RoomIndex changed = indexRooms(change.report);
+    EXPECT_EQ(changed.blocks[1].bytes(change.report), second.bytes(altered));
+    EXPECT_NE(changed.blocks[0].bytes(change.report), indexRooms(altered).blocks[0].bytes(altered));
+
+    TextDoc report;
+    report.load(altered);
+    RoomCorrections corrections;
+    corrections.changeProject(report, change.report, change.before, change.after);
+    EXPECT_TRUE(report.text() == change.report);
+    EXPECT_TRUE(report.isModified());
+    const ProjectRecord* undone = corrections.undo(report);
+    EXPECT_TRUE(report.text() == altered);
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(*undone, change.before);
+    EXPECT_FALSE(corrections.canUndo(report));
+    const ProjectRecord* redone = corrections.redo(report);
+    EXPECT_TRUE(report.text() == change.report);
+    ASSERT_TRUE(redone);
+    EXPECT_EQ(redone->crWaiQiang, "0.45");
+}
+
+// Under three storeys a room without floor or roof prints 房间总负荷 with the switch on and off
+// alike; two storeys tell them apart. It is entered again with the switch on and listed.
+TEST(ProjectChange, AStoreySwitchThatCannotBeReadBackIsTakenOnAndListed) {
+    ProjectEntries before = ReportMaker::exampleProject("3");
+    ProjectEntries after = ReportMaker::exampleProject("2");
+    const ProjectChange change = changeProject(enteredRooms(before, false), record(after));
+    EXPECT_EQ(mentioned(change.switchUnknown), "阳台 储藏 ");
+    EXPECT_GBK_EQ(enteredRooms(after, true), change.report);
+    EXPECT_NE(enteredRooms(after, false), change.report);
+}
+
+// A project text that gives no default stops the rooms that take it, with the panel's message;
+// they stay as they were.
+TEST(ProjectChange, ANewDefaultThatDoesNotConvertLeavesTheRoom) {
+    ProjectEntries after = ReportMaker::exampleProject();
+    after[DoorU] = "5-1";
+    const std::string entered = enteredRooms(ReportMaker::exampleProject());
+    const ProjectChange change = changeProject(entered, record(after));
+    ASSERT_EQ(change.notRecomputed.size(), 1u);
+    EXPECT_EQ(gbk::toUtf8(change.notRecomputed[0].room.roomType), "客厅");
+    EXPECT_NE(change.notRecomputed[0].reason.find("'5-1' is not a valid floating point value"),
+              std::string::npos)
+        << change.notRecomputed[0].reason;
+    const RoomIndex index = indexRooms(entered);
+    EXPECT_EQ(indexRooms(change.report).blocks[1].bytes(change.report),
+              index.blocks[1].bytes(entered));
+}
+
+TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
+    struct Case {
+        const char* name;
+        const char* value;
+        const char* error;  // "" when it is taken, "*" for the conversion's own message
+    };
+    const Case cases[] = {
+        {"建筑层数", "3", ""},
+        {"外墙传热系数", "0.45", ""},
+        {"室外计算温度", "-12", ""},
+        {"北向附加", "+15", ""},
+        {"东向附加", "-5", ""},
+        {"南向附加", "15", ""},
+        {"工程信息", "六号楼\n住宅", ""},
+        {"外墙", "0.45", "未知的工程参数: 外墙"},
+        {"外墙传热系数:", "0.45", "未知的工程参数: 外墙传热系数:"},
+        {"外墙传热系数", "0,45", "外墙传热系数 只能含数字、“-”和“.”: 0,45"},
+        {"外墙传热系数", "", "外墙传热系数 不能为空"},
+        {"建筑层数", "3F", "建筑层数 只能含数字、“-”和“.”: 3F"},
+        {"北向附加", "1.5", "北向附加 应为整数百分数, 如 +15: 1.5"},
+        {"西向附加", "", "西向附加 应为整数百分数, 如 +15: "},
+        {"工程信息", "😀", "*"},
+    };
+    const ProjectRecord original = record(ReportMaker::exampleProject());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + std::string("=") + c.value);
+        ProjectRecord project = original;
+        const std::string error = errorOf([&] { setProjectValue(project, c.name, c.value); });
+        if (!*c.error) {
+            EXPECT_EQ(error, "(no error)");
+            continue;
+        }
+        // "*": a character the report cannot hold, refused by the conversion to its bytes.
+        if (std::string(c.error) == "*") {
+            EXPECT_NE(error, "(no error)");
+        } else {
+            EXPECT_EQ(error, c.error);
+        }
+        EXPECT_EQ(project, original);
+    }
+    ProjectRecord project = original;
+    setProjectValue(project, "北向附加", "+15");
+    setProjectValue(project, "南向附加", "15");
+    setProjectValue(project, "工程信息", "六号楼\n住宅");
+    setProjectValue(project, "室外计算温度", "-12");
+    EXPECT_EQ(project.fjBei, orientationFactor("+15"));
+    EXPECT_EQ(project.fjNan, project.fjBei);
+    EXPECT_EQ(project.jzXinXi, G("六号楼\r\n住宅"));
+    EXPECT_EQ(project.wWenDu, "-12");
+    // The density is a value of its own.
+    EXPECT_EQ(project.wMiDu, original.wMiDu);
+}
+
+TEST(ProjectChange, AdditionsAreWrittenBackAsTheDialogsEntries) {
+    for (const char* entry : {"+10", "+5", "0", "-5", "-10", "+15", "-100", "+899"}) {
+        EXPECT_EQ(additionText(orientationFactor(entry)), entry);
+    }
+}
+
+}  // namespace
+}  // namespace hestrel

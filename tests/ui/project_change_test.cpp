@@ -1,0 +1,259 @@
+#include "project_change.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "compare_window.h"
+#include "report_file.h"
+#include "report_maker.h"
+#include "summary_charts.h"
+#include "summary_model.h"
+#include "ui_window_fixture.h"
+
+using namespace hestrel;
+using namespace hestrel::ui;
+
+namespace {
+
+using L = ReportMaker::Line;
+
+// Two rooms under a project: the bedroom with every field at the panel's default, the living
+// room with its temperature differences typed (40 K) over the default.
+std::string twoRooms(const ProjectEntries& project) {
+    ReportMaker maker(project);
+    auto line = [](int kind, const char* width, const char* height) {
+        return L{kind, "", {width, height, "", "", "", ""}};
+    };
+    maker.room({line(kNorthWall, "3.3", "2.8"), line(kExternalWindow, "1.5", "1.5"),
+                line(kFloor, "3.3", "4.2"), line(kRoof, "3.3", "4.2"),
+                line(kInfiltration, "3.3", "4.2")});
+    using namespace everyday_room;
+    maker.room({wallLine, windowLine, airLine}, true, "客厅");
+    return maker.text();
+}
+
+// A load as the windows show it: whole watts, thousands set apart.
+QString shown(const std::optional<Extended>& load) {
+    return QString::fromStdString(shownNumber(load, 0, CellStyle::Shown));
+}
+
+ProjectEntries colderProject() {
+    ProjectEntries project = ReportMaker::exampleProject();
+    project[10] = "-12";
+    project[17] = "1.353";
+    return project;
+}
+
+}  // namespace
+
+class ProjectChangeTest : public WindowFixture {
+    Q_OBJECT
+
+    QTemporaryDir folder;
+
+    QString open(const std::string& report, const char* name = "rooms.txt") {
+        const QString file = folder.filePath(name);
+        writeReportFile(file.toStdString(), report);
+        prompts->files = {file};
+        click("OpenTbtn");
+        return file;
+    }
+    // Runs `use` on the modal dialog named `name` once it is shown, then clicks `button`; the
+    // dialog is closed in any case, so that a failure ends the test instead of waiting for it.
+    void whenShown(const char* name, std::function<void(QDialog&)> use, const char* button) {
+        QTimer::singleShot(0, this, [this, name, use, button] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), QString(name));
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
+            use(*dialog);
+            QTest::mouseClick(control<QToolButton>(dialog, button), Qt::LeftButton);
+            if (dialog->isVisible()) {
+                dialog->reject();
+                QFAIL(qPrintable(QString(name) + " stayed open: " + prompts->errors.join("; ")));
+            }
+        });
+    }
+    // Picks an entry of a list of the settings pages as the user does: its page first, then the
+    // entry in the list's popup.
+    static void pick(QDialog& pages, int page, const char* field, const QString& entry) {
+        auto* tabs = control<QTabWidget>(&pages, "PageControl1");
+        QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                          tabs->tabBar()->tabRect(page).center());
+        auto* list = control<ListField>(&pages, field);
+        list->showPopup();
+        QAbstractItemView* entries = list->view();
+        QTRY_VERIFY(entries->isVisible());
+        const QModelIndex index = list->model()->index(list->findText(entry), 0);
+        entries->scrollTo(index);
+        QTest::mouseClick(entries->viewport(), Qt::LeftButton, {},
+                          entries->visualRect(index).center());
+        QTRY_VERIFY(!entries->isVisible());
+    }
+    // 参数, 室外计算温度 -12 picked from its list (the density follows), 确定, the preview
+    // answered with `answer`.
+    void changeOutdoorTemperature(const char* answer, QString* counts = nullptr) {
+        whenShown(
+            "ProjectPagesDlg",
+            [this, answer, counts](QDialog& pages) {
+                QCOMPARE(pages.windowTitle(), QString("修改工程参数"));
+                // The report's header as the fields write it again.
+                QCOMPARE(control<ListField>(&pages, "jzCengShu")->currentText(), QString("6"));
+                QCOMPARE(control<ListField>(&pages, "fjBei")->currentText(), QString("+10"));
+                QCOMPARE(control<ListField>(&pages, "fjNan")->currentText(), QString("-10"));
+                QCOMPARE(control<ListField>(&pages, "wWenDu")->currentText(), QString("-9"));
+                QCOMPARE(control<QPlainTextEdit>(&pages, "jzXinXi")->toPlainText(),
+                         QString("示例工程\n"));
+                pick(pages, 1, "wWenDu", "-12");
+                QCOMPARE(control<ListField>(&pages, "wMiDu")->currentText(), QString("1.353"));
+                whenShown(
+                    "RecomputeDlg",
+                    [counts](QDialog& preview) {
+                        QCOMPARE(preview.windowTitle(), QString("修改工程参数 - 预览"));
+                        if (counts) *counts = control<QLabel>(&preview, "CountsLab")->text();
+                    },
+                    answer);
+            },
+            "OKSbtn");
+        click("ProjectTbtn");
+        QApplication::setActiveWindow(window.get());
+    }
+    void expectReportShows(const std::string& report) {
+        QVERIFY(calculation->report.text() == report);
+        QCOMPARE(shownText(find("FHMemo")),
+                 QString::fromStdString(gbk::toUtf8(report)).remove(u'\r'));
+    }
+
+private slots:
+    void init() {
+        QVERIFY(folder.isValid());
+        createWindow();
+    }
+    void cleanup() { destroyWindow(); }
+
+    void aNewOutdoorTemperatureGivesTheReportEnteredUnderIt() {
+        QVERIFY(!enabled(window.get(), "ProjectTbtn"));
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        open(original);
+        QVERIFY(enabled(window.get(), "ProjectTbtn"));
+        QCOMPARE(find<QToolButton>("ProjectTbtn")->toolTip(),
+                 QString("修改本工程参数并重算全部房间"));
+        click("SummaryTbtn");
+        QApplication::setActiveWindow(window.get());
+
+        QString counts;
+        changeOutdoorTemperature("OKSbtn", &counts);
+        // The bedroom's five lines and three totals follow; the living room keeps its typed
+        // 40 K on three lines, its infiltration line and total follow the density.
+        QCOMPARE(counts, QString("2 个房间,10 行随工程参数改变,3 个自填数值保留"));
+        const std::string colder = twoRooms(colderProject());
+        expectReportShows(colder);
+        QVERIFY(calculation->report.isModified());
+        QCOMPARE(calculation->JZCS.wWenDu, std::string("-12"));
+        QCOMPARE(calculation->JZCS.wMiDu, std::string("1.353"));
+        QCOMPARE(find<QComboBox>("fjNeiWenCmb")->currentText(), QString("18"));
+        QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString("示例工程"));
+        // The room panel's temperature difference follows the new outdoor temperature.
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("30"));
+        const std::vector<RoomSummary> rooms = summarizeReport(readReport(colder));
+        QCOMPARE(find<QLabel>("BuildingTotalLab")->text(),
+                 "全楼热负荷:" + shown(sumBuilding(rooms).buildingLoad) + " W");
+
+        // Ctrl+Z gives the old report and project back, Ctrl+Y the new ones.
+        auto* view = find<QWidget>("FHMemo");
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        expectReportShows(original);
+        QCOMPARE(calculation->JZCS.wWenDu, std::string("-9"));
+        QCOMPARE(find<QLineEdit>("WHJGWenCha")->text(), QString("27"));
+        QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
+        expectReportShows(colder);
+        QCOMPARE(calculation->JZCS.wMiDu, std::string("1.353"));
+    }
+
+    void onlyAReportWhoseHeaderReadsCanChangeItsProject() {
+        open("第一行\r\n第二行\r\n", "notes.txt");
+        QVERIFY(!enabled(window.get(), "ProjectTbtn"));
+        open(twoRooms(ReportMaker::exampleProject()));
+        QVERIFY(enabled(window.get(), "ProjectTbtn"));
+    }
+
+    void cancelLeavesEverythingAsItWas() {
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        open(original);
+        const ProjectRecord project = calculation->JZCS;
+        changeOutdoorTemperature("CancleSbtn");
+        expectReportShows(original);
+        QVERIFY(!calculation->report.isModified());
+        QVERIFY(calculation->JZCS == project);
+        // Nothing to undo.
+        auto* view = find<QWidget>("FHMemo");
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        expectReportShows(original);
+        // The pages show the report's header again, whatever was picked the last time.
+        whenShown(
+            "ProjectPagesDlg",
+            [](QDialog& pages) {
+                QCOMPARE(control<ListField>(&pages, "wWenDu")->currentText(), QString("-9"));
+            },
+            "CancleSbtn");
+        click("ProjectTbtn");
+        expectReportShows(original);
+    }
+
+    void comparedWithTheOriginalRoomByRoom() {
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        const QString originalFile = folder.filePath("original.txt");
+        writeReportFile(originalFile.toStdString(), original);
+        const std::string colder = twoRooms(colderProject());
+        open(colder, "colder.txt");
+        click("SummaryTbtn");
+        auto* summary = find<QWidget>("SummaryForm");
+        prompts->files = {originalFile};
+        QTest::mouseClick(control<QPushButton>(summary, "CompareSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->dialogs.last(), QString("MyCompareDlg"));
+        auto* compare = find<CompareWindow>("CompareForm");
+        QVERIFY(compare->isVisible());
+
+        const ReportComparison expected = compareReports(summarizeReport(readReport(original)),
+                                                         summarizeReport(readReport(colder)));
+        auto* grid = control<QTableView>(compare, "CompareGrid");
+        QCOMPARE(grid->model()->rowCount(), 2);
+        QCOMPARE(grid->model()->index(1, 1).data().toString(), QString("客厅"));
+        QCOMPARE(grid->model()->index(1, 2).data().toString(),
+                 shown(expected.rooms[1].before));
+        QCOMPARE(grid->model()->index(1, 3).data().toString(),
+                 shown(expected.rooms[1].after));
+        QVERIFY(control<QLabel>(compare, "CompareTotalLab")
+                    ->text()
+                    .startsWith("全楼热负荷: 原 " + shown(expected.before.buildingLoad) +
+                                " W, 新 " + shown(expected.after.buildingLoad) + " W"));
+        QVERIFY(control<QLabel>(compare, "BeforeFileLab")->text().endsWith("original.txt"));
+        QVERIFY(control<QLabel>(compare, "AfterFileLab")->text().endsWith("colder.txt"));
+
+        const QString csv = folder.filePath("对比.csv");
+        prompts->files = {csv};
+        QTest::mouseClick(control<QPushButton>(compare, "CompareCsvSbtn"), Qt::LeftButton);
+        QFile written(csv);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll().toStdString(), comparisonCsv(expected));
+
+        // A file that is not a report is refused with the reason.
+        const QString notes = folder.filePath("notes.txt");
+        writeReportFile(notes.toStdString(), "hello\r\n");
+        prompts->files = {notes};
+        QTest::mouseClick(control<QPushButton>(summary, "CompareSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY(prompts->errors[0].startsWith("不是计算书: "));
+    }
+};
+
+HESTREL_UI_TEST_MAIN(ProjectChangeTest)
+#include "project_change_test.moc"
