@@ -302,6 +302,11 @@ struct stat replaceWith(const std::string& path, const std::function<bool(int fd
         errno = EISDIR;
         throw cannotCreate(path);
     }
+    // A device or a pipe is no file to put a report or a PDF in place of: renaming over it
+    // would take the device away.
+    if (exists && !S_ISREG(old.st_mode)) {
+        throw Error("Cannot create file " + path, "不是普通文件");
+    }
     if (exists && !mayReplace(target, old)) {
         errno = EACCES;
         throw cannotCreate(path);

@@ -99,6 +99,8 @@ TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
     fs::create_directory(folder / "folder.txt");
     put(folder / "readonly.txt", "read only");
     fs::permissions(folder / "readonly.txt", fs::perms(0444));
+    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0644), 0);  // stands for /dev/full too
+    fs::create_symlink(folder / "pipe.txt", folder / "to-pipe.txt");
     struct Case {
         fs::path path;
         file_faults::WriteCall write;
@@ -109,6 +111,8 @@ TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
         {folder / "folder.txt", nullptr, "Cannot create file"},      // a folder
         {folder / "readonly.txt", nullptr, "Cannot create file"},    // marked read-only
         {folder / "gone" / "x.txt", nullptr, "Cannot create file"},  // no such folder
+        {folder / "pipe.txt", nullptr, "Cannot create file"},        // no regular file
+        {folder / "to-pipe.txt", nullptr, "Cannot create file"},     // a link to one
         {oldFile, diskFull, "Stream write error"},                   // full disk
         {oldFile, fullAfterSomeBytes, "Stream write error"},         // full half way
     };
@@ -125,6 +129,7 @@ TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
     EXPECT_EQ(bytesOf(folder / "readonly.txt"), "read only");
     EXPECT_EQ(bytesOf(folder / "file"), "a file");
+    EXPECT_TRUE(fs::is_fifo(folder / "pipe.txt"));
 }
 
 TEST_F(ReportFile, AFolderThatMayNotBeWrittenRefusesTheSave) {
