@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -9,8 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +29,7 @@
 #include "prompts.h"
 #include "ratio_main.h"
 #include "report_file.h"
+#include "report_view.h"
 #include "settings_dialog.h"
 #include "start_windows.h"
 #include "summary_model.h"
@@ -90,10 +94,14 @@ void OpenLargeReport(benchmark::State& state) {
 }
 BENCHMARK(OpenLargeReport)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-// Baseline: the file read and its decoded text set into a bare text view.
-void OpenLargeReportBaseline(benchmark::State& state) {
-    const QString decoded = fromGbk(largeReport()).remove(u'\r');
-    const QString path = reportPath();
+// Baseline of opening: the file read and its decoded text set into a bare text view, painted.
+void openInBareView(benchmark::State& state, const QString& path) {
+    QString decoded;
+    {
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        decoded = fromGbk(file.readAll().toStdString()).remove(u'\r');
+    }
     for (auto _ : state) {
         state.PauseTiming();
         auto view = std::make_unique<QPlainTextEdit>();
@@ -109,6 +117,10 @@ void OpenLargeReportBaseline(benchmark::State& state) {
         view.reset();
         state.ResumeTiming();
     }
+}
+
+void OpenLargeReportBaseline(benchmark::State& state) {
+    openInBareView(state, reportPath());
 }
 BENCHMARK(OpenLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
 
@@ -265,6 +277,126 @@ void StartUpBaseline(benchmark::State& state) {
 }
 BENCHMARK(StartUpBaseline)->Unit(benchmark::kMillisecond);
 
+// The report view with the 50,000-room report of the load test (30 MB).
+constexpr int kManyRooms = 50'000;
+
+QString manyRoomsPath() {
+    static const QString path =
+        writtenReport(QStringLiteral("hestrel-bench-50000.txt"), generatedReport(kManyRooms));
+    return path;
+}
+
+QString hundredRoomsPath() {
+    static const QString path =
+        writtenReport(QStringLiteral("hestrel-bench-100.txt"), generatedReport(100));
+    return path;
+}
+
+ReportView& reportView(MainWindow& window) {
+    return *window.findChild<ReportView*>(QStringLiteral("FHMemo"));
+}
+
+// From the start of reading the report's bytes to the end of the view's first paint; the
+// window and its panels are up before.
+void OpenManyRooms(benchmark::State& state) {
+    const QString path = manyRoomsPath();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto windows = std::make_unique<ProgramWindows>();
+        windows->main.show();
+        windows->main.ShowEntryPanels();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        windows->main.openFile(path);
+        QApplication::processEvents();
+        state.PauseTiming();
+        if (reportView(windows->main).verticalScrollBar()->maximum() < kManyRooms) {
+            state.SkipWithError("the report is not shown");
+        }
+        windows.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(OpenManyRooms)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void OpenManyRoomsBaseline(benchmark::State& state) {
+    openInBareView(state, manyRoomsPath());
+}
+BENCHMARK(OpenManyRoomsBaseline)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The main window with the 50,000-room report open, its view at the top or at the end. The
+// window fills a screen of 1280 × 1024, as it would with a report this long.
+struct ManyRoomsShown {
+    ProgramWindows windows;
+    ReportView* view = nullptr;
+
+    explicit ManyRoomsShown(bool atEnd) {
+        windows.main.resize(1280, 960);
+        windows.main.show();
+        windows.main.openFile(manyRoomsPath());
+        view = &reportView(windows.main);
+        QApplication::processEvents();
+        QScrollBar* bar = view->verticalScrollBar();
+        bar->setValue(atEnd ? bar->maximum() : 0);
+        QApplication::processEvents();
+    }
+};
+
+void PaintScreen(benchmark::State& state, bool atEnd) {
+    ManyRoomsShown shown(atEnd);
+    for (auto _ : state) shown.view->viewport()->repaint();
+    if (shown.view->caretLine() != 1 || (atEnd && shown.view->verticalScrollBar()->value() == 0)) {
+        state.SkipWithError("not the screen meant");
+    }
+}
+
+BENCHMARK_CAPTURE(PaintScreen, Last, true)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(PaintScreen, First, false)->Unit(benchmark::kMicrosecond);
+
+void AppendRoomTo(benchmark::State& state, QString (*path)()) {
+    closeRooms(state, path());
+}
+BENCHMARK_CAPTURE(AppendRoomTo, ManyRooms, &manyRoomsPath)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
+BENCHMARK_CAPTURE(AppendRoomTo, HundredRooms, &hundredRoomsPath)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(100);
+
+// A room type that no room has, looked for through the view as the find bar does.
+void FindAbsentText(benchmark::State& state) {
+    ManyRoomsShown shown(false);
+    for (auto _ : state) shown.view->find(QStringLiteral("游泳池"));
+    if (shown.view->matchCount() != 0) state.SkipWithError("found");
+}
+BENCHMARK(FindAbsentText)->Unit(benchmark::kMillisecond);
+
+// Baseline: the report's lines counted with memchr.
+void FindAbsentTextBaseline(benchmark::State& state) {
+    ManyRoomsShown shown(false);
+    const std::string& text = shown.windows.calculation.report.text();
+    for (auto _ : state) {
+        size_t lines = 0;
+        const char* const end = text.data() + text.size();
+        for (const char* at = text.data();
+             (at = static_cast<const char*>(std::memchr(at, '\n', static_cast<size_t>(end - at))));
+             ++at) {
+            ++lines;
+        }
+        benchmark::DoNotOptimize(lines);
+    }
+}
+BENCHMARK(FindAbsentTextBaseline)->Unit(benchmark::kMillisecond);
+
+const RegisterRatio openManyRatio({"open to first paint, 50,000", "OpenManyRooms/iterations:5",
+                                   "OpenManyRoomsBaseline/iterations:2", 0.1});
+const RegisterRatio paintEndRatio({"paint the end, 50,000 rooms", "PaintScreen/Last",
+                                   "PaintScreen/First", 1.5});
+const RegisterRatio appendManyRatio({"append to 50,000 rooms",
+                                     "AppendRoomTo/ManyRooms/iterations:100",
+                                     "AppendRoomTo/HundredRooms/iterations:100", 1.2});
+const RegisterRatio findRatio({"find absent text, 50,000", "FindAbsentText",
+                               "FindAbsentTextBaseline", 3.0});
 const RegisterRatio openRatio({"open, 20,000 rooms", "OpenLargeReport/min_time:3.000",
                                "OpenLargeReportBaseline/min_time:3.000", 1.5});
 const RegisterRatio appendRatio({"append a room", "AppendRoom/iterations:2000",
@@ -286,6 +418,8 @@ const RegisterRatio startRatio({"start-up", "StartUp", "StartUpBaseline", 5.0});
 // Measurements that need a process of their own, printed as one number for bench.sh:
 //   --first-paint program|bare   milliseconds from the start of main to the first paint done
 //   --peak-memory program|bare   peak resident kilobytes with the 20,000-room report open
+//   --peak-memory many|empty     the same with the 50,000-room report open or nothing open, and
+//                                the report file's kilobytes
 // "program" makes the four start windows (and opens the report), "bare" a bare main window
 // (or a bare text view holding the same text).
 namespace {
@@ -310,7 +444,32 @@ int firstPaint(const QString& mode, QElapsedTimer& sinceStart) {
     return 0;
 }
 
+// The peak so far forgotten: what made the report file before is not measured.
+void forgetPeak() {
+    malloc_trim(0);
+    std::FILE* refs = std::fopen("/proc/self/clear_refs", "w");
+    if (!refs) return;
+    std::fputs("5", refs);
+    std::fclose(refs);
+}
+
+// The program's windows with the 50,000-room report open ("many") or nothing open ("empty"):
+// the peak resident kilobytes, and the report file's.
+int manyRoomsMemory(const QString& mode) {
+    const QString path = hestrel::bench::manyRoomsPath();
+    auto windows = std::make_unique<hestrel::bench::ProgramWindows>();
+    windows->main.show();
+    if (mode == QStringLiteral("many")) windows->main.openFile(path);
+    QApplication::processEvents();
+    std::printf("%ld %lld\n", hestrel::bench::peakResidentKilobytes(),
+                QFileInfo(path).size() / 1024);
+    return 0;
+}
+
 int peakMemory(const QString& mode) {
+    if (mode == QStringLiteral("many") || mode == QStringLiteral("empty")) {
+        return manyRoomsMemory(mode);
+    }
     const QString path = hestrel::bench::reportPath();
     std::unique_ptr<hestrel::bench::ProgramWindows> windows;
     std::unique_ptr<QPlainTextEdit> view;
@@ -344,7 +503,13 @@ int main(int argc, char** argv) {
     const bool separate = argc == 3 && (std::strcmp(argv[1], "--first-paint") == 0 ||
                                         std::strcmp(argv[1], "--peak-memory") == 0);
     if (separate && std::strcmp(argv[1], "--peak-memory") == 0) {
-        hestrel::bench::reportPath();  // the report file is written before anything is measured
+        // The report file is written before anything is measured.
+        if (std::strcmp(argv[2], "many") == 0 || std::strcmp(argv[2], "empty") == 0) {
+            hestrel::bench::manyRoomsPath();
+            forgetPeak();
+        } else {
+            hestrel::bench::reportPath();
+        }
     }
     QApplication application(argc, argv);
     hestrel::ui::loadResources();

@@ -3,9 +3,11 @@
 # the calculation, the header reader and the room reader, the windows with a 20,000-room report
 # (open, append, the summary, a room corrected, save, start-up), the first paint of a fresh
 # process, and the peak memory with that report open; a whole-project change (--recompute)
-# against --check of that report; the report's PDF against Qt's QTextDocument printing (time and
-# peak memory), the 20,000-room PDF and the print preview's first page. Every figure is printed
-# as a ratio to its baseline, with its target.
+# against --check of that report; the report view with the 50,000-room report (open to its first
+# paint, painting its end, appending a room, finding an absent text, and the memory it takes
+# beyond an empty window, in file sizes); the report's PDF against Qt's QTextDocument printing
+# (time and peak memory), the 20,000-room PDF and the print preview's first page. Every figure is
+# printed as a ratio to its baseline, with its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -48,6 +50,8 @@ for _ in $(seq 10); do
 done
 program_kb=$("$bench/hestrel_ui_bench" --peak-memory program 2>/dev/null)
 bare_kb=$("$bench/hestrel_ui_bench" --peak-memory bare 2>/dev/null)
+read -r many_kb file_kb < <("$bench/hestrel_ui_bench" --peak-memory many 2>/dev/null)
+read -r empty_kb _ < <("$bench/hestrel_ui_bench" --peak-memory empty 2>/dev/null)
 pdf_kb=$("$bench/hestrel_print_bench" --peak-memory pdf 2>/dev/null)
 document_kb=$("$bench/hestrel_print_bench" --peak-memory textdocument 2>/dev/null)
 
@@ -67,4 +71,6 @@ memory_ratio() {
 }
 memory_ratio "peak memory, 20,000 rooms" "$program_kb" "$bare_kb" 1.2 || status=$?
 memory_ratio "peak memory, PDF 2,000 rooms" "$pdf_kb" "$document_kb" 1.0 || status=$?
+# The 50,000-room report open, less an empty window, against the report file's size.
+memory_ratio "memory, 50,000 rooms / file" "$((many_kb - empty_kb))" "$file_kb" 2.0 || status=$?
 exit "$status"

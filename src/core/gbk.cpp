@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <bit>
 #include <cerrno>
 #include <cstdio>
@@ -108,6 +109,67 @@ size_t toUtf16(std::string_view gbkText, char16_t* out) {
         gbkText.remove_prefix(gbkText.size() - left + 1);
     }
     return static_cast<size_t>(next - reinterpret_cast<char*>(out)) / sizeof(char16_t);
+}
+
+size_t characterLength(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const bool lead = byte(at) >= 0x81 && byte(at) <= 0xFE;
+    const bool trail = at + 1 < text.size() && byte(at + 1) >= 0x40 && byte(at + 1) <= 0xFE &&
+                       byte(at + 1) != 0x7F;
+    return lead && trail ? 2 : 1;
+}
+
+size_t characterStart(std::string_view line, size_t at) {
+    size_t start = 0;
+    while (start < at) {
+        const size_t next = start + characterLength(line, start);
+        if (next > at) break;
+        start = next;
+    }
+    return start;
+}
+
+size_t fittingLength(std::string_view rest, size_t columns) {
+    if (rest.size() <= columns) return rest.size();
+    size_t length = characterLength(rest, 0);
+    for (size_t next; (next = length + characterLength(rest, length)) <= columns;) length = next;
+    return length;
+}
+
+namespace {
+
+constexpr unsigned kFirstLead = 0x81;
+constexpr unsigned kFirstTrail = 0x40;
+constexpr unsigned kTrails = 0xFF - kFirstTrail;
+
+// Every double-byte character decoded once: the views decode each character they draw.
+std::array<char16_t, (0xFF - kFirstLead) * kTrails> doubleByteTable() {
+    std::array<char16_t, (0xFF - kFirstLead) * kTrails> table{};
+    Converter converter(std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE",
+                        "GBK");
+    for (unsigned lead = kFirstLead; lead < 0xFF; ++lead) {
+        for (unsigned trail = kFirstTrail; trail < 0xFF; ++trail) {
+            const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
+            char16_t unit = u'\uFFFD';
+            char* out = reinterpret_cast<char*>(&unit);
+            size_t room = sizeof unit;
+            if (converter.convertInto(std::string_view(bytes, 2), out, room) != 0 || room != 0) {
+                unit = u'\uFFFD';
+            }
+            table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = unit;
+        }
+    }
+    return table;
+}
+
+}  // namespace
+
+char16_t unicodeOf(std::string_view character) {
+    const auto lead = static_cast<unsigned char>(character[0]);
+    if (character.size() == 1) return lead < 0x80 ? lead : u'\uFFFD';
+    static const auto table = doubleByteTable();
+    const auto trail = static_cast<unsigned char>(character[1]);
+    return table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
 }
 
 bool looksLikeUtf8(std::string_view bytes) {

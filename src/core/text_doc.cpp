@@ -61,13 +61,13 @@ void TextDoc::record(TextEdit edit) {
 
 TextChanges TextDoc::changesSince(const Mark& seen) const {
     TextChanges changes;
+    changes.lineEnds = lineEnds_;
     if (seen.generation != generation_ || seen.changes < firstKept_ || seen.changes > changes_) {
         changes.replaced = true;
         return changes;
     }
     changes.edits.assign(log_.begin() + static_cast<std::ptrdiff_t>(seen.changes - firstKept_),
                          log_.end());
-    changes.lineEnds = lineEnds_;
     return changes;
 }
 

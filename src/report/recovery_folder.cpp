@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -150,6 +151,9 @@ void RecoveryCopy::wait() {
 }
 
 void RecoveryCopy::writeInBackground() {
+    // At the lowest priority: after each room the whole report may be written again (30 MB for
+    // 50,000 rooms), and the windows must never wait for that.
+    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
     std::string report;  // the writer's own copy of the report
     std::unique_lock lock(mutex_);
     for (;;) {

@@ -210,8 +210,13 @@ namespace {
 
 // Reads the whole of an open regular file.
 std::string readAll(int fd, const struct stat& info, const std::function<Error()>& failed) {
+    // Room to grow: a report opened is mostly continued, and the rooms appended then go into
+    // this buffer instead of a copy of the whole report. Until used, the room is only address
+    // space.
+    const auto size = static_cast<size_t>(info.st_size);
     std::string bytes;
-    bytes.resize(static_cast<size_t>(info.st_size) + 1);
+    bytes.reserve(size + size / 4 + 4096);
+    bytes.resize(size + 1);
     size_t filled = 0;
     for (;;) {
         if (filled == bytes.size()) bytes.resize(bytes.size() * 2);

@@ -3,26 +3,11 @@
 #include <algorithm>
 #include <optional>
 
+#include "gbk.h"
 #include "report_format.h"
 
 namespace hestrel {
 namespace {
-
-size_t characterLength(std::string_view text, size_t at) {
-    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    const bool lead = byte(at) >= 0x81 && byte(at) <= 0xFE;
-    const bool trail = at + 1 < text.size() && byte(at + 1) >= 0x40 && byte(at + 1) <= 0xFE &&
-                       byte(at + 1) != 0x7F;
-    return lead && trail ? 2 : 1;
-}
-
-// The bytes at the front of `rest` that fit in `width` columns, at least one character.
-size_t pieceLength(std::string_view rest, size_t width) {
-    if (rest.size() <= width) return rest.size();
-    size_t length = characterLength(rest, 0);
-    for (size_t next; (next = length + characterLength(rest, length)) <= width;) length = next;
-    return length;
-}
 
 // One line of the report: where it begins, where its text ends (before CR LF) and where the
 // next line begins.
@@ -65,9 +50,9 @@ public:
         const size_t width = continuation_
                                  ? shape_.columns - std::min(shape_.indent, shape_.columns - 1)
                                  : shape_.columns;
-        const Piece piece{position_,
-                          pieceLength(text_.substr(position_, line_->end - position_), width),
-                          continuation_};
+        const Piece piece{
+            position_, gbk::fittingLength(text_.substr(position_, line_->end - position_), width),
+            continuation_};
         position_ += piece.length;
         continuation_ = true;
         if (position_ >= line_->end) {

@@ -186,6 +186,24 @@ std::optional<RoomHeaderTexts> readRoomHeader(std::string_view line) {
     return std::nullopt;
 }
 
+std::vector<size_t> roomsNumbered(const RoomIndex& index, std::string_view report,
+                                  std::string_view number) {
+    const size_t first = number.find_first_not_of(' ');
+    number = first == std::string_view::npos
+                 ? std::string_view()
+                 : number.substr(first, number.find_last_not_of(' ') + 1 - first);
+    std::vector<size_t> found;
+    if (number.empty()) return found;
+    for (size_t block = 0; block < index.blocks.size(); ++block) {
+        const RoomBlock& room = index.blocks[block];
+        if (!room.hasRoom()) continue;
+        const std::optional<RoomHeaderTexts> header =
+            readRoomHeader(report.substr(room.headerBegin, room.headerEnd - room.headerBegin));
+        if (header && header->roomNumber == number) found.push_back(block);
+    }
+    return found;
+}
+
 std::optional<Extended> readPrintedWhole(std::string_view text) {
     const bool negative = text.starts_with('-');
     if (negative) text.remove_prefix(1);

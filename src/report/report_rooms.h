@@ -74,6 +74,11 @@ struct RoomHeaderTexts {
 };
 std::optional<RoomHeaderTexts> readRoomHeader(std::string_view line);
 
+// The blocks (positions in `index`) of the rooms whose header gives `number` as the room number,
+// in the report's order; spaces around `number` are not part of it.
+std::vector<size_t> roomsNumbered(const RoomIndex& index, std::string_view report,
+                                  std::string_view number);
+
 // Parses a number in the number style with no decimals ("-1,234"): the loads and heat indices
 // of the report. None when the text is not exactly such a number.
 std::optional<Extended> readPrintedWhole(std::string_view text);

@@ -20,8 +20,8 @@
 
 #include "about_box.h"
 #include "confirm_dialog.h"
-#include "document_view.h"
 #include "file_drops.h"
+#include "find_bar.h"
 #include "print_commands.h"
 #include "project_change_dialog.h"
 #include "prompts.h"
@@ -30,6 +30,7 @@
 #include "report_file.h"
 #include "report_header.h"
 #include "report_page_source.h"
+#include "report_view.h"
 #include "room_editor.h"
 #include "room_panels.h"
 #include "settings_dialog.h"
@@ -109,9 +110,11 @@ void MainWindow::buildEntryPanels() {
     reportPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     auto* fill = new QVBoxLayout(reportPanel);
     fill->setContentsMargins(1, 1, 1, 1);
-    report_ = new DocumentView(reportPanel, QStringLiteral("FHMemo"), QStringLiteral("计算书"),
-                               calculation_.report);
+    report_ = new ReportView(reportPanel, QStringLiteral("FHMemo"), QStringLiteral("计算书"),
+                             calculation_.report);
     fill->addWidget(report_);
+    findBar_ = new FindBar(reportPanel, *report_);
+    fill->addWidget(findBar_);
 
     // Top to bottom; the report takes whatever height the window has to spare.
     entryElements_ = {spacer(client, QStringLiteral("Bevel2"), 4), panels_->roomPanel(),
@@ -265,6 +268,13 @@ void MainWindow::buildShortcuts() {
     saveAsAction_->setText(QStringLiteral("另存为..."));
     saveAsAction_->setEnabled(false);
     saveMenuButton_->menu()->addAction(saveAsAction_);
+    findAction_ =
+        windowAction("FindAct", QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::findInReport);
+    goToRoomAction_ =
+        windowAction("GoToRoomAct", QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::goToRoom);
+    // Both work in the report, shown with the panels.
+    findAction_->setEnabled(false);
+    goToRoomAction_->setEnabled(false);
 }
 
 void MainWindow::openRecent(const QString& path) {
@@ -351,7 +361,8 @@ void MainWindow::ShowEntryPanels() {
          std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
         needsReport->setEnabled(true);
     }
-    for (QAction* needsReport : {printAction_, saveAction_, saveAsAction_}) {
+    for (QAction* needsReport :
+         {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
         needsReport->setEnabled(true);
     }
     updateProjectButton();
@@ -387,7 +398,8 @@ void MainWindow::HideEntryPanels() {
          std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
         needsReport->setEnabled(false);
     }
-    for (QAction* needsReport : {printAction_, saveAction_, saveAsAction_}) {
+    for (QAction* needsReport :
+         {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
         needsReport->setEnabled(false);
     }
     projectButton_->setEnabled(false);
@@ -413,9 +425,9 @@ void MainWindow::buildReportCommands() {
 }
 
 QMenu* MainWindow::reportMenu(QPoint at) {
-    QMenu* menu = report_->createStandardContextMenu(at);
+    QMenu* menu = report_->createContextMenu();
     menu->setObjectName(QStringLiteral("ReportMenu"));
-    const int line = report_->cursorForPosition(at).blockNumber() + 1;
+    const int line = report_->lineAt(at);
     const RoomIndex index = indexRooms(calculation_.report.text());
     const std::optional<size_t> block = blockAtLine(index, line);
     if (!block || !index.blocks[*block].hasRoom()) return menu;
@@ -426,6 +438,38 @@ QMenu* MainWindow::reportMenu(QPoint at) {
     connect(menu->addAction(QStringLiteral("删除此房间")), &QAction::triggered, this,
             [this, room] { deleteRoom(room); });
     return menu;
+}
+
+void MainWindow::findInReport() {
+    findBar_->open();
+}
+
+void MainWindow::goToRoom() {
+    const QString number =
+        prompts_.askText(this, QStringLiteral("GoToRoomDlg"), QStringLiteral("转到房间"),
+                         QStringLiteral("房间编号:"));
+    if (number.isEmpty()) return;
+    prompts_.run(this, [&] {
+        report_->refresh();
+        const std::string& text = calculation_.report.text();
+        const RoomIndex index = indexRooms(text);
+        const std::vector<size_t> rooms = roomsNumbered(index, text, toGbk(number));
+        if (rooms.empty()) {
+            prompts_.message(this, QStringLiteral("没有编号为 %1 的房间.").arg(number));
+            return;
+        }
+        // Asked again, the next room of that number; after the last, the first again.
+        const int shown = report_->caretLine();
+        size_t chosen = rooms.front();
+        for (size_t block : rooms) {
+            if (index.blocks[block].roomLine > shown) {
+                chosen = block;
+                break;
+            }
+        }
+        const RoomBlock& room = index.blocks[chosen];
+        report_->showText(room.roomBegin, room.end);
+    });
 }
 
 ProjectRecord MainWindow::reportProject(std::string* error) const {

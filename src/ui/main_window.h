@@ -24,11 +24,12 @@ class QVBoxLayout;
 namespace hestrel::ui {
 
 class AboutBox;
-class DocumentView;
+class FindBar;
 class PrintCommands;
 class Prompts;
 class RecentReports;
 class RecoveryKeeper;
+class ReportView;
 class RoomPanels;
 class SettingsDialog;
 class SummaryWindow;
@@ -89,6 +90,11 @@ public:
     // The report view's context menu for a point of the view: copying, and for a point in a room
     // block, correcting and removing that room. The caller owns it.
     QMenu* reportMenu(QPoint at);
+    // Ctrl+F: the find bar under the report.
+    void findInReport();
+    // Ctrl+G: asks for a room number and shows that room's block in the report (the next room
+    // of that number after the one shown, when several have it).
+    void goToRoom();
 
     QString currentFile() const { return currentFile_; }
 
@@ -157,12 +163,15 @@ private:
 
     QVBoxLayout* column_;
     RoomPanels* panels_ = nullptr;  // with the report view, made when first shown
-    DocumentView* report_ = nullptr;
+    ReportView* report_ = nullptr;
+    FindBar* findBar_ = nullptr;
     std::vector<QWidget*> entryElements_;
     QToolButton* saveButton_ = nullptr;
     QToolButton* saveMenuButton_ = nullptr;
     QAction* saveAction_ = nullptr;
     QAction* saveAsAction_ = nullptr;
+    QAction* findAction_ = nullptr;
+    QAction* goToRoomAction_ = nullptr;
     QToolButton* summaryButton_ = nullptr;
     QToolButton* projectButton_ = nullptr;
     SettingsDialog* projectSettings_ = nullptr;  // made when first asked for

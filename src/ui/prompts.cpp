@@ -3,11 +3,13 @@
 #include <QAbstractItemView>
 #include <QCompleter>
 #include <QFileDialog>
+#include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPrintDialog>
 
 #include "confirm_dialog.h"
+#include "widgets.h"
 
 namespace hestrel::ui {
 
@@ -29,6 +31,17 @@ void Prompts::error(QWidget* owner, const QString& text) {
     box.setObjectName(QStringLiteral("ErrorBox"));
     box.setTextFormat(Qt::PlainText);  // a quoted "<b>" is shown, not obeyed
     box.exec();
+}
+
+QString Prompts::askText(QWidget* owner, const QString& name, const QString& title,
+                         const QString& label) {
+    QInputDialog dialog(owner, kDialogFlags);
+    dialog.setObjectName(name);
+    dialog.setWindowTitle(title);
+    dialog.setLabelText(label);
+    dialog.setOkButtonText(QStringLiteral("确定"));
+    dialog.setCancelButtonText(QStringLiteral("取消"));
+    return dialog.exec() == QDialog::Accepted ? dialog.textValue().trimmed() : QString();
 }
 
 QString Prompts::chooseFile(QFileDialog& dialog) {

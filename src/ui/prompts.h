@@ -23,6 +23,10 @@ public:
     virtual void message(QWidget* owner, const QString& text);
     // The error box: modal, error icon, one OK button, titled "Hestrel".
     virtual void error(QWidget* owner, const QString& text);
+    // A line of text asked for in a small dialog named `name`; an empty text when the user
+    // cancels or enters none.
+    virtual QString askText(QWidget* owner, const QString& name, const QString& title,
+                            const QString& label);
     // The chosen file's full path, or an empty text when the user cancels.
     virtual QString chooseFile(QFileDialog& dialog);
     // The print dialog: true when the user chose to print (its printer then holds the choices).

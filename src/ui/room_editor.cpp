@@ -5,18 +5,18 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "document_view.h"
 #include "element_kinds.h"
+#include "gbk.h"
 #include "numeric_input.h"
 #include "project_record.h"
 #include "prompts.h"
+#include "report_view.h"
 #include "room_corrections.h"
 #include "text_bridge.h"
 #include "widgets.h"
@@ -218,11 +218,8 @@ void RoomEditor::buildButtons() {
     auto* up = button("LineUpSbtn", "上移", [this] { moveLine(-1); });
     auto* down = button("LineDownSbtn", "下移", [this] { moveLine(1); });
 
-    preview_ = new QPlainTextEdit(this);
-    nameControl(preview_, QStringLiteral("EditPreviewMemo"), QStringLiteral("修改后的房间"));
-    preview_->setReadOnly(true);
-    preview_->setFont(reportFont());
-    preview_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    preview_ = new ReportView(this, QStringLiteral("EditPreviewMemo"),
+                              QStringLiteral("修改后的房间"), previewText_);
     preview_->setFocusPolicy(Qt::ClickFocus);
 
     auto* header = new QHBoxLayout;
@@ -339,18 +336,17 @@ RoomInput RoomEditor::room() const {
 
 void RoomEditor::updatePreview() {
     if (!preview_) return;  // the dialog is still being built
-    QString shown;
+    std::string shown;
     try {
         std::string totalsError;
-        shown = fromGbk(roomBlockBytes(room(), project_.jzCengShu, &totalsError));
-        shown.remove(u'\r');
-        if (!totalsError.empty()) {
-            shown += QStringLiteral("(计算合计时出错: %1)").arg(fromMessage(totalsError.c_str()));
-        }
+        shown = roomBlockBytes(room(), project_.jzCengShu, &totalsError);
+        if (!totalsError.empty()) shown += gbk::fromUtf8("(计算合计时出错: " + totalsError + ")");
     } catch (const Error& failure) {
-        shown = QStringLiteral("(无法计算: %1)").arg(fromMessage(failure.what()));
+        // The messages name only texts that GBK holds: the room's own were converted first.
+        shown = gbk::fromUtf8(std::string("(无法计算: ") + failure.what() + ")");
     }
-    preview_->setPlainText(shown);
+    previewText_.restore(std::move(shown), false);
+    preview_->refresh();
 }
 
 void RoomEditor::accept() {

@@ -5,16 +5,17 @@
 
 #include "project_record.h"
 #include "room_replay.h"
+#include "text_doc.h"
 
 class QCheckBox;
 class QLineEdit;
-class QPlainTextEdit;
 class QTableWidget;
 
 namespace hestrel::ui {
 
 class ListField;
 class Prompts;
+class ReportView;
 
 // The heading of an element line's input field (0 to 5): 宽(米) ... 其它附加, or for the
 // infiltration line 长(米) ... 换气时间.
@@ -63,7 +64,8 @@ private:
     QCheckBox* storeys_ = nullptr;
     QTableWidget* lines_ = nullptr;
     ListField* addKind_ = nullptr;
-    QPlainTextEdit* preview_ = nullptr;
+    TextDoc previewText_;  // the block 确定 would write, or why there is none
+    ReportView* preview_ = nullptr;
     std::string block_;
 };
 

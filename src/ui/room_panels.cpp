@@ -10,10 +10,10 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "document_view.h"
 #include "numeric_input.h"
 #include "project_record.h"
 #include "prompts.h"
+#include "report_view.h"
 #include "text_bridge.h"
 #include "widgets.h"
 
@@ -188,8 +188,8 @@ void RoomPanels::buildSheetPanel() {
     sheetPanel_ = panel(window_, QStringLiteral("Panel3"), 125, 110, &left, &strip);
     auto* fill = new QHBoxLayout(left);
     fill->setContentsMargins(0, 0, 0, 0);
-    sheetView_ = new DocumentView(left, QStringLiteral("tmpMemo"), QStringLiteral("房间计算表"),
-                                  calculation_.sheet.RoomSheet);
+    sheetView_ = new ReportView(left, QStringLiteral("tmpMemo"), QStringLiteral("房间计算表"),
+                                calculation_.sheet.RoomSheet);
     fill->addWidget(sheetView_);
 
     // The 6-pixel spacer and the button column of 104.

@@ -15,9 +15,9 @@ class QWidget;
 
 namespace hestrel::ui {
 
-class DocumentView;
 class ListField;
 class Prompts;
+class ReportView;
 
 // The three strips in which rooms are entered: the room (type, number, indoor temperature),
 // the element line (kind and six inputs) and the room sheet with compute, next room and clear.
@@ -75,7 +75,7 @@ private:
     ListField* kind_;
     std::array<QLineEdit*, 6> inputs_;
     QToolButton* addElement_;
-    DocumentView* sheetView_;
+    ReportView* sheetView_;
     QCheckBox* considerStoreys_;
     QToolButton* compute_;
     QToolButton* nextRoom_;

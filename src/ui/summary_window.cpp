@@ -23,12 +23,12 @@
 #include <QVBoxLayout>
 
 #include "compare_window.h"
-#include "document_view.h"
 #include "print_commands.h"
 #include "prompts.h"
 #include "report_check.h"
 #include "report_file.h"
 #include "report_page_source.h"
+#include "report_view.h"
 #include "summary_charts.h"
 #include "summary_model.h"
 #include "summary_page_source.h"

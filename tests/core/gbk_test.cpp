@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "error.h"
+#include "gbk_text.h"
 
 namespace hestrel {
 namespace {
@@ -66,14 +69,45 @@ TEST(Gbk, LongTextsConvertWhole) {
     EXPECT_EQ(gbk::toUtf8(bytes), utf8);
 }
 
+// The report's columns: each byte stands in the column where its character begins, and each
+// character shows as one Unicode character there.
+TEST(Gbk, EachByteStandsInItsCharactersColumn) {
+    struct Case {
+        std::string bytes;
+        std::vector<size_t> starts;  // of each byte's character
+        std::u16string shown;        // each character, once
+    };
+    const Case cases[] = {
+        {"a-1.5", {0, 1, 2, 3, 4}, u"a-1.5"},
+        {G("a中b"), {0, 1, 1, 3}, u"a中b"},
+        {G("αǖ:"), {0, 0, 2, 2, 4}, u"αǖ:"},
+        {G("盇"), {0, 0}, u"盇"},             // 0xB1 0x41: "A" is the trail byte here
+        {"\x81\x7F", {0, 1}, u"\uFFFD\x7F"},  // 0x7F is never a trail byte
+        {"a\xFF\x80\x62", {0, 1, 2, 3}, u"a\uFFFD\uFFFDb"},
+        {"\xA1\x40\xC0", {0, 0, 2}, u"\uFFFD\uFFFD"},  // no character; a lead cut off at the end
+    };
+    for (const Case& test : cases) {
+        std::vector<size_t> starts;
+        std::u16string shown;
+        for (size_t at = 0; at < test.bytes.size(); ++at) {
+            starts.push_back(gbk::characterStart(test.bytes, at));
+            if (starts.back() == at) {
+                const std::string_view bytes(test.bytes);
+                shown += gbk::unicodeOf(bytes.substr(at, gbk::characterLength(bytes, at)));
+            }
+        }
+        EXPECT_EQ(starts, test.starts) << test.bytes;
+        EXPECT_EQ(shown, test.shown) << test.bytes;
+        EXPECT_EQ(gbk::characterStart(test.bytes, test.bytes.size()), test.bytes.size());
+    }
+}
+
 // A report saved again by an editor in UTF-8 is told from a GBK one; GBK text is never taken
 // for UTF-8 (its pairs are no UTF-8 sequences), nor is plain ASCII.
 TEST(Gbk, UTF8CopiesAreToldApart) {
     const std::pair<std::string, bool> cases[] = {
-        {"房间类型:卧室 ℃ ×", true},
-        {gbk::fromUtf8("房间类型:卧室 ℃ ×"), false},
-        {"plain ASCII\r\n", false},
-        {"", false},
+        {"房间类型:卧室 ℃ ×", true}, {gbk::fromUtf8("房间类型:卧室 ℃ ×"), false},
+        {"plain ASCII\r\n", false},  {"", false},
         {"\xE6\x88", false},  // a character cut off at the end
         {"\xC0\x80", false},  // an overlong form
         {"\xF0\x9F\x98\x80", true},

@@ -230,6 +230,21 @@ TEST(ReportRooms, AppendedBlocksIndexFromTheLastOne) {
     EXPECT_EQ(tail[1].end, maker.text().size());
 }
 
+TEST(ReportRooms, RoomsFoundByTheirNumber) {
+    ReportMaker maker;
+    for (const char* number : {"1", "12", "1", "-2.5"}) {
+        maker.calculation.entry.setRoomNumber(number);
+        maker.room({{kInfiltration, "", {"3", "4", "40", "", "", ""}}});
+    }
+    const RoomIndex index = indexRooms(maker.text());
+    const std::pair<const char*, std::vector<size_t>> cases[] = {
+        {"1", {0, 2}}, {" 12 ", {1}}, {"-2.5", {3}}, {"2", {}}, {" ", {}},
+    };
+    for (const auto& [number, blocks] : cases) {
+        EXPECT_EQ(roomsNumbered(index, maker.text(), number), blocks) << number;
+    }
+}
+
 bool sameBlocks(const std::vector<RoomBlock>& a, const std::vector<RoomBlock>& b) {
     auto fields = [](const RoomBlock& x) {
         return std::tuple(x.begin, x.end, x.firstLine, x.roomBegin, x.roomLine, x.headerBegin,
@@ -272,8 +287,7 @@ TEST(ReportRooms, IndexFollowsBlocksReplacedInPlace) {
         const std::string bytes =
             step.by < 0 ? std::string() : std::string(original.blocks[step.by].bytes(maker.text()));
         report.replace(block.begin, block.end, bytes, block.firstLine);
-        const std::optional<IndexChange> change =
-            applyEdit(followed, report.text(), lastEdit());
+        const std::optional<IndexChange> change = applyEdit(followed, report.text(), lastEdit());
         ASSERT_TRUE(change);
         EXPECT_EQ(change->first, step.block);
         EXPECT_EQ(change->removed, 1u);

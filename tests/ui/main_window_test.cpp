@@ -5,10 +5,8 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
-#include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -16,8 +14,8 @@
 #include "about_box.h"
 #include "calculation.h"
 #include "confirm_dialog.h"
-#include "document_view.h"
 #include "gbk.h"
+#include "report_view.h"
 #include "settings_dialog.h"
 #include "ui_test_support.h"
 
@@ -127,7 +125,7 @@ private slots:
         window->ShowEntryPanels();
         window->resize(100, 100);
         QVERIFY(window->width() >= 650 && window->height() >= 500);
-        auto* report = control<QPlainTextEdit>(window.get(), "FHMemo");
+        auto* report = control<ReportView>(window.get(), "FHMemo");
         window->resize(700, 600);
         QTest::qWait(50);
         const int before = report->height();
@@ -153,20 +151,21 @@ private slots:
 
     void reportViewAppendsWithoutResettingTheText() {
         window->ShowEntryPanels();
-        auto* view = control<DocumentView>(window.get(), "FHMemo");
+        auto* view = control<ReportView>(window.get(), "FHMemo");
         calculation->report.append("AB");
         view->refresh();
-        // A cursor inside the text shown keeps its place only if the text is not set anew.
-        QTextCursor inside(view->document());
-        inside.setPosition(1);
-        const QString shown = view->toPlainText();
+        // A selection inside the text shown keeps its place only if the text is not set anew.
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
+        QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+        const QString shown = shownText(view);
         calculation->report.append(gbk::fromUtf8("北墙\r\n"));
         view->refresh();
-        QCOMPARE(view->toPlainText(), shown + "北墙\n\n");
-        QCOMPARE(inside.position(), 1);
+        QCOMPARE(shownText(view), shown + "北墙\n\n");
+        QCOMPARE(view->selectedText(), QString("A"));
         calculation->report.load("X\nY");
         view->refresh();
-        QCOMPARE(view->toPlainText(), QString("X\nY"));
+        QCOMPARE(shownText(view), QString("X\nY"));
     }
 
     void exitQuestionGoesThroughTheRealDialog() {

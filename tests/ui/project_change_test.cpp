@@ -126,7 +126,7 @@ class ProjectChangeTest : public WindowFixture {
     }
     void expectReportShows(const std::string& report) {
         QVERIFY(calculation->report.text() == report);
-        QCOMPARE(find<QPlainTextEdit>("FHMemo")->toPlainText(),
+        QCOMPARE(shownText(find("FHMemo")),
                  QString::fromStdString(gbk::toUtf8(report)).remove(u'\r'));
     }
 

@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(find<QLineEdit>("fjBianHaoEdit")->text(), QString("2"));
         QVERIFY(find<QToolButton>("AddSbtn")->isEnabled());
         QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString());
-        QVERIFY(find<QPlainTextEdit>("FHMemo")->toPlainText().contains("房间总负荷:522"));
+        QVERIFY(shownText(find("FHMemo")).contains("房间总负荷:522"));
         QVERIFY(prompts->errors.isEmpty());
 
         // The next room goes after the empty line that ends the last one.
@@ -253,7 +253,7 @@ private slots:
         click("OpenTbtn");
         QCOMPARE(prompts->errors,
                  QStringList{"'just some notes' is not a valid floating point value."});
-        QCOMPARE(find<QPlainTextEdit>("FHMemo")->toPlainText(), QString("just some notes\n"));
+        QCOMPARE(shownText(find("FHMemo")), QString("just some notes\n"));
         QCOMPARE(window->currentFile(), path("notes.txt"));
         QVERIFY(!recentMenu().join("\n").contains("notes.txt"));  // no report
         QVERIFY(!calculation->report.isModified());

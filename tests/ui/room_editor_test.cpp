@@ -4,15 +4,14 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTextBlock>
 
 #include "report_file.h"
 #include "report_maker.h"
+#include "report_view.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;
@@ -32,14 +31,7 @@ QString shown(const std::string& report) {
 class RoomEditorTest : public WindowFixture {
     Q_OBJECT
 
-    QTemporaryDir folder;
-
-    void open(const std::string& report) {
-        const QString file = folder.filePath("rooms.txt");
-        writeReportFile(file.toStdString(), report);
-        prompts->files = {file};
-        click("OpenTbtn");
-    }
+    void open(const std::string& report) { openReport(report); }
     QWidget* summary() { return find<QWidget>("SummaryForm"); }
     void selectRoom(int row) {
         click("SummaryTbtn");
@@ -88,12 +80,11 @@ class RoomEditorTest : public WindowFixture {
     }
     void expectReportShows(const std::string& report) {
         QVERIFY(calculation->report.text() == report);
-        QCOMPARE(find<QPlainTextEdit>("FHMemo")->toPlainText(), shown(report));
+        QCOMPARE(shownText(find("FHMemo")), shown(report));
     }
 
 private slots:
     void init() {
-        QVERIFY(folder.isValid());
         createWindow();
     }
     void cleanup() { destroyWindow(); }
@@ -112,7 +103,7 @@ private slots:
             QCOMPARE(grid->item(1, 0)->text(), QString("外窗"));
             QCOMPARE(grid->item(1, 4)->text(), QString("1.70"));
             typeCell(editor, 0, RoomEditor::FirstField, "3.6");
-            preview = control<QPlainTextEdit>(&editor, "EditPreviewMemo")->toPlainText();
+            preview = shownText(control<QWidget>(&editor, "EditPreviewMemo"));
         });
         summaryButton("EditRoomSbtn");
         const std::string expected = threeRooms({{kNorthWall, "", {"3.6", "2.8", "40", "", "", ""}},
@@ -282,7 +273,7 @@ private slots:
         QTest::keyClick(summary(), Qt::Key_Z, Qt::ControlModifier);
         expectReportShows(original);
         QCOMPARE(control<QTableView>(summary(), "SummaryGrid")->model()->rowCount(), 3);
-        auto* view = find<QPlainTextEdit>("FHMemo");
+        auto* view = find("FHMemo");
         QApplication::setActiveWindow(window.get());
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
@@ -302,12 +293,10 @@ private slots:
     void reportViewMenuActsOnTheRoomUnderThePointer() {
         const std::string original = threeRooms({wallLine, airLine});
         open(original);
-        auto* view = find<QPlainTextEdit>("FHMemo");
+        auto* view = find<ReportView>("FHMemo");
         auto pointAtLine = [view](int line) {
-            QTextCursor cursor(view->document()->findBlockByNumber(line - 1));
-            view->setTextCursor(cursor);
-            view->ensureCursorVisible();
-            return view->cursorRect(cursor).center();
+            view->selectLine(line);
+            return view->lineRect(line).center();
         };
         std::unique_ptr<QMenu> header(window->reportMenu(pointAtLine(3)));
         QStringList texts;

@@ -1,6 +1,5 @@
 #include <QClipboard>
 #include <QGuiApplication>
-#include <QPlainTextEdit>
 
 #include "gbk.h"
 #include "ui_window_fixture.h"
@@ -44,12 +43,12 @@ private slots:
             QString("围护结构名称　　　　长(米)　宽(米)　温差(℃)　房间高度　空气密度　换气时间"));
         click("JSSbtn");
         QVERIFY((buttons() == Buttons{false, false, false, true}));
-        QVERIFY(find<QPlainTextEdit>("tmpMemo")->toPlainText().endsWith("热指标:83\n"));
+        QVERIFY(shownText(find("tmpMemo")).endsWith("热指标:83\n"));
         click("XYJSbtn");
         QVERIFY((buttons() == Buttons{true, false, false, false}));
         QCOMPARE(text("fjBianHaoEdit"), QString("2"));
-        QCOMPARE(find<QPlainTextEdit>("tmpMemo")->toPlainText(), QString());
-        QVERIFY(find<QPlainTextEdit>("FHMemo")->toPlainText().contains("冷风耗热量:3.30×2.80×40"));
+        QCOMPARE(shownText(find("tmpMemo")), QString());
+        QVERIFY(shownText(find("FHMemo")).contains("冷风耗热量:3.30×2.80×40"));
 
         click("AddSbtn");
         click("QCSbtn");

@@ -5,7 +5,6 @@
 #include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -14,6 +13,7 @@
 #include "pdf_text.h"
 #include "report_file.h"
 #include "report_maker.h"
+#include "report_view.h"
 #include "summary.h"
 #include "summary_charts.h"
 #include "summary_model.h"
@@ -59,9 +59,7 @@ class SummaryWindowTest : public WindowFixture {
     Control* inSummary(const char* name) {
         return control<Control>(summary(), name);
     }
-    QString selectedReportText() {
-        return find<QPlainTextEdit>("FHMemo")->textCursor().selectedText();
-    }
+    QString selectedReportText() { return find<ReportView>("FHMemo")->selectedText(); }
     void activateRow(QTableView* grid, int row) {
         const QRect cell = grid->visualRect(grid->model()->index(row, 0));
         doubleClick(grid->viewport(), cell.center());

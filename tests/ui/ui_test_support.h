@@ -29,6 +29,14 @@ public:
     }
     void message(QWidget*, const QString& text) override { messages << text; }
     void error(QWidget*, const QString& text) override { errors << text; }
+    QString askText(QWidget*, const QString& name, const QString&, const QString& label) override {
+        dialogs << name;
+        questions << label;
+        if (texts.empty()) return {};
+        const QString text = texts.front();
+        texts.pop_front();
+        return text;
+    }
     QString chooseFile(QFileDialog& dialog) override {
         dialogs << dialog.objectName();
         if (files.empty()) return {};
@@ -49,6 +57,7 @@ public:
 
     std::deque<bool> answers;
     std::deque<QString> files;
+    std::deque<QString> texts;
     QStringList questions;
     QStringList messages;
     QStringList errors;
@@ -95,6 +104,11 @@ inline void chooseEachEntryAfterEachOther(QComboBox* list) {
             list->setEditText(list->itemText(to));
         }
     }
+}
+
+// The whole text a report view shows, as accessibility tools read it: its lines joined by "\n".
+inline QString shownText(QWidget* view) {
+    return view->property("plainText").toString();
 }
 
 // Whether the user sees the control of `window` named `name`: windows make some of their parts

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "about_box.h"
 #include "calculation.h"
 #include "numeric_input.h"
+#include "report_file.h"
 #include "settings_dialog.h"
 #include "ui_test_support.h"
 
@@ -23,6 +25,7 @@ protected:
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<MainWindow> window;
     SettingsDialog* settings = nullptr;
+    QTemporaryDir reports;  // where the reports that a test opens are written
 
     void createWindow() {
         calculation = std::make_unique<Calculation>();
@@ -43,6 +46,14 @@ protected:
     template <typename Control = QWidget>
     Control* find(const char* name) {
         return control<Control>(window.get(), name);
+    }
+    // Opens a report as the user does: the open dialog answered with a file holding `bytes`.
+    void openReport(const std::string& bytes) {
+        QVERIFY(reports.isValid());
+        const QString file = reports.filePath("rooms.txt");
+        writeReportFile(file.toStdString(), bytes);
+        prompts->files = {file};
+        click("OpenTbtn");
     }
     void click(const char* button) { QTest::mouseClick(find<QToolButton>(button), Qt::LeftButton); }
     // Types into an entry as the user does, over its whole text.

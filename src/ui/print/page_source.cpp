@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <QFontMetricsF>
-#include <QGlyphRun>
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "gbk.h"
 #include "print_font.h"
 
 namespace hestrel::ui {
@@ -75,39 +73,12 @@ qreal PageFrame::baseline(int row) const {
     return body.top() + row * pitch + (pitch - em) / 2 + kAscent * em;
 }
 
-ColumnText::ColumnText(const PageFrame& frame) : column_(frame.column) {
+QRawFont printColumnFont(const PageFrame& frame) {
     QFont font(printFontFamily());
     font.setHintingPreference(QFont::PreferNoHinting);
-    font_ = QRawFont::fromFont(font);
-    font_.setPixelSize(frame.em);
-}
-
-void ColumnText::draw(QPainter& painter, QPointF origin, std::string_view gbkText) {
-    characters_.resize(gbkText.size());
-    const size_t count = gbk::toUtf16(gbkText, characters_.data());
-    glyphs_.resize(count);
-    positions_.resize(count);
-    int found = static_cast<int>(count);
-    font_.glyphIndexesForChars(reinterpret_cast<const QChar*>(characters_.data()), found,
-                               glyphs_.data(), &found);
-    int drawn = 0;
-    qreal x = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const char16_t c = characters_[i];
-        // Spaces and control characters leave their columns empty.
-        if (c > u' ') {
-            glyphs_[drawn] = glyphs_[i];
-            positions_[drawn] = QPointF(x, 0);
-            ++drawn;
-        }
-        // A byte that is no character shows as U+FFFD in its one column.
-        x += (c < 0x80 || c == u'\uFFFD' ? 1 : 2) * column_;
-    }
-    if (drawn == 0) return;
-    QGlyphRun run;
-    run.setRawFont(font_);
-    run.setRawData(glyphs_.data(), positions_.data(), drawn);
-    painter.drawGlyphRun(origin, run);
+    QRawFont raw = QRawFont::fromFont(font);
+    raw.setPixelSize(frame.em);
+    return raw;
 }
 
 namespace {

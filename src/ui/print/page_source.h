@@ -44,23 +44,9 @@ private:
     PageFrame(const QPageLayout& layout, qreal columnWidth);
 };
 
-// GBK text drawn by columns in the print font: each character at the place its bytes give it,
-// so the columns line up exactly as the report counts them. The characters are looked up in the
-// font directly, without any shaping, which keeps long reports quick.
-class ColumnText {
-public:
-    explicit ColumnText(const PageFrame& frame);
-
-    // Draws `gbkText` with its baseline starting at `origin`.
-    void draw(QPainter& painter, QPointF origin, std::string_view gbkText);
-
-private:
-    QRawFont font_;
-    qreal column_;
-    std::vector<char16_t> characters_;
-    std::vector<quint32> glyphs_;
-    std::vector<QPointF> positions_;
-};
+// The print font for drawing a frame's text by columns (ColumnText): without hinting, so that a
+// page is the same at every resolution.
+QRawFont printColumnFont(const PageFrame& frame);
 
 // What the header of every page shows.
 struct PageHeading {

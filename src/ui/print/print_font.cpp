@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
-#include "document_view.h"
+#include "report_view.h"
 
 namespace hestrel::ui {
 namespace {

@@ -40,7 +40,7 @@ int ReportPageSource::paginate(const PageFrame& frame) {
     shape_.columns = PageFrame::kColumns;
     shape_.lines = static_cast<size_t>(frame.bodyLines);
     pages_.emplace(report_, shape_);
-    text_.emplace(frame);
+    text_.emplace(printColumnFont(frame), frame.column);
     return pageCount();
 }
 

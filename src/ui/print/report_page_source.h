@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "column_text.h"
 #include "page_source.h"
 #include "report_pages.h"
 
