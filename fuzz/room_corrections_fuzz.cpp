@@ -34,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const size_t steps = std::min<size_t>(data[0] % 16, (size - 1) / 3);
     const std::uint8_t* script = data + 1;
     hestrel::TextDoc report;
-    report.load(std::string(reinterpret_cast<const char*>(script + 3 * steps),
-                            size - 1 - 3 * steps));
+    report.load(
+        std::string(reinterpret_cast<const char*>(script + 3 * steps), size - 1 - 3 * steps));
     const std::string original = report.text();
     hestrel::RoomCorrections corrections;
     hestrel::RoomIndex followed = hestrel::indexRooms(report.text());
@@ -48,7 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         } else if (what == 3) {
             corrections.redo(report);
         } else if (!index.blocks.empty()) {
-            const hestrel::RoomBlock& block = index.blocks[script[3 * step + 1] % index.blocks.size()];
+            const hestrel::RoomBlock& block =
+                index.blocks[script[3 * step + 1] % index.blocks.size()];
             if (what == 0) {
                 corrections.deleteRoom(report, block);
             } else {

@@ -1,7 +1,7 @@
 #include "element_line.h"
 
-#include "report_format.h"
 #include "numbers.h"
+#include "report_format.h"
 
 namespace hestrel {
 namespace {

@@ -7,6 +7,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 #include "error.h"
@@ -282,9 +283,10 @@ namespace {
 }
 
 Extended checked(Extended result) {
+    // One comparison for the finite results of every step; NaN fails it as infinity does.
+    if (std::fabs(result) <= std::numeric_limits<Extended>::max()) return result;
     if (std::isnan(result)) throw Error("Invalid floating point operation");
-    if (std::isinf(result)) overflow();
-    return result;
+    overflow();
 }
 
 }  // namespace

@@ -47,8 +47,12 @@ inline bool isRepeated(std::string_view line, char c) {
     const std::string& full = c == '*' ? texts().stars : texts().separator;
     return std::memcmp(line.data(), full.data(), kSeparatorWidth) == 0;
 }
-inline bool isStarLine(std::string_view line) { return isRepeated(line, '*'); }
-inline bool isSeparatorLine(std::string_view line) { return isRepeated(line, '-'); }
+inline bool isStarLine(std::string_view line) {
+    return isRepeated(line, '*');
+}
+inline bool isSeparatorLine(std::string_view line) {
+    return isRepeated(line, '-');
+}
 
 // Walks a report line by line from a line start: each line without its line end (CR LF, or a
 // lone LF), where it begins and where the next one starts, and its number counted from 1.

@@ -120,9 +120,8 @@ void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
     const std::lock_guard guard(mutex_);
     const TextChanges changes = report.changesSince(handed_);
     const bool appendedOnly =
-        !changes.replaced &&
-        std::all_of(changes.edits.begin(), changes.edits.end(),
-                    [](const TextEdit& edit) { return edit.isAppend(); });
+        !changes.replaced && std::all_of(changes.edits.begin(), changes.edits.end(),
+                                         [](const TextEdit& edit) { return edit.isAppend(); });
     // Rooms corrected or removed in place change bytes before the end: the whole report then.
     if (!appendedOnly) {
         work_.wholeReport = true;

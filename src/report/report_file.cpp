@@ -7,9 +7,9 @@
 
 #include <atomic>
 #include <bit>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <optional>
@@ -246,20 +246,33 @@ std::string readReportFile(const std::string& path, FileIdentity* identity) {
 
 std::string systemReason(int error) {
     switch (error) {
-        case ENOENT: return "没有那个文件或目录";
+        case ENOENT:
+            return "没有那个文件或目录";
         case EACCES:
-        case EPERM: return "权限不够";
-        case EISDIR: return "是一个目录";
-        case ENOTDIR: return "路径中有一项不是目录";
-        case ELOOP: return "符号链接的层数过多";
-        case ENAMETOOLONG: return "文件名过长";
-        case ENOSPC: return "设备上没有空间";
-        case EDQUOT: return "超出磁盘限额";
-        case EROFS: return "只读文件系统";
-        case EIO: return "输入/输出错误";
-        case EPIPE: return "管道已断开";
-        case EFBIG: return "文件过大";
-        default: return std::strerror(error);
+        case EPERM:
+            return "权限不够";
+        case EISDIR:
+            return "是一个目录";
+        case ENOTDIR:
+            return "路径中有一项不是目录";
+        case ELOOP:
+            return "符号链接的层数过多";
+        case ENAMETOOLONG:
+            return "文件名过长";
+        case ENOSPC:
+            return "设备上没有空间";
+        case EDQUOT:
+            return "超出磁盘限额";
+        case EROFS:
+            return "只读文件系统";
+        case EIO:
+            return "输入/输出错误";
+        case EPIPE:
+            return "管道已断开";
+        case EFBIG:
+            return "文件过大";
+        default:
+            return std::strerror(error);
     }
 }
 
@@ -339,7 +352,8 @@ void writeReportFile(const std::string& path, std::string_view bytes, FileIdenti
 }
 
 void writePrivateFile(const std::string& path, std::string_view bytes) {
-    replaceWith(path, [bytes](int fd) { return writeAll(fd, bytes); }, mode_t{0600});
+    replaceWith(
+        path, [bytes](int fd) { return writeAll(fd, bytes); }, mode_t{0600});
 }
 
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
@@ -362,9 +376,9 @@ void removeLeftTemporaryFiles(const std::string& folder) {
             continue;  // a running copy is writing it
         }
         // One made an instant ago may not be locked yet by the run that made it.
-        const auto age = std::chrono::system_clock::now() -
-                         std::chrono::system_clock::time_point(
-                             std::chrono::seconds(info.st_mtim.tv_sec));
+        const auto age =
+            std::chrono::system_clock::now() -
+            std::chrono::system_clock::time_point(std::chrono::seconds(info.st_mtim.tv_sec));
         if (info.st_size == 0 && age < std::chrono::seconds(10)) continue;
         ::unlink(entry.path().c_str());
     }

@@ -138,8 +138,9 @@ std::optional<IndexChange> applyEdit(RoomIndex& index, std::string_view report,
     // The header runs up to the first room's line of "*": a first block that no longer starts
     // with one moves where the header ends.
     if (first == blocks.begin()) {
-        const RoomBlock* newFirst =
-            !added.empty() ? &added.front() : last != blocks.end() ? &*last : nullptr;
+        const RoomBlock* newFirst = !added.empty()         ? &added.front()
+                                    : last != blocks.end() ? &*last
+                                                           : nullptr;
         if (newFirst && newFirst->roomLine != newFirst->firstLine) return std::nullopt;
     }
     const auto bytes =

@@ -5,8 +5,8 @@
 #include <limits>
 #include <numeric>
 
-#include "error.h"
 #include "element_kinds.h"
+#include "error.h"
 #include "gbk.h"
 
 namespace hestrel {
@@ -139,7 +139,7 @@ RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> store
         summary.roomNumber = room.header->roomNumber;
         summary.indoorTemperature = room.header->indoorTemperature;
     }
-    summary.headerLine = room.block.roomLine ? room.block.roomLine + 1
+    summary.headerLine = room.block.roomLine       ? room.block.roomLine + 1
                          : room.unreadable.empty() ? room.block.firstLine
                                                    : room.unreadable.front().lineNumber;
     if (!room.block.hasRoom()) {
@@ -167,8 +167,7 @@ RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> store
     if (!room.unreadable.empty()) {
         // A line whose figures do not read would be missing from the sums.
         const UnreadableLine& line = room.unreadable.front();
-        summary.uncounted =
-            "第 " + std::to_string(line.lineNumber) + " 行无法读取: " + line.reason;
+        summary.uncounted = "第 " + std::to_string(line.lineNumber) + " 行无法读取: " + line.reason;
         return summary;
     }
     try {
@@ -254,36 +253,55 @@ const std::array<SummaryColumnSpec, kSummaryColumnCount>& summaryColumns() {
 
 std::string roomCell(const RoomSummary& room, SummaryColumn column, CellStyle style) {
     switch (column) {
-        case SummaryColumn::Number: return gbk::toUtf8(room.roomNumber);
-        case SummaryColumn::Type: return gbk::toUtf8(room.roomType);
-        case SummaryColumn::Indoor: return gbk::toUtf8(room.indoorTemperature);
-        case SummaryColumn::Area: return shownNumber(room.area, 2, style);
-        case SummaryColumn::FirstOrBottom: return shownNumber(room.firstOrBottom, 0, style);
-        case SummaryColumn::Middle: return shownNumber(room.middle, 0, style);
-        case SummaryColumn::SecondOrTop: return shownNumber(room.secondOrTop, 0, style);
-        case SummaryColumn::Whole: return shownNumber(room.whole, 0, style);
-        case SummaryColumn::Storeys: return std::to_string(room.storeys);
+        case SummaryColumn::Number:
+            return gbk::toUtf8(room.roomNumber);
+        case SummaryColumn::Type:
+            return gbk::toUtf8(room.roomType);
+        case SummaryColumn::Indoor:
+            return gbk::toUtf8(room.indoorTemperature);
+        case SummaryColumn::Area:
+            return shownNumber(room.area, 2, style);
+        case SummaryColumn::FirstOrBottom:
+            return shownNumber(room.firstOrBottom, 0, style);
+        case SummaryColumn::Middle:
+            return shownNumber(room.middle, 0, style);
+        case SummaryColumn::SecondOrTop:
+            return shownNumber(room.secondOrTop, 0, style);
+        case SummaryColumn::Whole:
+            return shownNumber(room.whole, 0, style);
+        case SummaryColumn::Storeys:
+            return std::to_string(room.storeys);
         case SummaryColumn::BuildingLoad:
             if (!room.counted() && style == CellStyle::Shown) return "未计算";
             return shownNumber(room.buildingLoad, 0, style);
-        case SummaryColumn::HeatIndex: return shownNumber(room.heatIndex, 0, style);
+        case SummaryColumn::HeatIndex:
+            return shownNumber(room.heatIndex, 0, style);
     }
     return {};
 }
 
 std::string totalCell(const BuildingTotals& building, SummaryColumn column, CellStyle style) {
     switch (column) {
-        case SummaryColumn::Number: return "合计";
+        case SummaryColumn::Number:
+            return "合计";
         case SummaryColumn::Type:
         case SummaryColumn::Indoor:
-        case SummaryColumn::Storeys: return {};
-        case SummaryColumn::Area: return shownNumber(building.area, 2, style);
-        case SummaryColumn::FirstOrBottom: return shownNumber(building.firstOrBottom, 0, style);
-        case SummaryColumn::Middle: return shownNumber(building.middle, 0, style);
-        case SummaryColumn::SecondOrTop: return shownNumber(building.secondOrTop, 0, style);
-        case SummaryColumn::Whole: return shownNumber(building.whole, 0, style);
-        case SummaryColumn::BuildingLoad: return shownNumber(building.buildingLoad, 0, style);
-        case SummaryColumn::HeatIndex: return shownNumber(building.heatIndex, 0, style);
+        case SummaryColumn::Storeys:
+            return {};
+        case SummaryColumn::Area:
+            return shownNumber(building.area, 2, style);
+        case SummaryColumn::FirstOrBottom:
+            return shownNumber(building.firstOrBottom, 0, style);
+        case SummaryColumn::Middle:
+            return shownNumber(building.middle, 0, style);
+        case SummaryColumn::SecondOrTop:
+            return shownNumber(building.secondOrTop, 0, style);
+        case SummaryColumn::Whole:
+            return shownNumber(building.whole, 0, style);
+        case SummaryColumn::BuildingLoad:
+            return shownNumber(building.buildingLoad, 0, style);
+        case SummaryColumn::HeatIndex:
+            return shownNumber(building.heatIndex, 0, style);
     }
     return {};
 }

@@ -101,10 +101,10 @@ enum class SummaryColumn {
 };
 inline constexpr size_t kSummaryColumnCount = 11;
 struct SummaryColumnSpec {
-    const char* heading;                     // in the window
-    const char* csvHeading;                  // in the CSV (plain ASCII units)
+    const char* heading;                      // in the window
+    const char* csvHeading;                   // in the CSV (plain ASCII units)
     std::array<const char*, 2> printHeading;  // on paper, on two lines
-    bool number;                             // right-aligned
+    bool number;                              // right-aligned
 };
 const std::array<SummaryColumnSpec, kSummaryColumnCount>& summaryColumns();
 

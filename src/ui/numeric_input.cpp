@@ -22,9 +22,9 @@ bool isNumericText(const QString& text) {
 }
 
 bool isWindowKey(const QKeyEvent* key) {
-    static const QKeySequence::StandardKey standard[] = {
-        QKeySequence::New, QKeySequence::Open, QKeySequence::Save, QKeySequence::Print,
-        QKeySequence::Find};
+    static const QKeySequence::StandardKey standard[] = {QKeySequence::New, QKeySequence::Open,
+                                                         QKeySequence::Save, QKeySequence::Print,
+                                                         QKeySequence::Find};
     for (QKeySequence::StandardKey sequence : standard) {
         if (key->matches(sequence)) return true;
     }

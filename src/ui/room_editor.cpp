@@ -171,7 +171,8 @@ void RoomEditor::buildLines(const RoomInput& room) {
     connect(lines_, &QTableWidget::itemChanged, this, &RoomEditor::updatePreview);
     // The titles over the inputs are the room panel's for the line the user is on: length,
     // width, ... air-change time on the infiltration line.
-    connect(lines_, &QTableWidget::currentCellChanged, this, [this](int row) { showHeadings(row); });
+    connect(lines_, &QTableWidget::currentCellChanged, this,
+            [this](int row) { showHeadings(row); });
 }
 
 void RoomEditor::showHeadings(int row) {

@@ -91,6 +91,7 @@ void SummaryModel::readAll() {
     storeyCount_ = summaryStoreyCount(
         readHeaderValues(std::string_view(text).substr(0, index_.headerEnd), nullptr).jzCengShu);
     rooms_.clear();
+    rooms_.reserve(index_.blocks.size());
     for (size_t i = 0; i < index_.blocks.size(); ++i) {
         addRow(rooms_, readRoom(text, index_.blocks[i]), i);
     }
@@ -201,10 +202,9 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const {
         case SortRole:
             return sortValue(room, index.column());
         case Qt::TextAlignmentRole:
-            return QVariant::fromValue(
-                summaryColumns()[static_cast<size_t>(index.column())].number
-                    ? Qt::AlignRight | Qt::AlignVCenter
-                    : Qt::AlignLeft | Qt::AlignVCenter);
+            return QVariant::fromValue(summaryColumns()[static_cast<size_t>(index.column())].number
+                                           ? Qt::AlignRight | Qt::AlignVCenter
+                                           : Qt::AlignLeft | Qt::AlignVCenter);
         default:
             return {};
     }

@@ -58,5 +58,4 @@ private:
     BuildingTotals building_;
 };
 
-
 }  // namespace hestrel::ui

@@ -137,7 +137,8 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     nameControl(tabs_, QStringLiteral("SummaryTabs"), QStringLiteral("汇总页"));
     tabs_->addTab(buildRoomsPage(), QStringLiteral("房间"));
     // Wide enough at first for every column of the table, as far as the screen allows.
-    const int columns = grid_->horizontalHeader()->length() + grid_->verticalScrollBar()->sizeHint().width() + 48;
+    const int columns =
+        grid_->horizontalHeader()->length() + grid_->verticalScrollBar()->sizeHint().width() + 48;
     const int screen = mainWindow->screen()->availableGeometry().width();
     resize(std::clamp(columns, 880, std::max(880, screen * 9 / 10)), 520);
     charts_ = new ChartsView(tabs_);

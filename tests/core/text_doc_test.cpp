@@ -134,8 +134,7 @@ TEST(TextDoc, ChangesSinceAMarkGiveTheTextAsItIs) {
         EXPECT_EQ(followed, doc.text()) << c;
         EXPECT_EQ(edit.firstLine, lineEnds(start.substr(0, edit.begin)) + 1) << c;
         EXPECT_EQ(edit.removedLines, lineEnds(start.substr(edit.begin, edit.removed))) << c;
-        EXPECT_EQ(edit.insertedLines, lineEnds(doc.text().substr(edit.begin, edit.inserted)))
-            << c;
+        EXPECT_EQ(edit.insertedLines, lineEnds(doc.text().substr(edit.begin, edit.inserted))) << c;
         EXPECT_TRUE(doc.changesSince(doc.mark()).none()) << c;
     }
 }

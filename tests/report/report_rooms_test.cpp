@@ -316,8 +316,7 @@ TEST(ReportRooms, IndexFollowsBlocksReplacedInPlace) {
     index = indexRooms(stray.text());
     seen = stray.mark();
     stray.replace(firstRoom.begin, firstRoom.end, "", firstRoom.firstLine);
-    EXPECT_FALSE(applyEdit(index, stray.text(),
-                           stray.changesSince(seen).combined(stray.text())));
+    EXPECT_FALSE(applyEdit(index, stray.text(), stray.changesSince(seen).combined(stray.text())));
 }
 
 }  // namespace

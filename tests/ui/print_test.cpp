@@ -3,14 +3,13 @@
 
 #include <sys/stat.h>
 
-#include <csignal>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <csignal>
 #include <numeric>
 
 #include "gbk.h"
@@ -18,9 +17,9 @@
 #include "pdf_export.h"
 #include "pdf_text.h"
 #include "report_maker.h"
+#include "report_page_source.h"
 #include "report_rooms.h"
 #include "summary.h"
-#include "report_page_source.h"
 #include "summary_page_source.h"
 #include "test_data.h"
 #include "text_bridge.h"
@@ -210,12 +209,13 @@ private slots:
             const QString load = QString::fromStdString(
                 roomCell(room, SummaryColumn::BuildingLoad, CellStyle::Shown));
             const QString number = QString::fromStdString(gbk::toUtf8(room.roomNumber));
-            QVERIFY2(!printed.filter(QRegularExpression("^" + number + " .* " + load + " ")).isEmpty(),
-                     qPrintable(number));
+            QVERIFY2(
+                !printed.filter(QRegularExpression("^" + number + " .* " + load + " ")).isEmpty(),
+                qPrintable(number));
         }
-        const QString sizes = popplerOutput(QStringLiteral("pdfinfo"),
-                                            {QStringLiteral("-f"), QStringLiteral("1"),
-                                             QStringLiteral("-l"), QString::number(pages.size()), pdf});
+        const QString sizes = popplerOutput(
+            QStringLiteral("pdfinfo"), {QStringLiteral("-f"), QStringLiteral("1"),
+                                        QStringLiteral("-l"), QString::number(pages.size()), pdf});
         // The table's pages turned, the charts' page upright.
         const QRegularExpression size(QStringLiteral("Page +(\\d+) size: +(\\d+) x (\\d+)"));
         QStringList turned;
@@ -234,18 +234,16 @@ private slots:
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
         QTest::newRow("written") << QStringList{"--pdf", "%F/in.txt", "%F/out.pdf"} << 0 << "";
-        QTest::newRow("missing report")
-            << QStringList{"--pdf", "%F/none.txt", "%F/out.pdf"} << 2
-            << "无法打开文件 %F/none.txt: 没有那个文件或目录\n";
+        QTest::newRow("missing report") << QStringList{"--pdf", "%F/none.txt", "%F/out.pdf"} << 2
+                                        << "无法打开文件 %F/none.txt: 没有那个文件或目录\n";
         QTest::newRow("report is a folder")
             << QStringList{"--pdf", "%F", "%F/out.pdf"} << 2 << "无法打开文件 %F: 是一个目录\n";
         QTest::newRow("no report") << QStringList{"--pdf", "%F/old.pdf", "%F/out.pdf"} << 2
                                    << "不是计算书: %F/old.pdf (没有工程信息后的分隔线)\n";
         QTest::newRow("read-only PDF") << QStringList{"--pdf", "%F/in.txt", "%F/old.pdf"} << 2
                                        << "无法创建文件 %F/old.pdf: 权限不够\n";
-        QTest::newRow("missing folder")
-            << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
-            << "无法创建文件 %F/none/out.pdf: 没有那个文件或目录\n";
+        QTest::newRow("missing folder") << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
+                                        << "无法创建文件 %F/none/out.pdf: 没有那个文件或目录\n";
         QTest::newRow("PDF onto its report") << QStringList{"--pdf", "%F/in.txt", "%F/in.txt"} << 2
                                              << "输出文件不能是计算书本身: %F/in.txt\n";
         QTest::newRow("PDF onto a link to its report")
@@ -289,7 +287,8 @@ private slots:
         QVERIFY2(status == 0 ? standardError.isEmpty() : standardError.startsWith(error),
                  qPrintable(standardError));
         QCOMPARE(bytesOf(old.fileName()), QByteArray("old"));
-        QCOMPARE(bytesOf(report.fileName()), QByteArray::fromStdString(testData("example_report.txt")));
+        QCOMPARE(bytesOf(report.fileName()),
+                 QByteArray::fromStdString(testData("example_report.txt")));
         QCOMPARE(QFile::exists(path(QStringLiteral("out.pdf"))), status == 0);
         // The report on one page, or its summary: the table and the charts.
         if (status == 0)
@@ -310,12 +309,14 @@ private slots:
         report.close();
         for (int signal : {SIGTERM, SIGINT}) {
             QProcess program;
-            program.start(QStringLiteral(HESTREL_PROGRAM),
-                          {QStringLiteral("--pdf"), report.fileName(), path(QStringLiteral("big.pdf"))});
+            program.start(
+                QStringLiteral(HESTREL_PROGRAM),
+                {QStringLiteral("--pdf"), report.fileName(), path(QStringLiteral("big.pdf"))});
             QVERIFY(program.waitForStarted());
             const QDir dir(folder.path());
             const QStringList temporary{QStringLiteral(".hestrel-save-*")};
-            QTRY_VERIFY_WITH_TIMEOUT(!dir.entryList(temporary, QDir::Hidden | QDir::Files).isEmpty(), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(
+                !dir.entryList(temporary, QDir::Hidden | QDir::Files).isEmpty(), 20000);
             ::kill(static_cast<pid_t>(program.processId()), signal);
             QVERIFY(program.waitForFinished(20000));
             QCOMPARE(program.exitStatus(), QProcess::CrashExit);

@@ -227,10 +227,8 @@ private slots:
         auto* grid = control<QTableView>(compare, "CompareGrid");
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(grid->model()->index(1, 1).data().toString(), QString("客厅"));
-        QCOMPARE(grid->model()->index(1, 2).data().toString(),
-                 shown(expected.rooms[1].before));
-        QCOMPARE(grid->model()->index(1, 3).data().toString(),
-                 shown(expected.rooms[1].after));
+        QCOMPARE(grid->model()->index(1, 2).data().toString(), shown(expected.rooms[1].before));
+        QCOMPARE(grid->model()->index(1, 3).data().toString(), shown(expected.rooms[1].after));
         QVERIFY(control<QLabel>(compare, "CompareTotalLab")
                     ->text()
                     .startsWith("全楼热负荷: 原 " + shown(expected.before.buildingLoad) +

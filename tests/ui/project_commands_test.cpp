@@ -203,7 +203,8 @@ private slots:
         calculation->report.append("line");
         save();
         QCOMPARE(prompts->dialogs.size(), 1);
-        QCOMPARE(bytesOf(path("second.txt")), QByteArray::fromStdString(calculation->report.text()));
+        QCOMPARE(bytesOf(path("second.txt")),
+                 QByteArray::fromStdString(calculation->report.text()));
         QVERIFY(bytesOf(path("first.txt")) != bytesOf(path("second.txt")));
     }
 

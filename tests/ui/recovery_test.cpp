@@ -14,8 +14,8 @@
 #include <cstdio>
 
 #include "gbk.h"
-#include "test_data.h"
 #include "recovery_keeper.h"
+#include "test_data.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;
@@ -131,11 +131,12 @@ private slots:
         prompts->answers = {true};
         window->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);
-        QVERIFY2(QRegularExpression(R"(^发现未保存的计算书 未命名 \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\),)"
-                                    R"(是否恢复\?$)")
-                     .match(prompts->questions[0])
-                     .hasMatch(),
-                 qPrintable(prompts->questions[0]));
+        QVERIFY2(
+            QRegularExpression(R"(^发现未保存的计算书 未命名 \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\),)"
+                               R"(是否恢复\?$)")
+                .match(prompts->questions[0])
+                .hasMatch(),
+            qPrintable(prompts->questions[0]));
         QVERIFY(prompts->errors.isEmpty());
         QCOMPARE(QByteArray::fromStdString(calculation->report.text()),
                  bytesOf(files.filePath("report")));
@@ -204,15 +205,16 @@ private slots:
 
     // The question names the report; the copy is the user's alone to read.
     void questionNamesTheReportAndTheCopyIsPrivate() {
-        put(files.filePath("六号楼.txt"), QByteArray::fromStdString(testData("example_report.txt")));
+        put(files.filePath("六号楼.txt"),
+            QByteArray::fromStdString(testData("example_report.txt")));
         window->OpenProject(files.filePath("六号楼.txt"));
         calculation->report.append("unsaved");
         window->correctionDone();  // as after any command: the copy follows
         keeper()->wait();
         QCOMPARE(copies().size(), size_t(1));
         const QString copy = state.filePath("hestrel/") + copies()[0];
-        QCOMPARE(QFile::permissions(copy), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                               QFile::WriteUser);
+        QCOMPARE(QFile::permissions(copy),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
         // A left-over temporary file of a killed save goes at the next start.
         put(state.filePath("hestrel/.hestrel-save-abc123"), "half a copy");
         // As a killed run leaves it: the copy is there, its lock held by nobody.

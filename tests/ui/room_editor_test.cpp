@@ -84,9 +84,7 @@ class RoomEditorTest : public WindowFixture {
     }
 
 private slots:
-    void init() {
-        createWindow();
-    }
+    void init() { createWindow(); }
     void cleanup() { destroyWindow(); }
 
     void aWiderWallGivesTheRoomAsIfEnteredSo() {
@@ -221,12 +219,13 @@ private slots:
                     }
                     return texts;
                 };
-                const QStringList wall{"宽(米)", "高(米)", "温差(℃)", "传热系数", "方向附加", "其它附加"};
+                const QStringList wall{"宽(米)",   "高(米)",   "温差(℃)",
+                                       "传热系数", "方向附加", "其它附加"};
                 QCOMPARE(titles(), wall);
                 QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
                                   grid->visualRect(grid->model()->index(1, 2)).center());
-                QCOMPARE(titles(), (QStringList{"长(米)", "宽(米)", "温差(℃)", "房间高度", "空气密度",
-                                                "换气时间"}));
+                QCOMPARE(titles(), (QStringList{"长(米)", "宽(米)", "温差(℃)", "房间高度",
+                                                "空气密度", "换气时间"}));
                 QTest::keyClick(grid, Qt::Key_Up);
                 QCOMPARE(titles(), wall);
             },

@@ -1,8 +1,8 @@
+#include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QAbstractItemModelTester>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -84,9 +84,14 @@ private slots:
         QCOMPARE(inSummary<QLabel>("BuildingIndexLab")->text(), QString("热指标:76 W/m²"));
         auto* grid = inSummary<QTableView>("SummaryGrid");
         QCOMPARE(grid->model()->rowCount(), 3);
-        QCOMPARE(grid->model()->index(1, SummaryModel::column(SummaryColumn::BuildingLoad)).data().toString(),
+        QCOMPARE(grid->model()
+                     ->index(1, SummaryModel::column(SummaryColumn::BuildingLoad))
+                     .data()
+                     .toString(),
                  QString("7,360"));
-        QCOMPARE(grid->model()->index(1, SummaryModel::column(SummaryColumn::Storeys)).data().toInt(), 5);
+        QCOMPARE(
+            grid->model()->index(1, SummaryModel::column(SummaryColumn::Storeys)).data().toInt(),
+            5);
 
         // One more room through the panels: its row is added and the total follows.
         click("AddSbtn");
@@ -95,8 +100,12 @@ private slots:
         click("JSSbtn");
         click("XYJSbtn");
         QCOMPARE(grid->model()->rowCount(), 4);
-        QCOMPARE(grid->model()->index(3, SummaryModel::column(SummaryColumn::Number)).data().toString(), QString("4"));
-        QCOMPARE(grid->model()->index(3, SummaryModel::column(SummaryColumn::Area)).data().toString(), QString("9.24"));
+        QCOMPARE(
+            grid->model()->index(3, SummaryModel::column(SummaryColumn::Number)).data().toString(),
+            QString("4"));
+        QCOMPARE(
+            grid->model()->index(3, SummaryModel::column(SummaryColumn::Area)).data().toString(),
+            QString("9.24"));
         QVERIFY(inSummary<QLabel>("BuildingTotalLab")->text() != QString("全楼热负荷:18,340 W"));
 
         // A new project empties the table.
@@ -114,7 +123,8 @@ private slots:
         auto* grid = inSummary<QTableView>("SummaryGrid");
         auto* model = summary()->findChild<SummaryModel*>();
         QVERIFY(model);
-        QAbstractItemModelTester tester(model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QAbstractItemModelTester tester(model,
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
         auto* edit = inSummary<QPushButton>("EditRoomSbtn");
         auto* remove = inSummary<QPushButton>("DeleteRoomSbtn");
         QVERIFY(!edit->isEnabled() && !remove->isEnabled());
@@ -140,7 +150,8 @@ private slots:
         const int arrow = grid->style()->pixelMetric(QStyle::PM_HeaderMarkSize, nullptr, grid);
         const int margin = grid->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, grid);
         for (int column = 0; column < SummaryModel::kColumnCount; ++column) {
-            const QString title = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+            const QString title =
+                model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
             QVERIFY2(grid->horizontalHeader()->sectionSize(column) >=
                          grid->horizontalHeader()->fontMetrics().horizontalAdvance(title) + arrow +
                              3 * margin,
@@ -152,13 +163,17 @@ private slots:
         open("three.txt", threeRooms());
         click("SummaryTbtn");
         auto* grid = inSummary<QTableView>("SummaryGrid");
-        QCOMPARE(grid->model()->index(0, SummaryModel::column(SummaryColumn::Type)).data().toString(), QString("卧室"));
-        QTest::mouseClick(
-            grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
-            QPoint(
-                grid->horizontalHeader()->sectionViewportPosition(SummaryModel::column(SummaryColumn::BuildingLoad)) + 5,
-                5));
-        QCOMPARE(grid->model()->index(0, SummaryModel::column(SummaryColumn::Type)).data().toString(), QString("厨房"));
+        QCOMPARE(
+            grid->model()->index(0, SummaryModel::column(SummaryColumn::Type)).data().toString(),
+            QString("卧室"));
+        QTest::mouseClick(grid->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                          QPoint(grid->horizontalHeader()->sectionViewportPosition(
+                                     SummaryModel::column(SummaryColumn::BuildingLoad)) +
+                                     5,
+                                 5));
+        QCOMPARE(
+            grid->model()->index(0, SummaryModel::column(SummaryColumn::Type)).data().toString(),
+            QString("厨房"));
         activateRow(grid, 0);
         QCOMPARE(selectedReportText(), QString("房间类型:厨房     房间编号:3    室内计算温度:18"));
         QVERIFY(window->isActiveWindow());
@@ -192,8 +207,9 @@ private slots:
         QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.last(),
                  "输出文件不能是计算书本身: " + folder.filePath("three.txt") + ".");
-        QCOMPARE(QByteArray::fromStdString(readReportFile(folder.filePath("three.txt").toStdString())),
-                 QByteArray::fromStdString(report));
+        QCOMPARE(
+            QByteArray::fromStdString(readReportFile(folder.filePath("three.txt").toStdString())),
+            QByteArray::fromStdString(report));
     }
 
     void theCheckFindsAChangedFigureAndLeadsToIt() {

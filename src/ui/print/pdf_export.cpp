@@ -33,8 +33,7 @@ void writeReportPdf(const std::string& report, const QString& reportPath, const 
     writePdf(source, defaultPageLayout(), pdfPath, QFileInfo(reportPath).fileName());
 }
 
-void writeSummaryPdf(const std::string& report, const QString& reportPath,
-                     const QString& pdfPath) {
+void writeSummaryPdf(const std::string& report, const QString& reportPath, const QString& pdfPath) {
     SummaryPageSource source = summaryPages(report, reportPath);
     writePdf(source, defaultPageLayout(), pdfPath, QFileInfo(reportPath).fileName());
 }

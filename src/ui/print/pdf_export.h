@@ -18,7 +18,6 @@ void writePdf(PageSource& source, const QPageLayout& layout, const QString& path
 // command line makes it.
 void writeReportPdf(const std::string& report, const QString& reportPath, const QString& pdfPath);
 // The PDF of the summary of a report, the same way.
-void writeSummaryPdf(const std::string& report, const QString& reportPath,
-                     const QString& pdfPath);
+void writeSummaryPdf(const std::string& report, const QString& reportPath, const QString& pdfPath);
 
 }  // namespace hestrel::ui

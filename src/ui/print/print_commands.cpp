@@ -11,8 +11,8 @@
 #include "page_source.h"
 #include "pdf_export.h"
 #include "print_preview.h"
-#include "report_file.h"
 #include "prompts.h"
+#include "report_file.h"
 #include "text_bridge.h"
 #include "widgets.h"
 

@@ -150,9 +150,9 @@ void PageView::paintEvent(QPaintEvent*) {
          index < pages_ && kGap + index * stride() - top < viewport()->height(); ++index) {
         const PageFrame& frame = source_.turned(index) ? *turned_ : *frame_;
         const QSizeF paper = frame.paper.size() * pixelsPerPoint();
-        const QRectF place(QPointF(left + (sheet.width() - paper.width()) / 2,
-                                   kGap + index * stride() - top),
-                           paper);
+        const QRectF place(
+            QPointF(left + (sheet.width() - paper.width()) / 2, kGap + index * stride() - top),
+            paper);
         painter.fillRect(place.translated(3, 3), QColor(0x50, 0x50, 0x50));
         painter.fillRect(place, Qt::white);
         painter.save();

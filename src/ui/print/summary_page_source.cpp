@@ -76,8 +76,8 @@ SummaryPageSource::SummaryPageSource(std::vector<RoomSummary> rooms, BuildingTot
 
 int SummaryPageSource::tableColumns() const {
     // A column of space between neighbours.
-    return std::accumulate(widths_.begin(), widths_.end(), 0) +
-           static_cast<int>(widths_.size()) - 1;
+    return std::accumulate(widths_.begin(), widths_.end(), 0) + static_cast<int>(widths_.size()) -
+           1;
 }
 
 int SummaryPageSource::paginate(const PageFrame& frame) {
@@ -151,11 +151,11 @@ void SummaryPageSource::paintTablePage(QPainter& painter, const PageFrame& frame
                 QString::fromStdString(totalCell(building_, column, CellStyle::Shown));
             return text.isEmpty() ? QStringLiteral("-") : text;
         };
-        const QString figures = QStringLiteral("全楼热负荷:%1 W    热指标:%2 W/m²    房间数:%3 %4")
-                                    .arg(total(SummaryColumn::BuildingLoad),
-                                         total(SummaryColumn::HeatIndex))
-                                    .arg(rooms_.size())
-                                    .arg(QString::fromStdString(uncountedNote(building_)));
+        const QString figures =
+            QStringLiteral("全楼热负荷:%1 W    热指标:%2 W/m²    房间数:%3 %4")
+                .arg(total(SummaryColumn::BuildingLoad), total(SummaryColumn::HeatIndex))
+                .arg(rooms_.size())
+                .arg(QString::fromStdString(uncountedNote(building_)));
         painter.drawText(QRectF(frame.body.left(), frame.body.top() + frame.pitch,
                                 frame.body.width(), frame.pitch),
                          Qt::AlignLeft | Qt::AlignVCenter, figures.trimmed());
