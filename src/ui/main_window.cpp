@@ -357,15 +357,19 @@ void MainWindow::ShowEntryPanels() {
     if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
     panelsShown_ = true;
+    enableReportCommands(true);
+    updateProjectButton();
+}
+
+void MainWindow::enableReportCommands(bool enabled) {
     for (QWidget* needsReport :
          std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
-        needsReport->setEnabled(true);
+        needsReport->setEnabled(enabled);
     }
     for (QAction* needsReport :
          {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
-        needsReport->setEnabled(true);
+        needsReport->setEnabled(enabled);
     }
-    updateProjectButton();
 }
 
 void MainWindow::ShowSummary() {
@@ -394,14 +398,7 @@ void MainWindow::showReportLine(int line) {
 void MainWindow::HideEntryPanels() {
     for (QWidget* element : entryElements_) element->setVisible(false);
     panelsShown_ = false;
-    for (QWidget* needsReport :
-         std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
-        needsReport->setEnabled(false);
-    }
-    for (QAction* needsReport :
-         {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
-        needsReport->setEnabled(false);
-    }
+    enableReportCommands(false);
     projectButton_->setEnabled(false);
 }
 

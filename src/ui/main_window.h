@@ -114,6 +114,8 @@ private:
     void buildShortcuts();
     QAction* windowAction(const char* name, const QKeySequence& keys, void (MainWindow::*run)());
     void showCaption();
+    // The commands that need a report shown: printing, the summary, saving, find, go to room.
+    void enableReportCommands(bool enabled);
     // The save dialog, in the folder of `report` with its name, or for a report without a file
     // in the last report's folder with no name.
     QFileDialog& saveDialog(const QString& report);
