@@ -39,19 +39,6 @@ int finishStandardOutput(int status) {
 
 namespace {
 
-// The report named on the command line, or its refusal on standard error and status 2.
-template <typename Use>
-int withReport(const std::string& path, Use&& use) {
-    std::string text;
-    try {
-        text = readNamedReport(path);
-    } catch (const Error& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 2;
-    }
-    return finishStandardOutput(use(text));
-}
-
 // A mode that writes a file or reads two reports: an Error ends it with status 2 and its
 // message on standard error; `output` names the file it writes, if it writes one.
 template <typename Work>
@@ -62,6 +49,12 @@ int orRefuse(const std::string& output, Work&& work) {
         std::fprintf(stderr, "%s\n", commandLineMessage(failure, output).c_str());
         return 2;
     }
+}
+
+// The report named on the command line put to `use`, or its refusal.
+template <typename Use>
+int withReport(const std::string& path, Use&& use) {
+    return orRefuse({}, [&] { return finishStandardOutput(use(readNamedReport(path))); });
 }
 
 void printText(const std::string& text) {

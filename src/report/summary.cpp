@@ -306,6 +306,11 @@ std::string totalCell(const BuildingTotals& building, SummaryColumn column, Cell
     return {};
 }
 
+std::string buildingFigure(const BuildingTotals& building, SummaryColumn column) {
+    const std::string figure = totalCell(building, column, CellStyle::Shown);
+    return figure.empty() ? "-" : figure;
+}
+
 ChartData chartData(const std::vector<RoomSummary>& rooms, size_t largest) {
     ChartData chart;
     std::vector<const RoomSummary*> byLoad;

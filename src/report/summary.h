@@ -114,6 +114,9 @@ enum class CellStyle { Shown, Csv };
 // A room's cell and the sums' cell (合计) in a column, in UTF-8.
 std::string roomCell(const RoomSummary& room, SummaryColumn column, CellStyle style);
 std::string totalCell(const BuildingTotals& building, SummaryColumn column, CellStyle style);
+// A building figure as the summary's heading shows it: "-" where there is none (no heat index
+// without an area).
+std::string buildingFigure(const BuildingTotals& building, SummaryColumn column);
 
 // What the charts draw: the entered loads by component, and the rooms with the largest entered
 // load, largest first, each split by component; the rest of the rooms are summed apart, as a

@@ -375,14 +375,14 @@ void SummaryWindow::keyPressEvent(QKeyEvent* event) {
 
 void SummaryWindow::showTotals() {
     const BuildingTotals& building = model_->building();
-    auto total = [&](SummaryColumn column) {
-        const QString text = QString::fromStdString(totalCell(building, column, CellStyle::Shown));
-        return text.isEmpty() ? QStringLiteral("-") : text;
-    };
-    buildingTotal_->setText(QStringLiteral("全楼热负荷:") + total(SummaryColumn::BuildingLoad) +
-                            QStringLiteral(" W"));
-    buildingIndex_->setText(QStringLiteral("热指标:") + total(SummaryColumn::HeatIndex) +
-                            QStringLiteral(" W/m²"));
+    buildingTotal_->setText(
+        QStringLiteral("全楼热负荷:") +
+        QString::fromStdString(buildingFigure(building, SummaryColumn::BuildingLoad)) +
+        QStringLiteral(" W"));
+    buildingIndex_->setText(
+        QStringLiteral("热指标:") +
+        QString::fromStdString(buildingFigure(building, SummaryColumn::HeatIndex)) +
+        QStringLiteral(" W/m²"));
     const QString note = QString::fromStdString(uncountedNote(building));
     if (uncounted_->text() != note) uncounted_->setText(note);
 }

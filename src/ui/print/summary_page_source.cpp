@@ -146,14 +146,10 @@ void SummaryPageSource::paintTablePage(QPainter& painter, const PageFrame& frame
             QRectF(frame.body.left(), frame.body.top(), frame.body.width(), frame.pitch),
             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("工程汇总"));
         painter.setFont(printFont(frame));
-        auto total = [&](SummaryColumn column) {
-            const QString text =
-                QString::fromStdString(totalCell(building_, column, CellStyle::Shown));
-            return text.isEmpty() ? QStringLiteral("-") : text;
-        };
         const QString figures =
             QStringLiteral("全楼热负荷:%1 W    热指标:%2 W/m²    房间数:%3 %4")
-                .arg(total(SummaryColumn::BuildingLoad), total(SummaryColumn::HeatIndex))
+                .arg(QString::fromStdString(buildingFigure(building_, SummaryColumn::BuildingLoad)),
+                     QString::fromStdString(buildingFigure(building_, SummaryColumn::HeatIndex)))
                 .arg(rooms_.size())
                 .arg(QString::fromStdString(uncountedNote(building_)));
         painter.drawText(QRectF(frame.body.left(), frame.body.top() + frame.pitch,
