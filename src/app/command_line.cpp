@@ -2,6 +2,8 @@
 
 #include <QCommandLineParser>
 #include <QTranslator>
+#include <cstring>
+#include <utility>
 
 namespace hestrel::app {
 namespace {
@@ -35,9 +37,20 @@ struct Parser {
 // The parser's message through Qt's own translation: it translates only where an application
 // object exists, and the command line is read before there is one.
 QString translatedProblem(const QCommandLineParser& parser, const QTranslator* qtTexts) {
+    // Our own words where the system lacks Qt's Chinese texts: never English.
+    static const std::pair<const char*, const char*> ownWords[] = {
+        {"Unknown option '%1'.", "未知选项“%1”。"},
+        {"Unknown options: %1.", "未知选项: %1。"},
+        {"Missing value after '%1'.", "“%1”后缺少值。"},
+        {"Unexpected value after '%1'.", "“%1”后不应有值。"},
+    };
     auto translated = [&](const char* source) {
         const QString text = qtTexts ? qtTexts->translate("QCommandLineParser", source) : QString();
-        return text.isEmpty() ? QString::fromLatin1(source) : text;
+        if (!text.isEmpty()) return text;
+        for (const auto& [english, chinese] : ownWords) {
+            if (std::strcmp(english, source) == 0) return QString::fromUtf8(chinese);
+        }
+        return QString::fromLatin1(source);
     };
     const QStringList unknown = parser.unknownOptionNames();
     if (unknown.size() == 1) return translated("Unknown option '%1'.").arg(unknown.first());
@@ -54,7 +67,7 @@ QString translatedProblem(const QCommandLineParser& parser, const QTranslator* q
                 error.mid(before.size(), error.size() - before.size() - after.size()));
         }
     }
-    return parser.errorText();
+    return QStringLiteral("命令行无效: ") + parser.errorText();
 }
 
 }  // namespace

@@ -13,21 +13,8 @@
 
 namespace hestrel::app {
 
-std::string commandLineMessage(const Error& failure, const std::string& output) {
-    const std::string message = failure.what();
-    const std::string because = failure.reason().empty() ? "" : ": " + failure.reason();
-    static const std::string cannotCreate = "Cannot create file ";
-    static const std::string cannotOpen = "Cannot open file ";
-    if (message.starts_with(cannotCreate)) {
-        return "无法创建文件 " + message.substr(cannotCreate.size()) + because;
-    }
-    if (message.starts_with(cannotOpen)) {
-        return "无法打开文件 " + message.substr(cannotOpen.size()) + because;
-    }
-    if (message == "Stream write error") {
-        return "无法写入文件 " + output + (because.empty() ? ": 写入失败" : because);
-    }
-    return message;
+std::string commandLineMessage(const Error& failure, const std::string&) {
+    return failure.what();
 }
 
 int finishStandardOutput(int status) {
@@ -102,7 +89,7 @@ int recomputeReport(const std::string& input, const std::string& output,
         const ProjectChange change = changeProject(report, project);
         writeReportFile(output, change.report);
         printText(changeListing(change));
-        return finishStandardOutput(change.notRecomputed.empty() ? 0 : 1);
+        return finishStandardOutput(change.complete() ? 0 : 1);
     });
 }
 

@@ -1,10 +1,49 @@
 #include "error.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "gbk.h"
 
 namespace hestrel {
+
+std::string errorMessage(ErrorKind kind, std::string_view value, std::string_view reason) {
+    const std::string text(value);
+    const std::string because = reason.empty() ? "" : ": " + std::string(reason);
+    switch (kind) {
+        case ErrorKind::Message:
+            return text;
+        case ErrorKind::NotANumber:
+            return "“" + shownText(value) + "”不是有效的数字";
+        case ErrorKind::NotAnInteger:
+            return "“" + shownText(value) + "”不是有效的整数";
+        case ErrorKind::DivisionByZero:
+            return "除数为零";
+        case ErrorKind::InvalidOperation:
+            return "无效的运算 (零除以零)";
+        case ErrorKind::Overflow:
+            return "数值溢出";
+        case ErrorKind::CannotOpen:
+            return "无法打开文件 " + text + because;
+        case ErrorKind::CannotCreate:
+            return "无法创建文件 " + text + because;
+        case ErrorKind::WriteFailed:
+            return text.empty() ? "写入出错" + because : "写入文件 " + text + " 出错" + because;
+        case ErrorKind::NotAReport:
+            return "不是计算书: " + text + (reason.empty() ? "" : " (" + std::string(reason) + ")");
+        case ErrorKind::OutputIsInput:
+            return "输出文件不能是计算书本身: " + text;
+        case ErrorKind::OutputClosed:
+            return "无法写出到标准输出: 标准输出已关闭";
+        case ErrorKind::OutputFailed:
+            return "无法写出到标准输出" + because;
+    }
+    return text;
+}
+
+Error Error::within(const std::string& where) const {
+    return Error(kind_, value_, reason_, where + ": " + what());
+}
 
 std::string shownText(std::string_view gbkText) {
     constexpr size_t kShownCharacters = 60;
@@ -31,8 +70,19 @@ std::string shownText(std::string_view gbkText) {
 
 std::string withFullStop(std::string_view message) {
     std::string text(message);
-    // The last byte decides for every character: a UTF-8 continuation byte is never below 0x80.
-    if (!text.empty() && static_cast<unsigned char>(text.back()) > '.') text += '.';
+    if (text.empty()) return text;
+    // A message with Chinese in it closes with the ideographic full stop, unless it already ends
+    // with a mark that closes it.
+    const bool chinese = std::any_of(text.begin(), text.end(),
+                                     [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+    if (chinese) {
+        for (std::string_view mark : {".", "!", "?", "。", "！", "？", "…"}) {
+            if (text.ends_with(mark)) return text;
+        }
+        text += "。";
+        return text;
+    }
+    if (text.back() > '.') text += '.';
     return text;
 }
 

@@ -6,18 +6,60 @@
 
 namespace hestrel {
 
+// What went wrong, whatever the words: a caller that must tell one failure from another asks
+// the kind, never the text.
+enum class ErrorKind {
+    Message,           // a message the program made whole (value)
+    NotANumber,        // a text the number conversion refuses (value: the text, GBK)
+    NotAnInteger,      // a text the whole-number conversion refuses (value: the text, GBK)
+    DivisionByZero,    // a quotient by zero
+    InvalidOperation,  // 0/0 and the like
+    Overflow,          // a result beyond the range of its type
+    CannotOpen,        // a file that cannot be read (value: the path; reason)
+    CannotCreate,      // a file that cannot be written in place (value: the path; reason)
+    WriteFailed,       // a write that did not take every byte (value: the path, if known; reason)
+    NotAReport,        // a file that is no report (value: the path; reason)
+    OutputIsInput,     // an output that would take the report's place (value: the path)
+    OutputClosed,      // standard output closed
+    OutputFailed,      // standard output that did not take everything (reason)
+};
+
+// The words of each kind, in Chinese: the one table of the program's failure messages, for the
+// window and the command line alike. `value` is UTF-8 except for the two conversions, whose
+// GBK text is shown as `shownText` shows it.
+std::string errorMessage(ErrorKind kind, std::string_view value, std::string_view reason);
+
 // The one error of the program: a command stops at the step where it happens and the message is
 // shown in the error box. Unlike the texts of the report, messages are for the screen only and
 // are UTF-8; a GBK text quoted in one is converted when the message is made.
 class Error : public std::runtime_error {
 public:
-    // `reason`: why a file operation failed, in the user's words ("设备上没有空间"), for the
-    // command line, which names the file and the reason; the error box shows the message alone.
-    explicit Error(const std::string& message, std::string reason = {})
-        : std::runtime_error(message), reason_(std::move(reason)) {}
+    // A message of the program's own, whole.
+    explicit Error(const std::string& message)
+        : std::runtime_error(message), kind_(ErrorKind::Message), value_(message) {}
+    // A failure of a kind, with the text or path it concerns and, for a file, why the system
+    // refused it in the user's words ("设备上没有空间").
+    Error(ErrorKind kind, std::string value, std::string reason = {})
+        : std::runtime_error(errorMessage(kind, value, reason)),
+          kind_(kind),
+          value_(std::move(value)),
+          reason_(std::move(reason)) {}
+
+    ErrorKind kind() const { return kind_; }
+    const std::string& value() const { return value_; }
     const std::string& reason() const { return reason_; }
+    // The same failure said of a line or a field: "第 29 行: “x”不是有效的数字".
+    Error within(const std::string& where) const;
 
 private:
+    Error(ErrorKind kind, std::string value, std::string reason, const std::string& message)
+        : std::runtime_error(message),
+          kind_(kind),
+          value_(std::move(value)),
+          reason_(std::move(reason)) {}
+
+    ErrorKind kind_;
+    std::string value_;
     std::string reason_;
 };
 
@@ -26,8 +68,10 @@ private:
 // file cannot fill the screen.
 std::string shownText(std::string_view gbkText);
 
-// The error box adds a full stop when the message's last character sorts after ".", so that
-// "Stream write error" gains one and "请输入数字!" does not.
+// The error box ends a message with a full stop where its last character leaves it open: a
+// message with Chinese in it gets "。" unless it ends with ".", "!", "?", "。", "！", "？" or
+// "…"; any other gets "." after a last character that sorts after "." (so not after ".", "!",
+// ",", "-" or a space).
 std::string withFullStop(std::string_view message);
 
 }  // namespace hestrel

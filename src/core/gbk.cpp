@@ -18,7 +18,7 @@ class Converter {
 public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw Error(std::string("Cannot convert text from ") + from + " to " + to);
+            throw Error(std::string("无法把文本从 ") + from + " 转换为 " + to);
         }
     }
     ~Converter() { iconv_close(cd_); }

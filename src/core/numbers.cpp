@@ -20,11 +20,11 @@ bool isDigit(char c) {
 }
 
 [[noreturn]] void notAFloat(std::string_view text) {
-    throw Error("'" + shownText(text) + "' is not a valid floating point value");
+    throw Error(ErrorKind::NotANumber, std::string(text));
 }
 
 [[noreturn]] void notAnInteger(std::string_view text) {
-    throw Error("'" + shownText(text) + "' is not a valid integer value");
+    throw Error(ErrorKind::NotAnInteger, std::string(text));
 }
 
 locale_t cLocale() {
@@ -279,13 +279,13 @@ namespace fp {
 namespace {
 
 [[noreturn]] void overflow() {
-    throw Error("Floating point overflow");
+    throw Error(ErrorKind::Overflow, {});
 }
 
 Extended checked(Extended result) {
     // One comparison for the finite results of every step; NaN fails it as infinity does.
     if (std::fabs(result) <= std::numeric_limits<Extended>::max()) return result;
-    if (std::isnan(result)) throw Error("Invalid floating point operation");
+    if (std::isnan(result)) throw Error(ErrorKind::InvalidOperation, {});
     overflow();
 }
 
@@ -303,8 +303,7 @@ Extended mul(Extended a, Extended b) {
 
 Extended div(Extended a, Extended b) {
     if (b == 0) {
-        throw Error(a == 0 ? "Invalid floating point operation"
-                           : "Floating point division by zero");
+        throw Error(a == 0 ? ErrorKind::InvalidOperation : ErrorKind::DivisionByZero, {});
     }
     return checked(a / b);
 }

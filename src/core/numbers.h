@@ -13,12 +13,12 @@ static_assert(std::numeric_limits<Extended>::digits == 64, "loads need 80-bit ex
 
 // The number texts of the program: optional spaces, optional sign, digits with at most one ".",
 // optional exponent, optional spaces. The decimal point is "." whatever the system's locale.
-// Throws "'<text>' is not a valid floating point value", also for a value beyond the extended
+// Throws ErrorKind::NotANumber (“<text>”不是有效的数字), also for a value beyond the extended
 // range such as 1e5000.
 Extended parseFloat(std::string_view text);
 
 // Whole numbers (the orientation additions): optional spaces, optional sign, digits, nothing
-// after them, within 32 bits. Throws "'<text>' is not a valid integer value".
+// after them, within 32 bits. Throws ErrorKind::NotAnInteger.
 std::int32_t parseInt(std::string_view text);
 
 // The printed form of a load or factor: `decimals` fixed decimals, never more than 7 significant

@@ -75,7 +75,7 @@ public:
 
     // When it was last written, nanoseconds since 1970.
     std::int64_t writtenNs() const { return writtenNs_; }
-    // Its bytes. Throws "Cannot open file ..." when they cannot be read.
+    // Its bytes. Throws ErrorKind::CannotOpen when they cannot be read.
     std::string bytes() const;
     // Removes it for good, restored or refused.
     void discard();

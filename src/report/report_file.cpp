@@ -26,17 +26,17 @@ namespace {
 // Atomic, as the recovery copy is written on a thread of its own.
 std::atomic<file_faults::WriteCall> writeCall = ::write;
 
-Error cannotOpen(const std::string& path) {
-    return Error("Cannot open file " + path);
-}
 std::string systemReasonNow() {
     return systemReason(errno);
 }
-Error cannotCreate(const std::string& path) {
-    return Error("Cannot create file " + path, systemReasonNow());
+Error cannotOpen(const std::string& path) {
+    return Error(ErrorKind::CannotOpen, path, systemReasonNow());
 }
-Error streamWriteError() {
-    return Error("Stream write error", systemReasonNow());
+Error cannotCreate(const std::string& path) {
+    return Error(ErrorKind::CannotCreate, path, systemReasonNow());
+}
+Error writeFailed(const std::string& path) {
+    return Error(ErrorKind::WriteFailed, path, systemReasonNow());
 }
 
 class FileDescriptor {
@@ -236,8 +236,10 @@ std::string readReportFile(const std::string& path, FileIdentity* identity) {
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat info;
     // A device or a pipe never ends or never answers: only regular files are reports.
-    if (file.get() < 0 || ::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        throw cannotOpen(path);
+    if (file.get() < 0 || ::fstat(file.get(), &info) != 0) throw cannotOpen(path);
+    if (!S_ISREG(info.st_mode)) {
+        throw Error(ErrorKind::CannotOpen, path,
+                    S_ISDIR(info.st_mode) ? systemReason(EISDIR) : "不是普通文件");
     }
     std::string bytes = readAll(file.get(), info, [&] { return cannotOpen(path); });
     if (identity) *identity = identityOf(info, bytes);
@@ -271,17 +273,35 @@ std::string systemReason(int error) {
             return "管道已断开";
         case EFBIG:
             return "文件过大";
+        case EBADF:
+            return "文件描述符无效";
+        case EINVAL:
+            return "参数无效";
+        case EMFILE:
+        case ENFILE:
+            return "打开的文件过多";
+        case ENOMEM:
+            return "内存不足";
+        case EBUSY:
+        case ETXTBSY:
+            return "文件正被使用";
+        case EXDEV:
+            return "不能跨文件系统移动";
+        case EAGAIN:
+            return "资源暂时不可用";
+        case EINTR:
+            return "被信号中断";
         default:
-            return std::strerror(error);
+            return "系统错误 " + std::to_string(error);
     }
 }
 
 std::string readNamedReport(const std::string& path) {
     auto notAReport = [&](const std::string& reason) {
-        return Error("不是计算书: " + path + " (" + reason + ")");
+        return Error(ErrorKind::NotAReport, path, reason);
     };
     auto cannotRead = [&](int error) {
-        return Error("无法打开文件 " + path + ": " + systemReason(error));
+        return Error(ErrorKind::CannotOpen, path, systemReason(error));
     };
     FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     if (file.get() < 0) throw cannotRead(errno);
@@ -318,7 +338,7 @@ struct stat replaceWith(const std::string& path, const std::function<bool(int fd
     // A device or a pipe is no file to put a report or a PDF in place of: renaming over it
     // would take the device away.
     if (exists && !S_ISREG(old.st_mode)) {
-        throw Error("Cannot create file " + path, "不是普通文件");
+        throw Error(ErrorKind::CannotCreate, path, "不是普通文件");
     }
     if (exists && !mayReplace(target, old)) {
         errno = EACCES;
@@ -337,7 +357,7 @@ struct stat replaceWith(const std::string& path, const std::function<bool(int fd
     struct stat written;
     if (!write(temporary.fd()) || ::fsync(temporary.fd()) != 0 ||
         ::fstat(temporary.fd(), &written) != 0 || !temporary.close()) {
-        throw streamWriteError();
+        throw writeFailed(path);
     }
     if (!temporary.renameTo(target)) throw cannotCreate(path);
     flushFolder(folder);
@@ -393,7 +413,7 @@ bool sameFile(const std::string& first, const std::string& second) {
 }
 
 void refuseOutputOverInput(const std::string& input, const std::string& output) {
-    if (sameFile(input, output)) throw Error("输出文件不能是计算书本身: " + output);
+    if (sameFile(input, output)) throw Error(ErrorKind::OutputIsInput, output);
 }
 
 bool changedOnDisk(const std::string& path, const FileIdentity& known) {

@@ -22,7 +22,7 @@ struct FileIdentity {
 std::uint64_t contentHash(std::string_view bytes);
 
 // A report file's bytes, whole and unchanged, and what the file was as it was read. Throws
-// "Cannot open file <path>".
+// ErrorKind::CannotOpen with the reason.
 std::string readReportFile(const std::string& path, FileIdentity* identity = nullptr);
 
 // A report named on the command line, read whole with its line breaks made CR LF. Refused, with
@@ -40,8 +40,9 @@ std::string systemReason(int error);
 // a temporary file in the same folder, which is flushed to disk and then renamed over the
 // target. A symbolic link is followed (its target is replaced, the link stays); the new file
 // keeps the old one's permission bits. A target that may not be written, a missing folder or a
-// path through a file throws "Cannot create file <path>" and a failed write "Stream write
-// error"; either way the old file stays as it was and no temporary file is left. `identity`
+// path through a file throws ErrorKind::CannotCreate and a failed write ErrorKind::WriteFailed,
+// each with the user's path and the reason; either way the old file stays as it was and no
+// temporary file is left. `identity`
 // receives what the new file is.
 void writeReportFile(const std::string& path, std::string_view bytes,
                      FileIdentity* identity = nullptr);
@@ -51,7 +52,8 @@ void writeReportFile(const std::string& path, std::string_view bytes,
 void writePrivateFile(const std::string& path, std::string_view bytes);
 
 // The same safe replacement for a file that is written piece by piece (a PDF): `write` gets the
-// open temporary file and returns false when a write failed, which throws "Stream write error".
+// open temporary file and returns false when a write failed, which throws
+// ErrorKind::WriteFailed.
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
 
 // The command-line modes end on Ctrl+C or a termination request without leaving the temporary
@@ -64,8 +66,8 @@ void removeLeftTemporaryFiles(const std::string& folder);
 // Whether two paths name one file: the same path, or the same file once links are followed
 // (the same device and inode).
 bool sameFile(const std::string& first, const std::string& second);
-// A file written from a report must never take the report's place: throws "输出文件不能是计算书
-// 本身: <output>" when `output` names `input`.
+// A file written from a report must never take the report's place: throws
+// ErrorKind::OutputIsInput when `output` names `input`.
 void refuseOutputOverInput(const std::string& input, const std::string& output);
 
 // Whether the file at `path` holds something else than `known` describes. A file that is gone

@@ -52,12 +52,10 @@ TEST(NumberTexts, EveryTextConvertsAsTheGeneralConversionDoes) {
 
 TEST(NumberTexts, InvalidFloatsNameTheText) {
     for (const char* text : kInvalidFloats) {
-        EXPECT_EQ(errorOf([&] { parseFloat(text); }),
-                  "'" + std::string(text) + "' is not a valid floating point value");
+        EXPECT_EQ(errorOf([&] { parseFloat(text); }), "“" + std::string(text) + "”不是有效的数字");
     }
     const std::string fullWidth = G("１２");
-    EXPECT_EQ(errorOf([&] { parseFloat(fullWidth); }),
-              "'１２' is not a valid floating point value");
+    EXPECT_EQ(errorOf([&] { parseFloat(fullWidth); }), "“１２”不是有效的数字");
 }
 
 TEST(NumberTexts, IntegersWithin32Bits) {
@@ -74,8 +72,7 @@ TEST(NumberTexts, IntegersWithin32Bits) {
     for (const auto& [text, value] : valid) EXPECT_EQ(parseInt(text), value) << text;
     for (const char* text : {"5.5", "", "+", "-", "5 ", "2147483648", "-2147483649", "1e2",
                              "99999999999999999999", "1,0", "a"}) {
-        EXPECT_EQ(errorOf([&] { parseInt(text); }),
-                  "'" + std::string(text) + "' is not a valid integer value");
+        EXPECT_EQ(errorOf([&] { parseInt(text); }), "“" + std::string(text) + "”不是有效的整数");
     }
 }
 
@@ -160,15 +157,15 @@ TEST(NumberStyle, SignificantDigitsMatchTheCorrectlyRoundedExpansion) {
 }
 
 TEST(CheckedArithmetic, FaultsCarryTheirMessages) {
-    EXPECT_EQ(errorOf([] { fp::div(1, 0); }), "Floating point division by zero");
-    EXPECT_EQ(errorOf([] { fp::div(-5, 0); }), "Floating point division by zero");
-    EXPECT_EQ(errorOf([] { fp::div(0, 0); }), "Invalid floating point operation");
-    EXPECT_EQ(errorOf([] { fp::mul(1e4000L, 1e4000L); }), "Floating point overflow");
-    EXPECT_EQ(errorOf([] { fp::div(1e4000L, 1e-4000L); }), "Floating point overflow");
-    EXPECT_EQ(errorOf([] { fp::add(1e4932L, 1e4932L); }), "Floating point overflow");
-    EXPECT_EQ(errorOf([] { fp::sub(-1e4932L, 1e4932L); }), "Floating point overflow");
-    EXPECT_EQ(errorOf([] { fp::narrow(1e39L); }), "Floating point overflow");
-    EXPECT_EQ(errorOf([] { fp::narrow(-1e39L); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([] { fp::div(1, 0); }), "除数为零");
+    EXPECT_EQ(errorOf([] { fp::div(-5, 0); }), "除数为零");
+    EXPECT_EQ(errorOf([] { fp::div(0, 0); }), "无效的运算 (零除以零)");
+    EXPECT_EQ(errorOf([] { fp::mul(1e4000L, 1e4000L); }), "数值溢出");
+    EXPECT_EQ(errorOf([] { fp::div(1e4000L, 1e-4000L); }), "数值溢出");
+    EXPECT_EQ(errorOf([] { fp::add(1e4932L, 1e4932L); }), "数值溢出");
+    EXPECT_EQ(errorOf([] { fp::sub(-1e4932L, 1e4932L); }), "数值溢出");
+    EXPECT_EQ(errorOf([] { fp::narrow(1e39L); }), "数值溢出");
+    EXPECT_EQ(errorOf([] { fp::narrow(-1e39L); }), "数值溢出");
     EXPECT_EQ(fp::narrow(FLT_MAX), FLT_MAX);
     EXPECT_EQ(fp::narrow(1e-50L), 0.0f);  // underflow passes silently
     EXPECT_EQ(fp::mul(3.3L, 2.8L), 3.3L * 2.8L);
@@ -179,7 +176,7 @@ TEST(NumberTexts, MeanTheSameUnderADecimalCommaLocale) {
     ASSERT_STREQ(localeconv()->decimal_point, ",");
     EXPECT_EQ(parseFloat("3.30"), 3.30L);
     EXPECT_EQ(parseFloat("-2.5e-2"), -0.025L);
-    EXPECT_EQ(errorOf([] { parseFloat("3,30"); }), "'3,30' is not a valid floating point value");
+    EXPECT_EQ(errorOf([] { parseFloat("3,30"); }), "“3,30”不是有效的数字");
     EXPECT_EQ(formatNumber(1234.5L, 2), "1,234.50");
     EXPECT_EQ(formatNumber(1.1f, 2), "1.10");
     setlocale(LC_ALL, "C");
@@ -201,19 +198,23 @@ TEST(ErrorText, QuotedTextsShowWholeWithControlCharactersVisibleAndCutAfter60) {
         {"\xFF\xFF", "\uFFFD\uFFFD"},  // bytes that are no GBK character
     };
     for (const auto& [text, shown] : cases) {
-        EXPECT_EQ(errorOf([&] { parseFloat(text); }),
-                  "'" + shown + "' is not a valid floating point value");
+        EXPECT_EQ(errorOf([&] { parseFloat(text); }), "“" + shown + "”不是有效的数字");
     }
-    EXPECT_EQ(errorOf([] { parseInt(std::string("5\0", 2)); }),
-              "'5\\x00' is not a valid integer value");
+    EXPECT_EQ(errorOf([] { parseInt(std::string("5\0", 2)); }), "“5\\x00”不是有效的整数");
 }
 
-TEST(ErrorText, FullStopOnlyAfterCharactersSortingAfterThePoint) {
+TEST(ErrorText, FullStopOnlyWhereTheMessageIsLeftOpen) {
     const std::pair<std::string, std::string> cases[] = {
         {"Stream write error", "Stream write error."},
-        {"'a' is not a valid integer value", "'a' is not a valid integer value."},
+        {"“a”不是有效的整数", "“a”不是有效的整数。"},
         {"请输入数字!", "请输入数字!"},
-        {"无法保存", "无法保存."},
+        {"无法保存", "无法保存。"},
+        {"已保存。", "已保存。"},
+        {"无法创建文件 /x: 权限不够", "无法创建文件 /x: 权限不够。"},
+        {"房间 “客厅”", "房间 “客厅”。"},
+        {"无法创建文件 /tmp/x.pdf", "无法创建文件 /tmp/x.pdf。"},
+        {"层数为 1.5 (没有合计行)", "层数为 1.5 (没有合计行)。"},
+        {"是否覆盖?", "是否覆盖?"},
         {"ends.", "ends."},
         {"ends,", "ends,"},
         {"ends-", "ends-"},

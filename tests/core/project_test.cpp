@@ -57,7 +57,7 @@ TEST(ProjectRecord, FillStopsAtAnAdditionThatIsNotAWholeNumber) {
         fillFromEntries(record, entries);
         FAIL() << "5.5 was taken";
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "'5.5' is not a valid integer value");
+        EXPECT_STREQ(error.what(), "“5.5”不是有效的整数");
     }
     EXPECT_EQ(record.jzXinXi, "new");
     EXPECT_EQ(record.nWenDu, "20");
@@ -140,7 +140,7 @@ TEST(KindDefaults, TypedKindChangesNothingAndFailuresKeepWhatWasSet) {
         ApplyKindDefaults(project, kExternalDoor, inputs);
         FAIL();
     } catch (const Error& error) {
-        EXPECT_STREQ(error.what(), "'x' is not a valid floating point value");
+        EXPECT_STREQ(error.what(), "“x”不是有效的数字");
     }
     EXPECT_EQ(inputs.heading, ColumnHeading::Element);
     EXPECT_EQ(inputs.fields, ElementInputs{}.fields);

@@ -178,7 +178,7 @@ TEST_F(RoomTest, AFailedLineUsesUpASlotNumberAndWritesNothing) {
     add(kNorthWall, {"1", "1", "1", "1", "1", "1"});
     entry.chooseKind(kSouthWall);
     setInputs({"2", "1", "x1", "1", "1", "1"});
-    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "'x1' is not a valid floating point value");
+    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "“x1”不是有效的数字");
     EXPECT_EQ(sheet.CurSlot, 2);
     EXPECT_EQ(sheet.NextSlot, 3);
     EXPECT_EQ(sheet.slot(2), 0.0f);
@@ -190,10 +190,10 @@ TEST_F(RoomTest, AFailedLineUsesUpASlotNumberAndWritesNothing) {
 
     // The first fault in the order of the formula is the one reported.
     setInputs({"1e4000", "1e4000", "x", "1", "1", "1"});
-    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "数值溢出");
     // A load beyond the range of a stored slot.
     setInputs({"1e30", "1e30", "1", "1", "1", "1"});
-    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "Floating point overflow");
+    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "数值溢出");
     EXPECT_EQ(linesAfterHeader().size(), 2u);
 }
 
@@ -202,15 +202,15 @@ TEST_F(RoomTest, AFailedInfiltrationLineLeavesComputeUnavailable) {
     add(kNorthWall, {"1", "1", "1", "1", "1", "1"});
     entry.chooseKind(kInfiltration);
     setInputs({"4", "5", "20", "2.8", "1.337", "0"});
-    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "Floating point division by zero");
+    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "除数为零");
     EXPECT_EQ(availability(entry.form()), (Availability{false, true, false, false}));
     EXPECT_EQ(sheet.NextSlot, 2);
     EXPECT_EQ(sheet.slot(2), 0.0f);
 
     setInputs({"0", "5", "20", "2.8", "1.337", "0"});
-    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "Invalid floating point operation");
+    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "无效的运算 (零除以零)");
     setInputs({"4", "5,0", "20", "2.8", "1.337", "3"});
-    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "'5,0' is not a valid floating point value");
+    EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "“5,0”不是有效的数字");
     entry.ComputeRoomTotals();  // not available yet
     EXPECT_EQ(linesAfterHeader().size(), 1u);
 
@@ -249,7 +249,7 @@ TEST_F(RoomTest, FailedLinesCountTowardsTheLimit) {
     entry.chooseKind(kInternalWall);
     setInputs({"", "1", "1", "1", "1", "1"});
     for (int i = 0; i < 27; ++i) {
-        EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "'' is not a valid floating point value");
+        EXPECT_EQ(errorOf([&] { entry.AddElement(); }), "“”不是有效的数字");
     }
     EXPECT_EQ(sheet.NextSlot, 28);
     EXPECT_EQ(errorOf([&] { entry.AddElement(); }),
@@ -295,8 +295,7 @@ TEST_F(RoomTest, IndoorTemperatureUpdatesTheDifferenceOnlyOnTheUsersChange) {
     entry.showIndoorTemperature("16");
     EXPECT_EQ(entry.form().indoorTemperature, "16");
     EXPECT_EQ(entry.form().inputs.fields[2], "29");
-    EXPECT_EQ(errorOf([&] { entry.setIndoorTemperature("2O"); }),
-              "'2O' is not a valid floating point value");
+    EXPECT_EQ(errorOf([&] { entry.setIndoorTemperature("2O"); }), "“2O”不是有效的数字");
     EXPECT_EQ(entry.form().indoorTemperature, "2O");
     EXPECT_EQ(entry.form().inputs.fields[2], "29");
 }
@@ -319,7 +318,7 @@ TEST_F(RoomTest, DefaultsThatFailAfterALineLeaveTheLineInPlace) {
     EXPECT_EQ(errorOf([&] {
                   add(kInternalWall, {"2", "1", "1", "1", "1", "0.5"});
               }),
-              "'x' is not a valid floating point value");
+              "“x”不是有效的数字");
     EXPECT_EQ(linesAfterHeader().size(), 2u);
     EXPECT_EQ(sheet.slot(2), 1.0f);
     EXPECT_EQ(entry.form().kindPosition, kExternalDoor);

@@ -93,10 +93,10 @@ TEST_F(RoomTotals, FailuresStopAfterTheSeparator) {
         const char* message;
     };
     const FailureCase cases[] = {
-        {"six", "4", "1000", "'six' is not a valid floating point value"},
-        {"6", "0", "1000", "Floating point division by zero"},
-        {"1", "0", "0", "Invalid floating point operation"},
-        {"1", "4", "3e38", "Floating point overflow"},  // the total no longer fits a float
+        {"six", "4", "1000", "“six”不是有效的数字"},
+        {"6", "0", "1000", "除数为零"},
+        {"1", "0", "0", "无效的运算 (零除以零)"},
+        {"1", "4", "3e38", "数值溢出"},  // the total no longer fits a float
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -108,7 +108,7 @@ TEST_F(RoomTotals, FailuresStopAfterTheSeparator) {
         add(kInfiltration, {c.length, "5", "0", "2.8", "1.337", "3"});
         const std::string before = sheet.RoomSheet.text();
         EXPECT_EQ(errorOf([&] { entry.ComputeRoomTotals(); }), c.message);
-        const bool summed = std::string(c.message) != "Floating point overflow";
+        const bool summed = std::string(c.message) != "数值溢出";
         EXPECT_EQ(sheet.RoomSheet.text(), summed ? before + std::string(60, '-') + "\r\n" : before);
         EXPECT_EQ(entry.form().canNextRoom, summed);
         EXPECT_EQ(entry.form().canCompute, !summed);

@@ -104,25 +104,26 @@ TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
     struct Case {
         fs::path path;
         file_faults::WriteCall write;
-        const char* message;  // the path follows "Cannot create file"
+        const char* message;  // the path follows
+        const char* reason;
     };
     const Case cases[] = {
-        {folder / "file" / "x.txt", nullptr, "Cannot create file"},  // through a file
-        {folder / "folder.txt", nullptr, "Cannot create file"},      // a folder
-        {folder / "readonly.txt", nullptr, "Cannot create file"},    // marked read-only
-        {folder / "gone" / "x.txt", nullptr, "Cannot create file"},  // no such folder
-        {folder / "pipe.txt", nullptr, "Cannot create file"},        // no regular file
-        {folder / "to-pipe.txt", nullptr, "Cannot create file"},     // a link to one
-        {oldFile, diskFull, "Stream write error"},                   // full disk
-        {oldFile, fullAfterSomeBytes, "Stream write error"},         // full half way
+        {folder / "file" / "x.txt", nullptr, "无法创建文件", "路径中有一项不是目录"},
+        {folder / "folder.txt", nullptr, "无法创建文件", "是一个目录"},
+        {folder / "readonly.txt", nullptr, "无法创建文件", "权限不够"},
+        {folder / "gone" / "x.txt", nullptr, "无法创建文件", "没有那个文件或目录"},
+        {folder / "pipe.txt", nullptr, "无法创建文件", "不是普通文件"},
+        {folder / "to-pipe.txt", nullptr, "无法创建文件", "不是普通文件"},
+        {oldFile, diskFull, "写入文件", "设备上没有空间"},
+        {oldFile, fullAfterSomeBytes, "写入文件", "设备上没有空间"},
     };
     const auto before = names();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         file_faults::setWriteCall(c.write);
-        const std::string expected = std::string(c.message) == "Stream write error"
-                                         ? c.message
-                                         : std::string(c.message) + " " + c.path.string();
+        const bool written = c.write != nullptr;
+        const std::string expected = std::string(c.message) + " " + c.path.string() +
+                                     (written ? " 出错: " : ": ") + c.reason;
         EXPECT_EQ(errorOf([&] { writeReportFile(c.path, "new report\r\n"); }), expected);
         EXPECT_EQ(names(), before);
     }
@@ -136,7 +137,7 @@ TEST_F(ReportFile, AFolderThatMayNotBeWrittenRefusesTheSave) {
     if (::geteuid() == 0) GTEST_SKIP() << "an administrator may write into any folder";
     fs::permissions(folder, fs::perms(0555));
     EXPECT_EQ(errorOf([&] { writeReportFile(oldFile, "new"); }),
-              "Cannot create file " + oldFile.string());
+              "无法创建文件 " + oldFile.string() + ": 权限不够");
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
 }
 
@@ -192,8 +193,15 @@ TEST_F(ReportFile, TellsWhetherSomeoneElseHasWrittenTheFileSince) {
 }
 
 TEST_F(ReportFile, OpeningWhatIsNoFileNamesThePath) {
-    for (const fs::path& path : {folder / "missing.txt", folder, folder / "old.txt" / "x"}) {
-        EXPECT_EQ(errorOf([&] { readReportFile(path); }), "Cannot open file " + path.string());
+    const std::pair<fs::path, const char*> cases[] = {
+        {folder / "missing.txt", "没有那个文件或目录"},
+        {folder, "是一个目录"},
+        {folder / "old.txt" / "x", "路径中有一项不是目录"},
+        {"/dev/null", "不是普通文件"},
+    };
+    for (const auto& [path, reason] : cases) {
+        EXPECT_EQ(errorOf([&] { readReportFile(path); }),
+                  "无法打开文件 " + path.string() + ": " + reason);
     }
 }
 

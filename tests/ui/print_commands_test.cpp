@@ -131,8 +131,8 @@ private slots:
         action("PdfAct")->trigger();
         action("PrintAct")->trigger();
         QCOMPARE(prompts->errors,
-                 (QStringList{"输出文件不能是计算书本身: " + path("example_report.txt") + ".",
-                              "输出文件不能是计算书本身: " + path("link.pdf") + "."}));
+                 (QStringList{"输出文件不能是计算书本身: " + path("example_report.txt") + "。",
+                              "输出文件不能是计算书本身: " + path("link.pdf") + "。"}));
         QFile file(path("example_report.txt"));
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), report);
@@ -143,8 +143,7 @@ private slots:
         prompts->files = {path("none/printed.pdf")};
         click("PrintTbtn");
         QCOMPARE(prompts->dialogs, QStringList{"PrintDlg"});
-        QCOMPARE(prompts->errors,
-                 QStringList{"Cannot create file " + path("none/printed.pdf") + "."});
+        QCOMPARE(prompts->errors, QStringList{"无法创建文件 " + path("none/printed.pdf") + "。"});
         click("PrintTbtn");  // and the dialog cancelled: nothing happens
         QCOMPARE(prompts->errors.size(), 1);
     }
@@ -165,7 +164,7 @@ private slots:
         prompts->files = {path("none/chosen.pdf")};
         action("PdfAct")->trigger();
         QCOMPARE(prompts->errors,
-                 QStringList{"Cannot create file " + path("none/chosen.pdf") + "."});
+                 QStringList{"无法创建文件 " + path("none/chosen.pdf") + ": 没有那个文件或目录。"});
     }
 
     void previewFromTheMenuPrints() {

@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cerrno>
 
 #include "gbk.h"
 #include "report_file.h"
@@ -140,19 +141,25 @@ private slots:
     void failedSaveShowsTheErrorAndKeepsTheFlag() {
         newProject();
         put(path("old.txt"), "old");
-        file_faults::setWriteCall([](int, const void*, size_t) -> ssize_t { return -1; });
+        file_faults::setWriteCall([](int, const void*, size_t) -> ssize_t {
+            errno = ENOSPC;
+            return -1;
+        });
         prompts->files = {path("old.txt")};
         save();
         file_faults::setWriteCall(nullptr);
-        QCOMPARE(prompts->errors, QStringList{"Stream write error."});
+        QCOMPARE(prompts->errors,
+                 QStringList{"写入文件 " + path("old.txt") + " 出错: 设备上没有空间。"});
         QVERIFY(calculation->report.isModified());
         QCOMPARE(bytesOf(path("old.txt")), QByteArray("old"));
-        for (const QString& target : {path("missing/x.txt"), path("readonly.txt")}) {
+        for (const auto& [target, reason] : {std::pair{path("missing/x.txt"), "没有那个文件或目录"},
+                                             std::pair{path("readonly.txt"), "权限不够"}}) {
             put(path("readonly.txt"), "kept");
             QFile::setPermissions(path("readonly.txt"), QFile::ReadOwner | QFile::ReadOther);
             prompts->files = {target};
             save();
-            QCOMPARE(prompts->errors.last(), "Cannot create file " + target + ".");
+            QCOMPARE(prompts->errors.last(),
+                     "无法创建文件 " + target + ": " + QString::fromUtf8(reason) + "。");
             QVERIFY(calculation->report.isModified());
         }
         QCOMPARE(bytesOf(path("readonly.txt")), QByteArray("kept"));
@@ -252,8 +259,7 @@ private slots:
         put(path("notes.txt"), "just some notes\n");
         prompts->files = {path("notes.txt")};
         click("OpenTbtn");
-        QCOMPARE(prompts->errors,
-                 QStringList{"'just some notes' is not a valid floating point value."});
+        QCOMPARE(prompts->errors, QStringList{"“just some notes”不是有效的数字。"});
         QCOMPARE(shownText(find("FHMemo")), QString("just some notes\n"));
         QCOMPARE(window->currentFile(), path("notes.txt"));
         QVERIFY(!recentMenu().join("\n").contains("notes.txt"));  // no report
@@ -262,7 +268,8 @@ private slots:
 
         prompts->files = {path("none.txt")};
         click("OpenTbtn");
-        QCOMPARE(prompts->errors.last(), "Cannot open file " + path("none.txt") + ".");
+        QCOMPARE(prompts->errors.last(),
+                 "无法打开文件 " + path("none.txt") + ": 没有那个文件或目录。");
         QCOMPARE(window->currentFile(), path("notes.txt"));
 
         // A binary file: the quoted text is shown whole, its zero bytes made visible.
@@ -275,8 +282,8 @@ private slots:
         QCOMPARE(
             prompts->errors.last(),
             QString(
-                "'\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x03\\x00>\\x00' is "
-                "not a valid floating point value."));
+                "“\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x03\\x00>\\x00”不是"
+                "有效的数字。"));
     }
 
     void changedReportIsOfferedForSavingFirst() {
@@ -345,7 +352,8 @@ private slots:
         QCOMPARE(calculation->sheet.RoomNo, 2);
         QVERIFY(prompts->errors.isEmpty());
         window->OpenProject("missing.txt");
-        QCOMPARE(prompts->errors, QStringList{"Cannot open file " + path("missing.txt") + "."});
+        QCOMPARE(prompts->errors,
+                 QStringList{"无法打开文件 " + path("missing.txt") + ": 没有那个文件或目录。"});
         QCOMPARE(window->currentFile(), path("named.txt"));
     }
 

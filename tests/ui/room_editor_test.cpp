@@ -169,7 +169,7 @@ private slots:
                 typeCell(editor, 1, RoomEditor::FirstField + 2, "");
                 QTest::mouseClick(control<QToolButton>(&editor, "OKSbtn"), Qt::LeftButton);
                 QCOMPARE(prompts->errors.size(), 1);
-                QCOMPARE(prompts->errors[0], QString("第 2 行第 3 项没有填写."));
+                QCOMPARE(prompts->errors[0], QString("第 2 行第 3 项没有填写。"));
                 QVERIFY(editor.isVisible());
                 // Letters are refused as on the room panel, typed or pasted.
                 typeCell(editor, 1, RoomEditor::FirstField + 2, "4x");

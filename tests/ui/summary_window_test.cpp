@@ -200,13 +200,13 @@ private slots:
         prompts->files = {folder.filePath("missing/rooms.csv")};
         QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.size(), 1);
-        QVERIFY(prompts->errors[0].startsWith("Cannot create file"));
+        QVERIFY(prompts->errors[0].startsWith("无法创建文件"));
 
         // Nor onto the report itself.
         prompts->files = {folder.filePath("three.txt")};
         QTest::mouseClick(inSummary<QPushButton>("ExportCsvSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.last(),
-                 "输出文件不能是计算书本身: " + folder.filePath("three.txt") + ".");
+                 "输出文件不能是计算书本身: " + folder.filePath("three.txt") + "。");
         QCOMPARE(
             QByteArray::fromStdString(readReportFile(folder.filePath("three.txt").toStdString())),
             QByteArray::fromStdString(report));

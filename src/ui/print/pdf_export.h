@@ -10,7 +10,7 @@ class PageSource;
 
 // Writes the pages of `source`, laid out on `layout`, as a PDF file: to a temporary file in the
 // same folder first, renamed over `path` only when all of it is written, so that a failure never
-// damages the file that was there. Throws "Cannot create file <path>" or "Stream write error".
+// damages the file that was there. Throws ErrorKind::CannotCreate or ErrorKind::WriteFailed.
 void writePdf(PageSource& source, const QPageLayout& layout, const QString& path,
               const QString& title);
 

@@ -51,7 +51,7 @@ void PrintCommands::print(PageSource& source) {
         if (!printPages(target, source, range ? target.fromPage() - 1 : 0,
                         range ? target.toPage() - 1 : INT_MAX)) {
             if (target.outputFileName().isEmpty()) throw Error("打印机不能打印!");
-            throw Error("Cannot create file " + localPath(target.outputFileName()));
+            throw Error(ErrorKind::CannotCreate, localPath(target.outputFileName()));
         }
     });
 }
