@@ -44,7 +44,7 @@ done <<EOF2
 $work/missing.txt|无法打开文件 $work/missing.txt: 没有那个文件或目录
 $work/folder|无法打开文件 $work/folder: 是一个目录
 $work/empty.txt|不是计算书: $work/empty.txt (文件是空的)
-/usr/bin/ls|不是计算书: /usr/bin/ls (没有工程信息后的分隔线)
+/usr/bin/ls|不是计算书: /usr/bin/ls (第 1 行有空字节 (NUL), 计算书中不会有)
 /dev/zero|不是计算书: /dev/zero (不是普通文件)
 $work/utf8.txt|不是计算书: $work/utf8.txt (文件是 UTF-8 编码,计算书应为 GBK 编码)
 $work/cut-header.txt|不是计算书: $work/cut-header.txt (工程信息在第 15 行后中断)
@@ -102,6 +102,57 @@ err=$(run --recompute --set 外墙传热系数=0.45 "$work/kept.txt" "$work/kept
 printf 'hello\r\n' >"$work/notes.txt"
 err=$(run --compare "$work/notes.txt" "$data/example_report.txt" 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] && [[ "$err" == "不是计算书: $work/notes.txt ("* ]] || fail "--compare of a text: '$err'"
+
+# A change that would write a report nothing reads back, or a value no room can be figured
+# with: refused before anything is written.
+stars=$(printf '%.0s*' $(seq 60))
+dashes=$(printf '%.0s-' $(seq 60))
+refusals=(
+  "工程信息=说明"$'\n'"$stars|工程信息不能含有由60个“*”或“-”开头的行 (第 2 行"
+  "工程信息=${dashes}-|工程信息不能含有由60个“*”或“-”开头的行 (第 1 行"
+  "工程信息=${dashes}说明|工程信息不能含有由60个“*”或“-”开头的行"
+  "建筑层数=1.5|建筑层数 应为 1、2 或大于 2 的数: “1.5”"
+  "建筑层数=02|建筑层数 应为 1、2 或大于 2 的数: “02”"
+  "外墙传热系数=-|外墙传热系数: “-”不是有效的数字"
+  "外墙传热系数=1-|外墙传热系数: “1-”不是有效的数字"
+)
+for refusal in "${refusals[@]}"; do
+  setting=${refusal%%|*}
+  message=${refusal#*|}
+  err=$(run --recompute --set "$setting" "$work/kept.txt" "$work/refused.txt" 2>&1); status=$?
+  [ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [[ "$err" == "$message"* ]] \
+    || fail "--set $setting: status $status, '$err'"
+done
+
+# A header the program could never have written is no report.
+sed 's/建筑层高:2.8M/建筑层高:abcM/' <(iconv -f GBK -t UTF-8 "$data/example_report.txt") \
+  | iconv -f UTF-8 -t GBK >"$work/letter.txt"
+err=$(run --check "$work/letter.txt" 2>&1 >/dev/null); status=$?
+[ "$status" -eq 2 ] && [[ "$err" == "不是计算书: $work/letter.txt ("*"建筑层高"* ]] \
+  || fail "--check of a lettered header: status $status, '$err'"
+
+# A room whose figures are gone: the recompute says so and exits 1, the comparison's 合计 too;
+# a division by zero is named by its line in the file, in Chinese.
+grep -av '房间总负荷' <(iconv -f GBK -t UTF-8 "$data/example_report.txt") | iconv -f UTF-8 -t GBK \
+  >"$work/no-totals.txt"
+out=$(run --recompute --set 外墙传热系数=0.45 "$work/no-totals.txt" "$work/no-totals-new.txt")
+status=$?
+[ "$status" -eq 1 ] && grep -q '^未计算 1 个房间,未重算 1 个房间$' <<<"$out" \
+  || fail "--recompute of a room without totals: status $status, '$out'"
+run --compare "$data/example_report.txt" "$work/no-totals.txt" | grep -q '^合计,.*,新 1 个房间未计算'$'\r''$' \
+  || fail "--compare names the rooms left out of 合计"
+out=$(run --recompute --set 每次换气所需的时间=0 "$data/example_report.txt" "$work/no-air.txt")
+status=$?
+[ "$status" -eq 1 ] && grep -q '^未重算: 房间 1 卧室 (第 25 行): 第 28 行: 除数为零$' <<<"$out" \
+  || fail "--recompute names the file's line: status $status, '$out'"
+
+# A line written by hand in front of a room is counted, never passed as clean.
+{ cat "$data/example_report.txt"; printf '%s\r\n' "$(printf '备注' | iconv -f UTF-8 -t GBK)"
+  sed -n '24,31p' "$data/example_report.txt"; } >"$work/noted.txt"
+out=$(run --check "$work/noted.txt"); status=$?
+[ "$status" -eq 1 ] && grep -q '^第 32 行起: 这些行不属于任何房间$' <<<"$out" \
+  && [ "$(tail -n 1 <<<"$out")" = "已校核 2 个房间,1 个无法校核,0 处不符" ] \
+  || fail "--check of a line written in front of a room: status $status, '$out'"
 
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"

@@ -4,6 +4,10 @@
 
 namespace hestrel {
 
+std::string RoomInput::Line::where(size_t position) const {
+    return "第 " + std::to_string(lineNumber ? static_cast<size_t>(lineNumber) : position) + " 行";
+}
+
 RoomReplay replayRoom(const RoomInput& room, const std::string& storeys) {
     RoomReplay replay;
     RoomLoadSheet& sheet = replay.sheet;
@@ -13,7 +17,7 @@ RoomReplay replayRoom(const RoomInput& room, const std::string& storeys) {
         try {
             addElementToSheet(sheet, line.kind, line.kindText, line.fields);
         } catch (const Error& failure) {
-            throw Error("第 " + std::to_string(i + 1) + " 行: " + failure.what());
+            throw failure.within(line.where(i + 1));
         }
         replay.lineLoads.push_back(sheet.slot(sheet.CurSlot));
         if (line.kind == kInfiltration) replay.computed = true;

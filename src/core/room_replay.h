@@ -16,6 +16,11 @@ struct RoomInput {
         std::optional<int> kind;
         std::string kindText;
         std::array<std::string, 6> fields;
+        int lineNumber = 0;  // its line in the report it was read from; 0 for a line not read
+
+        // How a message names the line: by its line in the report, or else by its position
+        // (counted from 1) among the room's lines.
+        std::string where(size_t position) const;
     };
     std::string roomType;
     std::string roomNumber;
@@ -36,8 +41,8 @@ struct RoomReplay {
 // Enters the room through the room operations on a sheet of its own: start, every line, and
 // the totals once the infiltration line is written, as the room panels would. A line that
 // does not convert, or one too many, stops it with an Error whose message names the line
-// ("第 n 行: ..."), counted from 1; an error of the totals ends them as it ends the compute
-// command, with the lines written before it kept.
+// ("第 n 行: ..."); an error of the totals ends them as it ends the compute command, with the
+// lines written before it kept.
 RoomReplay replayRoom(const RoomInput& room, const std::string& storeys);
 
 }  // namespace hestrel

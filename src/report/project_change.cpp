@@ -84,7 +84,7 @@ private:
             follows =
                 followProject(before_, after_, line.kind, input.indoorTemperature, line.fields);
         } catch (const Error& failure) {
-            throw Error(lineText(printed.lineNumber) + ": " + failure.what());
+            throw failure.within(lineText(printed.lineNumber));
         }
         for (size_t field = 0; field < 6; ++field) {
             if (follows[field] != FieldFollow::Kept) continue;
@@ -139,6 +139,7 @@ public:
         change.changedLines += lines;
         change.buildingBefore = totalBefore_.buildingLoad;
         change.buildingAfter = totalAfter_.buildingLoad;
+        change.uncounted = totalAfter_.uncounted;
         if (lines == 0 && old.buildingLoad == now.buildingLoad) return;
         change.changedRooms.push_back({now.roomNumber, now.roomType, old.buildingLoad,
                                        now.buildingLoad, LoadChange::Side::Both,
@@ -155,6 +156,7 @@ private:
 }  // namespace
 
 ProjectChange changeProject(std::string_view report, const ProjectRecord& after) {
+    if (auto refusal = headerRefusal(after)) throw Error(*refusal);
     ProjectChange change;
     const ReportReading reading = readReport(report);
     if (!reading.headerError.empty()) {
@@ -211,6 +213,18 @@ std::string changeCountsText(const ProjectChange& change) {
            std::to_string(change.kept.size()) + " 个自填数值保留";
 }
 
+std::string incompleteCountsText(const ProjectChange& change) {
+    std::string text;
+    for (const auto& [what, count] :
+         {std::pair{"未计算", change.uncounted}, std::pair{"未重算", change.notRecomputed.size()},
+          std::pair{"楼层开关不明", change.switchUnknown.size()}}) {
+        if (count == 0) continue;
+        if (!text.empty()) text += ",";
+        text += std::string(what) + " " + std::to_string(count) + " 个房间";
+    }
+    return text;
+}
+
 std::string changeListing(const ProjectChange& change) {
     auto room = [](const RoomMention& named) {
         return "房间 " + gbk::toUtf8(named.roomNumber) + " " + gbk::toUtf8(named.roomType) +
@@ -219,6 +233,7 @@ std::string changeListing(const ProjectChange& change) {
     const std::string parameters = parametersText(change);
     std::string text = (parameters.empty() ? "工程参数没有改变" : "修改: " + parameters) + "\n";
     text += changeCountsText(change) + "\n";
+    if (!change.complete()) text += incompleteCountsText(change) + "\n";
     for (const KeptValue& value : change.kept) {
         text += "保留: " + room(value.room) + " 第 " + std::to_string(value.line) + " 行 " +
                 gbk::toUtf8(value.kindText) + " 第 " + std::to_string(value.field) +
@@ -255,11 +270,7 @@ void setProjectValue(ProjectRecord& project, std::string_view name, std::string_
         return;
     }
     if (!field.text) throw Error("未知的工程参数: " + key);
-    // What the dialog's number fields let the user type.
-    if (value.empty()) throw Error(key + " 不能为空");
-    if (value.find_first_not_of("0123456789-.") != std::string_view::npos) {
-        throw Error(key + " 只能含数字、“-”和“.”: " + std::string(value));
-    }
+    if (auto problem = parameterProblem(field.text, value)) throw Error(*problem);
     project.*field.text = std::string(value);
 }
 

@@ -53,11 +53,20 @@ struct ProjectChange {
     std::vector<RoomMention> switchUnknown;
     Extended buildingBefore = 0;
     Extended buildingAfter = 0;
+    // Rooms of the new report left out of the building's figures (未计算): their totals do
+    // not read.
+    size_t uncounted = 0;
+
+    // Every room recomputed, known and counted: only then is the new report the whole answer.
+    bool complete() const {
+        return notRecomputed.empty() && switchUnknown.empty() && uncounted == 0;
+    }
 };
 
 // Works out the report that entering every room under `after` gives. A room that cannot be
 // entered again exactly, or not under the new project, stays as it is and is listed with the
-// reason. Throws when the report's header does not read.
+// reason. Throws when the report's header does not read, or when the new header would not open
+// as written (headerRefusal).
 ProjectChange changeProject(std::string_view report, const ProjectRecord& after);
 
 // The header lines the change writes otherwise: "外墙传热系数: 1.56 → 0.45; ..." (UTF-8), empty
@@ -66,6 +75,9 @@ std::string parametersText(const ProjectChange& change);
 
 // "40 个房间,212 行随工程参数改变,9 个自填数值保留" (UTF-8).
 std::string changeCountsText(const ProjectChange& change);
+// "未计算 1 个房间,未重算 2 个房间,楼层开关不明 3 个房间" (UTF-8), or nothing for a complete
+// change.
+std::string incompleteCountsText(const ProjectChange& change);
 
 // The whole change as text for a terminal (UTF-8, a line each): the parameters changed, the
 // counts, each value kept, each room left as it was and each switch taken as on, and the
@@ -75,8 +87,8 @@ std::string changeListing(const ProjectChange& change);
 // Sets one value of the project as the settings dialog takes it, named as on the command line:
 // a header line's label without its colon ("外墙传热系数", "北向附加") or 工程信息 for the
 // description. The additions are whole percent with an optional sign; 工程信息 any text (UTF-8,
-// which the report must be able to hold); the rest texts of digits, "-" and ".". An unknown name
-// or a value that does not convert throws and changes nothing.
+// which the report must be able to hold); the rest as parameterProblem lets them stand. An
+// unknown name or a value refused throws and changes nothing.
 void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value);
 
 }  // namespace hestrel

@@ -66,6 +66,45 @@ std::vector<CheckFinding> compareTotals(const RoomReading& room, const RoomRepla
     return findings;
 }
 
+// Each element line computed again from its inputs; false when one gives no load at all.
+bool checkElementLines(const RoomReading& room, std::vector<CheckFinding>& findings) {
+    bool linesConvert = true;
+    for (const ElementLineReading& element : room.elements) {
+        std::array<std::string, 6> fields;
+        for (size_t i = 0; i < 6; ++i) fields[i] = element.fields[i];
+        std::string computed;
+        try {
+            const ElementLine line = element.infiltration
+                                         ? infiltrationLine(element.kindText, fields)
+                                         : ordinaryLine(element.kindText, fields);
+            computed = formatNumber(line.load, 0);
+            if (computed == element.loadText) continue;
+        } catch (const Error& failure) {
+            computed = failure.what();
+            linesConvert = false;
+        }
+        findings.push_back(
+            {0, element.lineNumber, element.text, std::string(element.loadText), computed});
+    }
+    return linesConvert;
+}
+
+UncheckedRoom strayLines(int lineNumber) {
+    UncheckedRoom stray;
+    stray.lineNumber = lineNumber;
+    stray.reason = "这些行不属于任何房间";
+    return stray;
+}
+
+// A room that an unfinished one left in front of the next: its lines, and its totals when it
+// got so far.
+RoomCheck checkLeftover(const RoomReading& room, const std::string& storeys) {
+    if (room.separator || !room.unreadable.empty()) return checkRoom(room, storeys);
+    RoomCheck check;
+    checkElementLines(room, check.findings);
+    return check;
+}
+
 }  // namespace
 
 std::vector<RoomInput> possibleInputs(const RoomReading& room) {
@@ -79,6 +118,7 @@ std::vector<RoomInput> possibleInputs(const RoomReading& room) {
     for (const ElementLineReading& element : room.elements) {
         RoomInput::Line line;
         line.kindText = element.kindText;
+        line.lineNumber = element.lineNumber;
         for (size_t i = 0; i < 6; ++i) line.fields[i] = element.fields[i];
         line.kind = element.infiltration ? std::optional<int>(kInfiltration)
                                          : listPosition(element.kindText);
@@ -126,26 +166,8 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
         return cannot(line.lineNumber, "这一行无法读取: " + line.reason);
     }
 
-    bool linesConvert = true;
-    for (const ElementLineReading& element : room.elements) {
-        std::array<std::string, 6> fields;
-        for (size_t i = 0; i < 6; ++i) fields[i] = element.fields[i];
-        std::string computed;
-        try {
-            const ElementLine line = element.infiltration
-                                         ? infiltrationLine(element.kindText, fields)
-                                         : ordinaryLine(element.kindText, fields);
-            computed = formatNumber(line.load, 0);
-            if (computed == element.loadText) continue;
-        } catch (const Error& failure) {
-            computed = failure.what();
-            linesConvert = false;
-        }
-        check.findings.push_back(
-            {0, element.lineNumber, element.text, std::string(element.loadText), computed});
-    }
     // Totals follow from the lines only when every line gives a load.
-    if (!linesConvert) return check;
+    if (!checkElementLines(room, check.findings)) return check;
     if (!room.separator) return cannot(room.block.roomLine, "房间没有计算合计");
     if (!room.infiltrationLine()) {
         if (room.totals.empty()) return cannot(room.block.roomLine, "房间没有冷风行");
@@ -187,25 +209,32 @@ ReportCheck checkReport(const ReportReading& report) {
         report_format::Lines lines(header);
         while (lines.next()) {
             if (lines.number() <= headerLines || lines.line().empty()) continue;
-            UncheckedRoom stray;
-            stray.lineNumber = lines.number();
-            stray.reason = "这些行不属于任何房间";
-            result.unchecked.push_back(std::move(stray));
+            result.unchecked.push_back(strayLines(lines.number()));
             break;
         }
     }
-    for (size_t i = 0; i < report.rooms.size(); ++i) {
-        RoomCheck room = checkRoom(report.rooms[i], report.project.jzCengShu);
+    const std::string& storeys = report.project.jzCengShu;
+    auto take = [&](RoomCheck room, size_t block) {
         for (CheckFinding& finding : room.findings) {
-            finding.block = i;
+            finding.block = block;
             result.findings.push_back(std::move(finding));
         }
         if (room.unchecked) {
-            room.unchecked->block = i;
+            room.unchecked->block = block;
             result.unchecked.push_back(std::move(*room.unchecked));
-        } else {
-            ++result.checkedRooms;
         }
+        return !room.unchecked;
+    };
+    for (size_t i = 0; i < report.rooms.size(); ++i) {
+        const RoomReading& room = report.rooms[i];
+        if (room.strayLine) {
+            UncheckedRoom stray = strayLines(room.strayLine);
+            stray.block = i;
+            result.unchecked.push_back(std::move(stray));
+        }
+        for (const RoomReading& leftover : room.leftovers)
+            take(checkLeftover(leftover, storeys), i);
+        result.checkedRooms += take(checkRoom(room, storeys), i);
     }
     return result;
 }

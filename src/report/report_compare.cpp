@@ -41,13 +41,14 @@ const char* sideText(LoadChange::Side side) {
     return "";
 }
 
-std::string csvRow(const std::string& number, const std::string& type, const LoadChange& row) {
+std::string csvRow(const std::string& number, const std::string& type, const LoadChange& row,
+                   const std::string& remark) {
     auto figure = [](const std::optional<Extended>& value, int decimals) {
         return shownNumber(value, decimals, CellStyle::Csv);
     };
     return csvText(number) + ',' + csvText(type) + ',' + figure(row.before, 0) + ',' +
            figure(row.after, 0) + ',' + figure(row.difference(), 0) + ',' +
-           figure(row.percent(), 1) + ',' + csvText(remarkText(row)) + "\r\n";
+           figure(row.percent(), 1) + ',' + csvText(remark) + "\r\n";
 }
 
 }  // namespace
@@ -56,6 +57,17 @@ std::string remarkText(const LoadChange& row) {
     if (row.side != LoadChange::Side::Both) return sideText(row.side);
     if (row.before && row.after) return {};
     return row.uncounted.empty() ? "未计算" : "未计算: " + row.uncounted;
+}
+
+std::string totalRemarkText(const ReportComparison& comparison) {
+    std::string text;
+    for (const auto& [side, building] :
+         {std::pair{"原", &comparison.before}, std::pair{"新", &comparison.after}}) {
+        if (building->uncounted == 0) continue;
+        if (!text.empty()) text += "; ";
+        text += std::string(side) + " " + std::to_string(building->uncounted) + " 个房间未计算";
+    }
+    return text;
 }
 
 std::optional<Extended> LoadChange::difference() const {
@@ -125,12 +137,12 @@ std::string comparisonCsv(const ReportComparison& comparison) {
         "\xEF\xBB\xBF"
         "房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明\r\n";
     for (const LoadChange& row : comparison.rooms) {
-        csv += csvRow(gbk::toUtf8(row.roomNumber), gbk::toUtf8(row.roomType), row);
+        csv += csvRow(gbk::toUtf8(row.roomNumber), gbk::toUtf8(row.roomType), row, remarkText(row));
     }
     LoadChange total;
     total.before = comparison.before.buildingLoad;
     total.after = comparison.after.buildingLoad;
-    return csv + csvRow("合计", "", total);
+    return csv + csvRow("合计", "", total, totalRemarkText(comparison));
 }
 
 }  // namespace hestrel

@@ -39,6 +39,10 @@ struct ReportComparison {
     BuildingTotals after;
 };
 
+// The 合计 row's 说明: how many rooms each report leaves out of its total ("原 2 个房间未计算;
+// 新 1 个房间未计算"), or nothing when every room counts (UTF-8).
+std::string totalRemarkText(const ReportComparison& comparison);
+
 // Matches the rooms of two reports in order by room number and type: the n-th room of a number
 // and type in one report goes with the n-th of the same number and type in the other. The
 // rows follow the newer report's order, a room of the older one only standing where it stood

@@ -161,6 +161,10 @@ std::string quoted(const std::string& gbkText) {
 
 std::optional<std::string> headerProblem(std::string_view header, int* headerLines) {
     if (header.empty()) return "文件是空的";
+    if (const size_t zero = header.find('\0'); zero != std::string_view::npos) {
+        const auto line = std::count(header.begin(), header.begin() + zero, '\n') + 1;
+        return "第 " + std::to_string(line) + " 行有空字节 (NUL), 计算书中不会有";
+    }
     report_format::Lines lines(header);
     bool separatorFound = false;
     while (!separatorFound && lines.next()) {
@@ -187,6 +191,13 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
         if (!line.starts_with(label)) return at("应以") + quoted(label) + "开头";
         if (line.size() < label.size() + unit.size() || !line.ends_with(unit)) {
             return at("应以") + quoted(unit) + "结束";
+        }
+        // The settings dialog lets only digits, "-" and "." into these values; a letter or a
+        // control byte there was never written by the program.
+        const std::string_view value =
+            line.substr(label.size(), line.size() - label.size() - unit.size());
+        if (value.find_first_not_of("0123456789-.+ ") != std::string_view::npos) {
+            return at("的") + quoted(label) + "后不是数字: “" + shownText(value) + "”";
         }
         for (size_t after : kSeparatorsAfter) {
             if (i != after) continue;
@@ -256,6 +267,107 @@ std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const Proje
                 formatNumber(after.*line.factor, 2));
     }
     return changes;
+}
+
+namespace {
+
+std::string labelOf(const HeaderLine& line) {
+    std::string label(line.label);
+    label.pop_back();  // its colon
+    return label;
+}
+
+// The description's first line that begins as a room's first line or a separator does: the
+// reader would take it for the end of the description.
+std::optional<std::string> separatorLikeLine(const std::string& description) {
+    report_format::Lines lines(description);
+    while (lines.next()) {
+        const std::string_view line = lines.line();
+        for (char c : {'*', '-'}) {
+            if (line.size() >= report_format::kSeparatorWidth &&
+                line.find_first_not_of(c) >= report_format::kSeparatorWidth) {
+                return "工程信息不能含有由60个“*”或“-”开头的行 (第 " +
+                       std::to_string(lines.number()) + " 行: “" + shownText(line) + "”)";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The report's text before its first line of "*".
+std::string_view beforeFirstRoom(std::string_view text) {
+    report_format::Lines lines(text);
+    while (lines.next()) {
+        if (report_format::isStarLine(lines.line())) return text.substr(0, lines.begin());
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::string> headerRefusal(const ProjectRecord& project) {
+    if (auto line = separatorLikeLine(rightTrimmed(project.jzXinXi))) return line;
+    auto refused = [](const std::string& why) {
+        return "工程参数写入计算书后无法照原样读回: " + why;
+    };
+    RoomLoadSheet sheet;
+    TextDoc written;
+    WriteProjectHeader(written, project, sheet);
+    TextDoc opened;
+    opened.load(written.text());
+    if (opened.text() != written.text()) return refused("工程信息中有单独的回车或换行符");
+    const std::string_view header = beforeFirstRoom(opened.text());
+    if (header.size() != opened.text().size()) return refused("工程信息中有一行由60个“*”组成");
+    if (auto problem = headerProblem(header)) return refused(*problem);
+    ProjectRecord read;
+    RoomEntry entry(read, sheet);
+    try {
+        ReadProjectHeader(header, read, sheet, entry);
+    } catch (const Error& failure) {
+        return refused(failure.what());
+    }
+    TextDoc again;
+    WriteProjectHeader(again, read, sheet);
+    if (again.text() == written.text()) return std::nullopt;
+    std::string differing;
+    for (const HeaderChange& change : headerChanges(project, read)) {
+        differing += (differing.empty() ? "" : "、") + change.label;
+    }
+    return refused(differing + " 读回后与写入的不同");
+}
+
+std::optional<std::string> parameterProblem(std::string ProjectRecord::*field,
+                                            std::string_view text) {
+    const HeaderLine* line = nullptr;
+    for (const HeaderLine& candidate : kTextLines) {
+        if (candidate.field == field) line = &candidate;
+    }
+    if (!line) return std::nullopt;
+    const std::string label = labelOf(*line);
+    // What the settings dialog's number fields let one type.
+    if (text.find_first_not_of("0123456789-.") != std::string_view::npos) {
+        return label + " 只能含数字、“-”和“.”: “" + shownText(text) + "”";
+    }
+    Extended value = 0;
+    try {
+        value = parseFloat(text);
+    } catch (const Error& failure) {
+        return label + ": " + failure.what();
+    }
+    if (field == &ProjectRecord::jzCengShu && text != "1" && text != "2" && !(value > 2)) {
+        return label + " 应为 1、2 或大于 2 的数: “" + shownText(text) +
+               "” (这样的层数使房间没有合计行)";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> projectChangeProblem(const ProjectRecord& before,
+                                                const ProjectRecord& after) {
+    for (const HeaderLine& line : kTextLines) {
+        if (before.*line.field == after.*line.field) continue;
+        if (auto problem = parameterProblem(line.field, after.*line.field)) return problem;
+    }
+    return headerRefusal(after);
 }
 
 void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,

@@ -40,6 +40,23 @@ std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const Proje
 void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
                        RoomEntry& entry);
 
+// Why the header that `project` writes could not be opened again as this very project, or
+// nothing when it can: written, cut at its first line of 60 "*", checked and read back as Open
+// reads a report, it must write the same bytes again. Every writer of a header asks first and
+// writes nothing when refused (UTF-8, naming the value and why).
+std::optional<std::string> headerRefusal(const ProjectRecord& project);
+
+// Why a parameter's new value (a text field of the record, 工程信息 aside) cannot be taken,
+// naming the parameter: the number conversion refuses it, it holds a character the settings
+// dialog would not let one type, or it is a storey count that gives rooms no totals (only "1",
+// "2" and numbers above 2 give them). Nothing when it can.
+std::optional<std::string> parameterProblem(std::string ProjectRecord::*field,
+                                            std::string_view text);
+// A change of the project as the 参数 command takes it: each text value it changes must stand,
+// and the new header must open as written.
+std::optional<std::string> projectChangeProblem(const ProjectRecord& before,
+                                                const ProjectRecord& after);
+
 // Why the bytes before a report's first room are not a project header as the program writes
 // it, in UTF-8, or nothing when they are: the description's lines, then a separator, the value
 // lines with their labels and units in order with separators between the groups, and the four

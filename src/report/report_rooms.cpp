@@ -343,6 +343,39 @@ const TotalLineReading* RoomReading::total(TotalLabel label) const {
     return nullptr;
 }
 
+namespace {
+
+// The rooms that unfinished ones left in front of a block's room: each begins with its line of
+// "*" and ends where the next begins.
+void readLeftovers(std::string_view report, const RoomBlock& block, RoomReading& room) {
+    std::vector<RoomBlock> parts;
+    Lines lines(report.substr(0, block.roomBegin), block.begin, block.firstLine);
+    bool headerNext = false;
+    while (lines.next()) {
+        if (headerNext) {
+            parts.back().headerEnd = lines.end();
+            headerNext = false;
+        }
+        if (isStarLine(lines.line())) {
+            if (!parts.empty()) parts.back().end = lines.begin();
+            RoomBlock part;
+            part.begin = part.roomBegin = lines.begin();
+            part.firstLine = part.roomLine = lines.number();
+            part.headerBegin = part.headerEnd = lines.nextBegin();
+            parts.push_back(part);
+            headerNext = true;
+        } else if (parts.empty() && room.strayLine == 0) {
+            room.strayLine = lines.number();
+        }
+    }
+    if (parts.empty()) return;
+    parts.back().end = block.roomBegin;
+    room.leftovers.reserve(parts.size());
+    for (const RoomBlock& part : parts) room.leftovers.push_back(readRoom(report, part));
+}
+
+}  // namespace
+
 RoomReading readRoom(std::string_view report, const RoomBlock& block) {
     RoomReading room;
     room.block = block;
@@ -359,6 +392,7 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block) {
         return room;
     }
     // Leftovers of an unfinished room are the block's, not the room's.
+    if (block.hasLeftovers()) readLeftovers(report, block, room);
     while (lines.next() && lines.number() < block.roomLine) {
     }
     enum class Part { Header, HeaderSeparator, Elements, Totals, Done } part = Part::Header;

@@ -128,6 +128,10 @@ struct RoomReading {
     bool separator = false;  // the line of "-" that the compute command writes
     std::vector<TotalLineReading> totals;
     std::vector<UnreadableLine> unreadable;
+    // In front of the room's line of "*": the rooms that unfinished ones left on the sheet, each
+    // read as a room of its own, and the first line before them that no room wrote (0: none).
+    std::vector<RoomReading> leftovers;
+    int strayLine = 0;
 
     // The lines that an unfinished room left in front of the room's line of "*".
     int leftoverLineCount() const { return block.roomLine ? block.roomLine - block.firstLine : 0; }

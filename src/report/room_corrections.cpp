@@ -72,12 +72,12 @@ std::string roomBlockBytes(const RoomInput& room, const std::string& storeys,
         for (size_t field = 0; field < 6; ++field) {
             const std::string& text = room.lines[line].fields[field];
             const std::string where =
-                "第 " + std::to_string(line + 1) + " 行第 " + std::to_string(field + 1) + " 项";
+                room.lines[line].where(line + 1) + "第 " + std::to_string(field + 1) + " 项";
             if (text.empty()) throw Error(where + "没有填写");
             try {
                 parseFloat(text);
             } catch (const Error& failure) {
-                throw Error(where + ": " + failure.what());
+                throw failure.within(where);
             }
         }
     }

@@ -83,8 +83,10 @@ void CompareWindow::showComparison() {
     comparison_ = compareReports(before_, after_);
     beforeFile_->setText(QStringLiteral("原计算书: ") + beforeName_);
     afterFile_->setText(QStringLiteral("新计算书: ") + afterName_);
+    const std::string remark = totalRemarkText(comparison_);
     total_->setText(QString::fromStdString(
-        buildingChangeText(comparison_.before.buildingLoad, comparison_.after.buildingLoad)));
+        buildingChangeText(comparison_.before.buildingLoad, comparison_.after.buildingLoad) +
+        (remark.empty() ? "" : " (" + remark + ")")));
     model_->setRows(comparison_.rooms);
     chart_->setLoads(comparison_.before.components, comparison_.after.components);
 }

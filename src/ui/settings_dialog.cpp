@@ -10,9 +10,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "error.h"
 #include "numeric_input.h"
 #include "project_record.h"
 #include "prompts.h"
+#include "report_header.h"
 #include "text_bridge.h"
 #include "widgets.h"
 
@@ -57,6 +59,7 @@ ListField* SettingsDialog::field(const char* name) {
 
 void SettingsDialog::showProject(const ProjectRecord& project) {
     build();
+    shown_ = project;
     const ProjectEntries entries = projectEntries(project);
     description_->setPlainText(
         fromGbk(entries[0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -195,7 +198,20 @@ void SettingsDialog::confirm() {
         entries[0] = toGbk(description.replace(u'\n', QStringLiteral("\r\n")));
         size_t index = 1;
         for (const char* name : kRecordOrder) entries[index++] = toGbk(field(name)->currentText());
-        fillFromEntries(project_, entries);
+        ProjectRecord candidate = project_;
+        try {
+            fillFromEntries(candidate, entries);
+        } catch (const Error&) {
+            // A bad addition stops the fill where it stands, the fields before it taken, as
+            // the record has always been filled: the same fill fails the same way.
+            fillFromEntries(project_, entries);
+            throw;
+        }
+        // Only a header that opens again as written is taken; the dialog stays open.
+        const std::optional<std::string> problem =
+            shown_ ? projectChangeProblem(*shown_, candidate) : headerRefusal(candidate);
+        if (problem) throw Error(*problem);
+        project_ = candidate;
         accept();
     });
 }

@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <map>
+#include <optional>
 
 #include "project_record.h"
 
@@ -26,7 +27,9 @@ public:
 
     ListField* field(const char* name);
     // Fills every field with the text that writes the project's header again: the header's
-    // texts as they are, the additions as whole percent ("+10").
+    // texts as they are, the additions as whole percent ("+10"). 确定 then takes only a change
+    // of that project that its report can take: every number it changes a number, a storey
+    // count that gives rooms their totals.
     void showProject(const ProjectRecord& project);
     void setVisible(bool visible) override;
 
@@ -45,6 +48,7 @@ private:
     void confirm();
 
     ProjectRecord& project_;
+    std::optional<ProjectRecord> shown_;  // the report's project that the fields change
     Prompts& prompts_;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* description_ = nullptr;

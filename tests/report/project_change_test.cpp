@@ -253,8 +253,7 @@ TEST(ProjectChange, ANewDefaultThatDoesNotConvertLeavesTheRoom) {
     const ProjectChange change = changeProject(entered, record(after));
     ASSERT_EQ(change.notRecomputed.size(), 1u);
     EXPECT_EQ(gbk::toUtf8(change.notRecomputed[0].room.roomType), "客厅");
-    EXPECT_NE(change.notRecomputed[0].reason.find("'5-1' is not a valid floating point value"),
-              std::string::npos)
+    EXPECT_NE(change.notRecomputed[0].reason.find("“5-1”不是有效的数字"), std::string::npos)
         << change.notRecomputed[0].reason;
     const RoomIndex index = indexRooms(entered);
     EXPECT_EQ(indexRooms(change.report).blocks[1].bytes(change.report),
@@ -277,9 +276,9 @@ TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
         {"工程信息", "六号楼\n住宅", ""},
         {"外墙", "0.45", "未知的工程参数: 外墙"},
         {"外墙传热系数:", "0.45", "未知的工程参数: 外墙传热系数:"},
-        {"外墙传热系数", "0,45", "外墙传热系数 只能含数字、“-”和“.”: 0,45"},
-        {"外墙传热系数", "", "外墙传热系数 不能为空"},
-        {"建筑层数", "3F", "建筑层数 只能含数字、“-”和“.”: 3F"},
+        {"外墙传热系数", "0,45", "外墙传热系数 只能含数字、“-”和“.”: “0,45”"},
+        {"外墙传热系数", "", "外墙传热系数: “”不是有效的数字"},
+        {"建筑层数", "3F", "建筑层数 只能含数字、“-”和“.”: “3F”"},
         {"北向附加", "1.5", "北向附加 应为整数百分数, 如 +15: 1.5"},
         {"西向附加", "", "西向附加 应为整数百分数, 如 +15: "},
         {"工程信息", "😀", "*"},

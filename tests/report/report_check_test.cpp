@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gbk_text.h"
 #include "report_maker.h"
 
@@ -97,6 +99,33 @@ TEST(ReportCheck, HandChangesAreFound) {
     EXPECT_EQ(check.findings[0].printed, "底层:1,379 热指标:99");
     EXPECT_EQ(check.findings[0].computed, "底层:1,210 热指标:87");
     EXPECT_EQ(check.findings[0].lineNumber, 23 + 9);
+}
+
+// What stands in front of a room's line of "*": the lines an unfinished room left are checked
+// as that room's, a line written by hand there is counted, never passed.
+TEST(ReportCheck, LinesInFrontOfARoomAreCheckedOrCounted) {
+    const std::string clean = variedReport("6").text();
+    std::string changed = clean;
+    const size_t kitchen = changed.find(G("房间类型:厨房"));
+    ASSERT_NE(kitchen, std::string::npos);
+    changed.replace(changed.find("=634", kitchen), 4, "=643");
+    const ReportCheck leftover = checked(changed);
+    ASSERT_EQ(leftover.findings.size(), 1u) << listed(leftover);
+    EXPECT_EQ(leftover.findings[0].printed, "643");
+    EXPECT_TRUE(leftover.unchecked.empty()) << listed(leftover);
+
+    std::string noted = clean;
+    const std::string stars(60, '*');
+    const size_t second = noted.find(stars, noted.find(stars) + 1);
+    noted.insert(second, G("备注\r\n"));
+    const int line = static_cast<int>(std::count(noted.begin(), noted.begin() + second, '\n')) + 1;
+    const ReportCheck check = checked(noted);
+    EXPECT_TRUE(check.findings.empty()) << listed(check);
+    ASSERT_EQ(check.unchecked.size(), 1u) << listed(check);
+    EXPECT_EQ(uncheckedText(check.unchecked[0]),
+              "第 " + std::to_string(line) + " 行起: 这些行不属于任何房间");
+    EXPECT_EQ(check.checkedRooms, checked(clean).checkedRooms);
+    EXPECT_FALSE(check.clean());
 }
 
 TEST(ReportCheck, RoomsThatCannotBeCheckedSayWhy) {

@@ -89,7 +89,9 @@ TEST(ReportCompare, CsvAsTheSummarysCsv) {
               "\xEF\xBB\xBF"
               "房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明\r\n"
               "1,卧室,900,,,,未计算: 房间没有计算合计\r\n"
-              "合计,,900,0,-900,-100.0,\r\n");
+              "合计,,900,0,-900,-100.0,新 1 个房间未计算\r\n");
+    EXPECT_EQ(totalRemarkText(compareReports(uncounted, uncounted)),
+              "原 1 个房间未计算; 新 1 个房间未计算");
     EXPECT_EQ(comparisonCsv(removed),
               "\xEF\xBB\xBF"
               "房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明\r\n"

@@ -17,6 +17,12 @@ ProjectEntries exampleEntries() {
             "0.70",        "-9", "18",  "+10", "-10",  "0",    "0",    "3",    "1.337"};
 }
 
+ProjectRecord exampleProject() {
+    ProjectRecord project;
+    fillFromEntries(project, exampleEntries());
+    return project;
+}
+
 class ReportHeader : public testing::Test {
 protected:
     void SetUp() override {
@@ -229,10 +235,10 @@ TEST_F(ReportHeader, TextThatIsNoReportStopsAtTheFirstFactor) {
         const char* message;
     };
     const ForeignCase cases[] = {
-        {"hello world\r\nsecond line", "'ello world' is not a valid floating point value"},
-        {"", "'' is not a valid floating point value"},
-        {G("北向附加:abc,d\r\n"), "'abc,d' is not a valid floating point value"},
-        {G("北向附加:1e39\r\n"), "Floating point overflow"},
+        {"hello world\r\nsecond line", "“ello world”不是有效的数字"},
+        {"", "“”不是有效的数字"},
+        {G("北向附加:abc,d\r\n"), "“abc,d”不是有效的数字"},
+        {G("北向附加:1e39\r\n"), "数值溢出"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -252,7 +258,7 @@ TEST_F(ReportHeader, TextThatIsNoReportStopsAtTheFirstFactor) {
 TEST_F(ReportHeader, FactorsReadAfterOneThatFailsKeepTheirValues) {
     std::string text = testData("example_report.txt");
     text.replace(text.find(G("西向附加:1.00")), G("西向附加:1.00").size(), G("西向附加:x"));
-    EXPECT_EQ(errorOf([&] { readInto(text); }), "'x' is not a valid floating point value");
+    EXPECT_EQ(errorOf([&] { readInto(text); }), "“x”不是有效的数字");
     EXPECT_EQ(read.wMiDu, "1.337");
     EXPECT_EQ(read.fjBei, 1.1f);
     EXPECT_EQ(read.fjNan, 0.9f);
@@ -281,7 +287,12 @@ TEST(HeaderProblem, AHeaderReadsOnlyAsTheProgramWritesIt) {
         {std::string("\x7f"
                      "ELF\x02\x01\x01\0\0\0",
                      10),
-         "没有工程信息后的分隔线"},
+         "第 1 行有空字节 (NUL), 计算书中不会有"},
+        {"notes\r\nmore notes\r\n", "没有工程信息后的分隔线"},
+        {std::string(header).insert(4, 1, '\0'), "第 1 行有空字节 (NUL), 计算书中不会有"},
+        {changed("建筑层高:2.8M", "建筑层高:abcM"), "第 4 行的“建筑层高:”后不是数字: “abc”"},
+        {changed("外墙传热系数:1.56", "外墙传热系数:1.5六"),
+         "第 12 行的“外墙传热系数:”后不是数字: “1.5六”"},
         {changed("室内外高差:0.9M", "室内外高差:0.9"), "第 5 行应以“M”结束"},
         {changed("外墙传热系数", "外墙传热"), "第 12 行应以“外墙传热系数:”开头"},
         {changed("北向附加:1.10", "北向附加:1.1O"), "第 19 行的“北向附加:”后不是数字"},
@@ -299,6 +310,89 @@ TEST(HeaderProblem, AHeaderReadsOnlyAsTheProgramWritesIt) {
             EXPECT_EQ(lines, static_cast<int>(std::count(c.header.begin(), c.header.end(), '\n')));
         }
     }
+}
+
+// Whatever a writer is about to put in a header must open again as that very header: a
+// description line the reader takes for a separator or a room's first line is refused before
+// anything is written.
+TEST(HeaderRefusal, OnlyAHeaderThatOpensAsWrittenIsWritten) {
+    const std::string stars(60, '*');
+    const std::string dashes(60, '-');
+    struct Case {
+        const char* what;
+        std::string description;  // GBK
+        const char* refusal;      // the beginning of the message; empty: written
+    };
+    const Case cases[] = {
+        {"one line", G("示例工程"), ""},
+        {"several lines with dashes", G("六号楼\r\n6-层住宅 --- 2026"), ""},
+        {"a line of 59 dashes", G("说明\r\n") + std::string(59, '-'), ""},
+        {"a line of 60 stars", G("说明\r\n") + stars + G("\r\n续"),
+         "工程信息不能含有由60个“*”或“-”开头的行 (第 2 行"},
+        {"a line of 61 dashes", G("说明\r\n") + dashes + "-",
+         "工程信息不能含有由60个“*”或“-”开头的行"},
+        {"60 dashes and text", dashes + G("说明"),
+         "工程信息不能含有由60个“*”或“-”开头的行 (第 1 行"},
+        {"a lone carriage return", G("一\r二"), "工程参数写入计算书后无法照原样读回"},
+        {"a zero byte", std::string("a\0b", 3),
+         "工程参数写入计算书后无法照原样读回: 第 1 行有空字节"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ProjectRecord project = exampleProject();
+        project.jzXinXi = c.description;
+        const std::string refusal = headerRefusal(project).value_or("");
+        EXPECT_TRUE(refusal.starts_with(c.refusal)) << refusal;
+        EXPECT_EQ(refusal.empty(), std::string(c.refusal).empty()) << refusal;
+    }
+    ProjectRecord lettered = exampleProject();
+    lettered.jzCengGao = "abc";
+    EXPECT_EQ(headerRefusal(lettered).value_or(""),
+              "工程参数写入计算书后无法照原样读回: 第 4 行的“建筑层高:”后不是数字: “abc”");
+}
+
+TEST(HeaderRefusal, ParameterValuesThatGiveRoomsTheirFigures) {
+    struct Case {
+        std::string ProjectRecord::*field;
+        const char* value;
+        const char* problem;  // empty: taken
+    };
+    const Case cases[] = {
+        {&ProjectRecord::jzCengShu, "1", ""},
+        {&ProjectRecord::jzCengShu, "2", ""},
+        {&ProjectRecord::jzCengShu, "2.5", ""},
+        {&ProjectRecord::jzCengShu, "12", ""},
+        {&ProjectRecord::jzCengShu, "1.5",
+         "建筑层数 应为 1、2 或大于 2 的数: “1.5” (这样的层数使房间没有合计行)"},
+        {&ProjectRecord::jzCengShu, "2.0",
+         "建筑层数 应为 1、2 或大于 2 的数: “2.0” (这样的层数使房间没有合计行)"},
+        {&ProjectRecord::jzCengShu, "02",
+         "建筑层数 应为 1、2 或大于 2 的数: “02” (这样的层数使房间没有合计行)"},
+        {&ProjectRecord::jzCengShu, "0",
+         "建筑层数 应为 1、2 或大于 2 的数: “0” (这样的层数使房间没有合计行)"},
+        {&ProjectRecord::jzCengShu, "-3",
+         "建筑层数 应为 1、2 或大于 2 的数: “-3” (这样的层数使房间没有合计行)"},
+        {&ProjectRecord::crWaiQiang, "0.45", ""},
+        {&ProjectRecord::crWaiQiang, "-", "外墙传热系数: “-”不是有效的数字"},
+        {&ProjectRecord::crWaiQiang, "1-", "外墙传热系数: “1-”不是有效的数字"},
+        {&ProjectRecord::wWenDu, "", "室外计算温度: “”不是有效的数字"},
+        {&ProjectRecord::wMiDu, "1e3", "室外空气密度 只能含数字、“-”和“.”: “1e3”"},
+        {&ProjectRecord::jzHuanQi, "0,5", "每次换气所需的时间 只能含数字、“-”和“.”: “0,5”"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        EXPECT_EQ(parameterProblem(c.field, c.value).value_or(""), c.problem);
+    }
+    // A change is judged by the values it changes: a report whose old storey count gives no
+    // totals can still take a new wall coefficient.
+    ProjectRecord before = exampleProject();
+    before.jzCengShu = "1.5";
+    ProjectRecord after = before;
+    after.crWaiQiang = "0.45";
+    EXPECT_FALSE(projectChangeProblem(before, after));
+    after.jzHuanQi = "-";
+    EXPECT_EQ(projectChangeProblem(before, after).value_or(""),
+              "每次换气所需的时间: “-”不是有效的数字");
 }
 
 }  // namespace

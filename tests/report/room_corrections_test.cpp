@@ -96,11 +96,19 @@ TEST_F(CorrectedRoom, FieldsThatDoNotConvertAreNamed) {
     RoomInput room = *editableRoom(entered({wall, window, air}), reading.index.blocks[1],
                                    reading.project.jzCengShu)
                           .input;
-    room.lines[1].fields[2] = "";
-    EXPECT_EQ(errorOf([&] { roomBlockBytes(room, "6"); }), "第 2 行第 3 项没有填写");
-    room.lines[1].fields[2] = "4O";
-    EXPECT_EQ(errorOf([&] { roomBlockBytes(room, "6"); }),
-              "第 2 行第 3 项: '4O' is not a valid floating point value");
+    // A line read from the report is named by its line in the file, one typed in the editor by
+    // its place in the room.
+    const int fileLine = room.lines[1].lineNumber;
+    EXPECT_EQ(fileLine, reading.rooms[1].elements[1].lineNumber);
+    for (const auto& [lineNumber, where] :
+         {std::pair{fileLine, "第 " + std::to_string(fileLine) + " 行第 3 项"},
+          std::pair{0, std::string("第 2 行第 3 项")}}) {
+        room.lines[1].lineNumber = lineNumber;
+        room.lines[1].fields[2] = "";
+        EXPECT_EQ(errorOf([&] { roomBlockBytes(room, "6"); }), where + "没有填写");
+        room.lines[1].fields[2] = "4O";
+        EXPECT_EQ(errorOf([&] { roomBlockBytes(room, "6"); }), where + ": “4O”不是有效的数字");
+    }
 }
 
 TEST_F(CorrectedRoom, DeletedRoomsComeBackWithUndoAndGoAgainWithRedo) {

@@ -198,7 +198,7 @@ private slots:
         list("fjNan")->setEditText("5.5");
         list("fjXi")->setEditText("-5");
         QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
-        QCOMPARE(prompts->errors, QStringList{"'5.5' is not a valid integer value."});
+        QCOMPARE(prompts->errors, QStringList{"“5.5”不是有效的整数。"});
         QCOMPARE(project->jzCengShu, std::string("4"));
         QCOMPARE(project->fjBei, 1.1f);
         QCOMPARE(project->fjNan, 0.0f);  // the failing one and those after it keep theirs
@@ -212,6 +212,44 @@ private slots:
         QCOMPARE(prompts->errors.size(), 1);
         QVERIFY(prompts->errors[0].contains("U+1F3E0"));
         QCOMPARE(project->jzCengShu, std::string());
+    }
+
+    // A description the report could not read back as written is refused on 确定 before the
+    // record takes any value; the dialog stays open. For the open report's 参数, a number that
+    // does not convert or a storey count that gives rooms no totals is refused too.
+    void valuesAReportCannotHoldKeepTheDialogOpen() {
+        list("jzCengShu")->setEditText("4");
+        auto* description = control<QPlainTextEdit>(dialog.get(), "jzXinXi");
+        description->setPlainText("说明\n" + QString(60, u'*'));
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
+        QCOMPARE(prompts->errors.size(), 1);
+        QVERIFY(prompts->errors[0].startsWith("工程信息不能含有由60个“*”或“-”开头的行 (第 2 行"));
+        QCOMPARE(project->jzCengShu, std::string());
+        description->setPlainText(QString(61, u'-'));
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
+        QCOMPARE(prompts->errors.size(), 2);
+        description->setPlainText("说明\n" + QString(59, u'-'));
+        list("jzCengShu")->setEditText("1.5");  // a new report keeps what the user typed
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
+        QCOMPARE(project->jzCengShu, std::string("1.5"));
+
+        ProjectRecord shown = *project;
+        shown.jzCengShu = "6";
+        dialog->showProject(shown);
+        const std::pair<const char*, const char*> refused[] = {
+            {"1.5", "建筑层数 应为 1、2 或大于 2 的数: “1.5” (这样的层数使房间没有合计行)。"},
+            {"-", "建筑层数: “-”不是有效的数字。"},
+            {"", "建筑层数: “”不是有效的数字。"},
+        };
+        for (const auto& [storeys, message] : refused) {
+            list("jzCengShu")->setEditText(storeys);
+            QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
+            QCOMPARE(prompts->errors.last(), QString(message));
+            QCOMPARE(project->jzCengShu, std::string("1.5"));
+        }
+        list("jzCengShu")->setEditText("2");
+        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
+        QCOMPARE(project->jzCengShu, std::string("2"));
     }
 
     void noKeyAnswersTheDialog() {
