@@ -102,7 +102,10 @@ int recomputeReport(const std::string& input, const std::string& output,
         const ProjectChange change = changeProject(report, project);
         writeReportFile(output, change.report);
         printText(changeListing(change));
-        return finishStandardOutput(change.notRecomputed.empty() ? 0 : 1);
+        // A room left as it was, or entered with a storey switch the report did not show,
+        // needs the user's look.
+        const bool sure = change.notRecomputed.empty() && change.switchUnknown.empty();
+        return finishStandardOutput(sure ? 0 : 1);
     });
 }
 

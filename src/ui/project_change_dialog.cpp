@@ -138,9 +138,9 @@ QWidget* RecomputeDialog::switchUnknownPage(const ProjectChange& change) {
         list(this, QStringLiteral("SwitchUnknownList"), QStringLiteral("楼层开关不明"),
              {QStringLiteral("房间编号"), QStringLiteral("房间类型"), QStringLiteral("行号")});
     QList<QTreeWidgetItem*> items;
-    for (const RoomMention& room : change.switchUnknown) {
-        items << new QTreeWidgetItem(
-            {fromGbk(room.roomNumber), fromGbk(room.roomType), QString::number(room.line)});
+    for (const SwitchUnknown& room : change.switchUnknown) {
+        items << new QTreeWidgetItem({fromGbk(room.room.roomNumber), fromGbk(room.room.roomType),
+                                      QString::number(room.room.line)});
     }
     unknown->addTopLevelItems(items);
     return page({note(QStringLiteral("这些房间只印有“房间总负荷”, 看不出当初是否考虑楼层; "
