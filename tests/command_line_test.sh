@@ -89,6 +89,20 @@ actual=$(run --compare "$data/example_report.txt" "$work/insulated.txt" | od -An
 err=$(run --compare "$data/example_report.txt" "$work/insulated.txt" 2>&1 >/dev/full); status=$?
 [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 设备上没有空间" ] || fail "--compare > /dev/full: '$err'"
 
+# A room that prints only 房间总负荷 under six storeys: its storey switch cannot be seen, and two
+# storeys tell on and off apart. Together with a new wall, which its wall line follows, it is
+# listed, entered with the switch on, and the status says that it needs a look.
+iconv -f GBK -t UTF-8 "$data/example_report.txt" | sed 's/^建筑层数:1F\r$/建筑层数:6F\r/' \
+  | iconv -f UTF-8 -t GBK >"$work/six.txt"
+run --check "$work/six.txt" >/dev/null || fail "--check of the six-storey report"
+out=$(run --recompute --set 建筑层数=2 --set 外墙传热系数=0.45 "$work/six.txt" "$work/two.txt")
+status=$?
+[ "$status" -eq 1 ] || fail "--recompute of a switch it cannot see: status $status, '$out'"
+grep -q '^楼层开关不明: 房间 1 卧室 (第 25 行): 只印有房间总负荷, 看不出当初是否考虑楼层, 新的建筑层数下两者不同; 按考虑楼层重算$' <<<"$out" \
+  || fail "--recompute lists the room: '$out'"
+grep -q '^一层:' <(iconv -f GBK -t UTF-8 "$work/two.txt") || fail "--recompute with the switch on"
+run --check "$work/two.txt" >/dev/null || fail "--check of the two-storey report"
+
 # Refused: nothing is written, status 2 and the message.
 cp "$data/example_report.txt" "$work/kept.txt"
 for setting in 外墙=0.45 北向附加=1.5 外墙传热系数=0,45 建筑层数; do

@@ -43,8 +43,13 @@ size_t differentLines(std::string_view before, std::string_view after) {
 class RoomRecompute {
 public:
     RoomRecompute(std::string_view report, const ProjectChange& change,
-                  const ProjectDefaults& before, const ProjectDefaults& after)
-        : report_(report), change_(change), before_(before), after_(after) {}
+                  const ProjectDefaults& before, const ProjectDefaults& after,
+                  const std::set<size_t>& switchedOff)
+        : report_(report),
+          change_(change),
+          before_(before),
+          after_(after),
+          switchedOff_(switchedOff) {}
 
     // The room's new block; its old bytes when it stays as it is (`left` tells why).
     std::string block(const RoomReading& room, size_t index, ProjectChange& into) {
@@ -59,14 +64,17 @@ public:
         std::vector<KeptValue> kept;
         std::string bytes;
         try {
+            // Judged on the room as printed, before any field follows the new project.
+            const bool hidden = switchHidden(room, input, printed);
             for (size_t k = 0; k < input.lines.size(); ++k) {
                 follow(input, k, room.elements[k], named, kept);
             }
-            const bool unknown = switchUnknown(room, input, printed);
+            const bool unknown = hidden && switchShows(input);
+            if (unknown) input.considerStoreys = !switchedOff_.contains(index);
             std::string totalsError;
             bytes = roomBlockBytes(input, change_.after.jzCengShu, &totalsError);
             if (!totalsError.empty()) throw Error("新的合计无法计算: " + totalsError);
-            if (unknown) into.switchUnknown.push_back(named);
+            if (unknown) into.switchUnknown.push_back({named, input.considerStoreys});
         } catch (const Error& failure) {
             into.notRecomputed.push_back({named, failure.what()});
             return std::string(printed);
@@ -93,24 +101,29 @@ private:
         }
     }
 
-    // A room that prints 房间总负荷 alone may have been entered with the switch on or off when
-    // both give that line; it matters when the new storey count makes them differ.
-    bool switchUnknown(const RoomReading& room, const RoomInput& input,
-                       std::string_view printed) const {
+    // Whether the old report hides the room's storey switch: on and off print the same lines
+    // under the old project. Off prints 房间总负荷 alone, so only such a room can hide it.
+    bool switchHidden(const RoomReading& room, RoomInput input, std::string_view printed) const {
         const bool wholeOnly = room.totals.size() == 1 && room.totals[0].label == TotalLabel::Whole;
-        if (!wholeOnly || !input.considerStoreys) return false;
-        RoomInput off = input;
-        off.considerStoreys = false;
+        if (!wholeOnly) return false;
+        input.considerStoreys = !input.considerStoreys;
         const std::string_view entered = printed.substr(room.block.roomBegin - room.block.begin);
-        if (roomBlockBytes(off, change_.before.jzCengShu) != entered) return false;
-        return roomBlockBytes(off, change_.after.jzCengShu) !=
-               roomBlockBytes(input, change_.after.jzCengShu);
+        return roomBlockBytes(input, change_.before.jzCengShu) == entered;
+    }
+
+    // Whether on and off print different lines under the new project, the fields followed.
+    bool switchShows(RoomInput input) const {
+        input.considerStoreys = true;
+        const std::string on = roomBlockBytes(input, change_.after.jzCengShu);
+        input.considerStoreys = false;
+        return roomBlockBytes(input, change_.after.jzCengShu) != on;
     }
 
     std::string_view report_;
     const ProjectChange& change_;
     const ProjectDefaults& before_;
     const ProjectDefaults& after_;
+    const std::set<size_t>& switchedOff_;
 };
 
 // Follows the rooms' figures through the change, block by block: the rooms whose lines or
@@ -155,7 +168,8 @@ private:
 
 }  // namespace
 
-ProjectChange changeProject(std::string_view report, const ProjectRecord& after) {
+ProjectChange changeProject(std::string_view report, const ProjectRecord& after,
+                            const std::set<size_t>& switchedOff) {
     if (auto refusal = headerRefusal(after)) throw Error(*refusal);
     ProjectChange change;
     const ReportReading reading = readReport(report);
@@ -172,7 +186,7 @@ ProjectChange changeProject(std::string_view report, const ProjectRecord& after)
     }
     const ProjectDefaults before(change.before);
     const ProjectDefaults now(after);
-    RoomRecompute recompute(report, change, before, now);
+    RoomRecompute recompute(report, change, before, now, switchedOff);
     change.report.reserve(report.size() + report.size() / 8);
     ChangedRooms changed(change);
     for (size_t i = 0; i < reading.rooms.size(); ++i) {
@@ -225,6 +239,11 @@ std::string incompleteCountsText(const ProjectChange& change) {
     return text;
 }
 
+std::string switchUnknownReason(const SwitchUnknown& room) {
+    return std::string("只印有房间总负荷, 看不出当初是否考虑楼层, 新的建筑层数下两者不同; ") +
+           (room.considerStoreys ? "按考虑楼层重算" : "按不考虑楼层重算");
+}
+
 std::string changeListing(const ProjectChange& change) {
     auto room = [](const RoomMention& named) {
         return "房间 " + gbk::toUtf8(named.roomNumber) + " " + gbk::toUtf8(named.roomType) +
@@ -242,8 +261,8 @@ std::string changeListing(const ProjectChange& change) {
     for (const RoomLeft& left : change.notRecomputed) {
         text += "未重算: " + room(left.room) + ": " + left.reason + "\n";
     }
-    for (const RoomMention& unknown : change.switchUnknown) {
-        text += "楼层开关不明: " + room(unknown) + ", 按考虑楼层重算\n";
+    for (const SwitchUnknown& unknown : change.switchUnknown) {
+        text += "楼层开关不明: " + room(unknown.room) + ": " + switchUnknownReason(unknown) + "\n";
     }
     return text + buildingChangeText(change.buildingBefore, change.buildingAfter) + "\n";
 }

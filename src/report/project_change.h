@@ -2,6 +2,7 @@
 
 #include <array>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +40,13 @@ struct RoomLeft {
     std::string reason;
 };
 
+// A room that prints the same lines with the storey switch on and off under the old project, and
+// different ones under the new (楼层开关不明): the report cannot tell how it was entered.
+struct SwitchUnknown {
+    RoomMention room;
+    bool considerStoreys = true;  // as it was entered again
+};
+
 struct ProjectChange {
     ProjectRecord before;  // as the report's header gives it
     ProjectRecord after;
@@ -48,9 +56,7 @@ struct ProjectChange {
     size_t changedLines = 0;  // room lines whose text changes
     std::vector<KeptValue> kept;
     std::vector<RoomLeft> notRecomputed;  // 未重算
-    // Rooms that print only 房间总负荷 whether the storey switch was on or off, which the new
-    // storey count tells apart: entered again with the switch on (楼层开关不明).
-    std::vector<RoomMention> switchUnknown;
+    std::vector<SwitchUnknown> switchUnknown;
     Extended buildingBefore = 0;
     Extended buildingAfter = 0;
     // Rooms of the new report left out of the building's figures (未计算): their totals do
@@ -65,9 +71,12 @@ struct ProjectChange {
 
 // Works out the report that entering every room under `after` gives. A room that cannot be
 // entered again exactly, or not under the new project, stays as it is and is listed with the
-// reason. Throws when the report's header does not read, or when the new header would not open
-// as written (headerRefusal).
-ProjectChange changeProject(std::string_view report, const ProjectRecord& after);
+// reason. A room whose storey switch the report does not show is entered with it on, or off
+// when its block (by position in the report) is in `switchedOff`, the user's answer. Throws
+// when the report's header does not read, or when the new header would not open as written
+// (headerRefusal).
+ProjectChange changeProject(std::string_view report, const ProjectRecord& after,
+                            const std::set<size_t>& switchedOff = {});
 
 // The header lines the change writes otherwise: "外墙传热系数: 1.56 → 0.45; ..." (UTF-8), empty
 // when it writes the same header.
@@ -80,9 +89,12 @@ std::string changeCountsText(const ProjectChange& change);
 std::string incompleteCountsText(const ProjectChange& change);
 
 // The whole change as text for a terminal (UTF-8, a line each): the parameters changed, the
-// counts, each value kept, each room left as it was and each switch taken as on, and the
-// building's total before and after.
+// counts, each value kept, each room left as it was, each room whose storey switch was not
+// shown with the switch it was entered with, and the building's total before and after.
 std::string changeListing(const ProjectChange& change);
+
+// Why the room is 楼层开关不明 and how it was entered again (UTF-8).
+std::string switchUnknownReason(const SwitchUnknown& room);
 
 // Sets one value of the project as the settings dialog takes it, named as on the command line:
 // a header line's label without its colon ("外墙传热系数", "北向附加") or 工程信息 for the

@@ -494,14 +494,17 @@ void MainWindow::ChangeProject() {
         SettingsDialog& settings = projectSettings();
         settings.showProject(reportProject());
         if (settings.exec() != QDialog::Accepted) return;
+        auto recompute = [this](const std::set<size_t>& switchedOff) {
+            return changeProject(calculation_.report.text(), changedProject_, switchedOff);
+        };
         ProjectChange change;
         {
             const WaitCursor waiting;
-            change = changeProject(calculation_.report.text(), changedProject_);
+            change = recompute({});
         }
-        RecomputeDialog preview(this, change);
+        RecomputeDialog preview(this, std::move(change), recompute);
         if (preview.exec() != QDialog::Accepted) return;
-        applyProjectChange(std::move(change));
+        applyProjectChange(preview.takeChange());
     });
 }
 

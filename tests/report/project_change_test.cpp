@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <set>
 
 #include "error_text.h"
 #include "gbk_text.h"
@@ -33,36 +34,48 @@ enum Entry : size_t {
     Density = 17,
 };
 
+// The rooms of enteredRooms entered with the storey switch off.
+const std::set<std::string> kSwitchedOff = {"卫生间", "楼梯间", "车库"};
+
 // Rooms of every kind, their project-supplied fields left at the panel's defaults (an empty
 // text keeps what the panel shows), and values typed over defaults of the old project: a
 // temperature difference and a coefficient, an air-change time, a kind typed by the user.
-std::string enteredRooms(const ProjectEntries& project, bool storageSwitch = true,
-                         bool bathroomSwitch = false) {
+// Some have floor and roof, some one of them, some neither; some a door, whose other addition
+// follows the storey count. The rooms named in `switchedOff` (UTF-8 room types) are entered
+// with the storey switch off.
+std::string enteredRooms(const ProjectEntries& project,
+                         const std::set<std::string>& switchedOff = kSwitchedOff) {
     ReportMaker maker(project);
     auto line = [](int kind, const char* width, const char* height) {
         return L{kind, "", {width, height, "", "", "", ""}};
     };
+    auto room = [&](const std::vector<L>& lines, const char* type, const char* indoor) {
+        maker.room(lines, !switchedOff.contains(type), type, indoor);
+    };
     const L air = line(kInfiltration, "3.3", "4.2");
-    maker.room({line(kNorthWall, "3.3", "2.8"), line(kSouthWall, "3.6", "2.8"),
-                line(kExternalWindow, "1.5", "1.5"), line(kFloor, "3.3", "4.2"),
-                line(kRoof, "3.3", "4.2"), air},
-               true, "卧室", "18");
-    maker.room({line(kWestWall, "4.2", "2.8"), line(kEastWall, "4.2", "2.8"),
-                line(kInternalWall, "3.3", "2.8"), line(kExternalDoor, "0.9", "2.1"),
-                line(kFloor, "3.3", "4.2"), air},
-               true, "客厅", "20");
-    maker.room({{kNorthWall, "", {"2.4", "2.8", "40", "1.20", "", ""}},
-                line(kRoof, "2.4", "3"),
-                {kInfiltration, "", {"2.4", "3", "", "", "", "2"}}},
-               true, "厨房", "16");
-    maker.room({{std::nullopt, "阳台门", {"0.9", "2.1", "", "3.44", "1", "4.9"}}, air}, true,
-               "阳台", "18");
-    maker.room({line(kEastWall, "3", "2.8"), air}, storageSwitch, "储藏", "18");
-    maker.room({line(kNorthWall, "2", "2.8"),
-                line(kFloor, "2", "2"),
-                line(kRoof, "2", "2"),
-                {kInfiltration, "", {"2", "2", "", "", "", ""}}},
-               bathroomSwitch, "卫生间", "25");
+    room({line(kNorthWall, "3.3", "2.8"), line(kSouthWall, "3.6", "2.8"),
+          line(kExternalWindow, "1.5", "1.5"), line(kFloor, "3.3", "4.2"),
+          line(kRoof, "3.3", "4.2"), air},
+         "卧室", "18");
+    room({line(kWestWall, "4.2", "2.8"), line(kEastWall, "4.2", "2.8"),
+          line(kInternalWall, "3.3", "2.8"), line(kExternalDoor, "0.9", "2.1"),
+          line(kFloor, "3.3", "4.2"), air},
+         "客厅", "20");
+    room({{kNorthWall, "", {"2.4", "2.8", "40", "1.20", "", ""}},
+          line(kRoof, "2.4", "3"),
+          {kInfiltration, "", {"2.4", "3", "", "", "", "2"}}},
+         "厨房", "16");
+    room({{std::nullopt, "阳台门", {"0.9", "2.1", "", "3.44", "1", "4.9"}}, air}, "阳台", "18");
+    room({line(kEastWall, "3", "2.8"), air}, "储藏", "18");
+    room({line(kNorthWall, "2", "2.8"),
+          line(kFloor, "2", "2"),
+          line(kRoof, "2", "2"),
+          {kInfiltration, "", {"2", "2", "", "", "", ""}}},
+         "卫生间", "25");
+    room({line(kNorthWall, "2.4", "2.8"), line(kExternalDoor, "1.2", "2.1"), air}, "门厅", "16");
+    room({line(kInternalWall, "2.4", "2.8"), line(kExternalDoor, "1.5", "2.1"), air}, "楼梯间",
+         "14");
+    room({line(kExternalDoor, "3", "2.4"), line(kRoof, "3.3", "4.2"), air}, "车库", "12");
     return maker.text();
 }
 
@@ -78,16 +91,29 @@ std::string mentioned(const std::vector<RoomMention>& rooms) {
     return numbers;
 }
 
+std::vector<RoomMention> rooms(const std::vector<SwitchUnknown>& unknown) {
+    std::vector<RoomMention> named;
+    for (const SwitchUnknown& room : unknown) named.push_back(room.room);
+    return named;
+}
+
+std::vector<RoomMention> rooms(const std::vector<RoomLeft>& left) {
+    std::vector<RoomMention> named;
+    for (const RoomLeft& room : left) named.push_back(room.room);
+    return named;
+}
+
 // A report entered under one project and changed to another is the report entered under the
-// other: every field the project supplied follows, every typed value stays.
+// other: every field the project supplied follows, every typed value stays. A room whose storey
+// switch the old report hides and the new storey count shows is listed and entered with the
+// switch on, or off where the user answers so. Each case also with a new external wall, which
+// every wall line follows.
 TEST(ProjectChange, GivesTheReportEnteredUnderTheNewProject) {
     struct Case {
         const char* what;
         std::function<void(ProjectEntries&)> before;
         std::function<void(ProjectEntries&)> after;
-        // The rooms listed as 楼层开关不明, entered again with the switch on: the report is the
-        // one entered so.
-        const char* switchUnknown;
+        const char* switchUnknown;  // the rooms listed as 楼层开关不明
     };
     using Values = std::vector<std::pair<Entry, const char*>>;
     auto set = [](Values values) {
@@ -95,7 +121,10 @@ TEST(ProjectChange, GivesTheReportEnteredUnderTheNewProject) {
             for (const auto& [entry, text] : values) entries[entry] = gbk::fromUtf8(text);
         };
     };
+    auto storeys = [&](const char* count) { return set(Values{{Storeys, count}}); };
     const auto same = [](ProjectEntries&) {};
+    const char* neither = "阳台 储藏 门厅 楼梯间 ";
+    const char* floorOrRoof = "卧室 客厅 厨房 卫生间 车库 ";
     const Case cases[] = {
         {"outdoor temperature with density", same,
          set(Values{{Outdoor, "-12"}, {Density, "1.353"}}), ""},
@@ -106,10 +135,14 @@ TEST(ProjectChange, GivesTheReportEnteredUnderTheNewProject) {
         {"floor", same, set(Values{{FloorU, "2.10"}}), ""},
         {"roof", same, set(Values{{RoofU, "1.00"}}), ""},
         {"north and south additions", same, set(Values{{North, "+15"}, {South, "0"}}), ""},
-        {"storeys 6 to 3", same, set(Values{{Storeys, "3"}}), ""},
-        {"storeys 3 to 2", set(Values{{Storeys, "3"}}), set(Values{{Storeys, "2"}}), "阳台 储藏 "},
-        {"storeys 1 to 6", set(Values{{Storeys, "1"}}), set(Values{{Storeys, "6"}}),
-         "卧室 厨房 卫生间 "},
+        {"storeys 6 to 2", same, storeys("2"), neither},
+        {"storeys 3 to 2", storeys("3"), storeys("2"), neither},
+        {"storeys 1 to 6", storeys("1"), storeys("6"), floorOrRoof},
+        {"storeys 1 to 2", storeys("1"), storeys("2"),
+         "卧室 客厅 厨房 阳台 储藏 卫生间 门厅 楼梯间 车库 "},
+        {"storeys 6 to 1", same, storeys("1"), ""},
+        {"storeys 6 to 3", same, storeys("3"), ""},
+        {"storeys 2 to 6", storeys("2"), storeys("6"), ""},
         {"storey height", same, set(Values{{StoreyHeight, "3.0"}}), ""},
         {"air-change time", same, set(Values{{AirChange, "4"}}), ""},
         {"indoor design temperature", same, set(Values{{Indoor, "20"}}), ""},
@@ -124,16 +157,36 @@ TEST(ProjectChange, GivesTheReportEnteredUnderTheNewProject) {
          ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        ProjectEntries before = ReportMaker::exampleProject();
-        c.before(before);
-        ProjectEntries after = before;
-        c.after(after);
-        const ProjectChange change = changeProject(enteredRooms(before), record(after));
-        const bool bathroomOn = std::string(c.switchUnknown).find("卫生间") != std::string::npos;
-        EXPECT_GBK_EQ(enteredRooms(after, true, bathroomOn), change.report);
-        EXPECT_TRUE(change.notRecomputed.empty()) << change.notRecomputed.front().reason;
-        EXPECT_EQ(mentioned(change.switchUnknown), c.switchUnknown);
+        for (const bool newWall : {false, true}) {
+            SCOPED_TRACE(c.what + std::string(newWall ? ", external wall 0.45" : ""));
+            ProjectEntries before = ReportMaker::exampleProject();
+            c.before(before);
+            ProjectEntries after = before;
+            c.after(after);
+            if (newWall) after[WallU] = "0.45";
+            const std::string report = enteredRooms(before);
+            const ProjectChange change = changeProject(report, record(after));
+            EXPECT_TRUE(change.notRecomputed.empty()) << change.notRecomputed.front().reason;
+            EXPECT_EQ(mentioned(rooms(change.switchUnknown)), c.switchUnknown);
+            // Unanswered, the listed rooms are entered with the switch on.
+            std::set<std::string> off = kSwitchedOff;
+            std::set<size_t> answeredOff;
+            for (const SwitchUnknown& unknown : change.switchUnknown) {
+                EXPECT_TRUE(unknown.considerStoreys);
+                if (off.erase(gbk::toUtf8(unknown.room.roomType))) {
+                    answeredOff.insert(unknown.room.block);
+                }
+            }
+            EXPECT_GBK_EQ(enteredRooms(after, off), change.report);
+            // Answered as they were entered, the report is the one entered so; the rooms stay
+            // listed, so that the answer can change.
+            const ProjectChange answered = changeProject(report, record(after), answeredOff);
+            EXPECT_GBK_EQ(enteredRooms(after), answered.report);
+            EXPECT_EQ(mentioned(rooms(answered.switchUnknown)), c.switchUnknown);
+            for (const SwitchUnknown& unknown : answered.switchUnknown) {
+                EXPECT_EQ(unknown.considerStoreys, !answeredOff.contains(unknown.room.block));
+            }
+        }
     }
 }
 
@@ -234,14 +287,28 @@ TEST(ProjectChange, ARoomThatCannotBeReplayedStaysAndUndoRestoresTheBytes) {
 }
 
 // Under three storeys a room without floor or roof prints 房间总负荷 with the switch on and off
-// alike; two storeys tell them apart. It is entered again with the switch on and listed.
+// alike; two storeys tell them apart. It is entered again with the switch on and listed with
+// the reason, or with the switch off when the user says so.
 TEST(ProjectChange, AStoreySwitchThatCannotBeReadBackIsTakenOnAndListed) {
     ProjectEntries before = ReportMaker::exampleProject("3");
     ProjectEntries after = ReportMaker::exampleProject("2");
-    const ProjectChange change = changeProject(enteredRooms(before, false), record(after));
-    EXPECT_EQ(mentioned(change.switchUnknown), "阳台 储藏 ");
-    EXPECT_GBK_EQ(enteredRooms(after, true), change.report);
-    EXPECT_NE(enteredRooms(after, false), change.report);
+    const std::string report = enteredRooms(before, {"储藏"});
+    const ProjectChange change = changeProject(report, record(after));
+    ASSERT_EQ(mentioned(rooms(change.switchUnknown)), "阳台 储藏 门厅 楼梯间 ");
+    EXPECT_GBK_EQ(enteredRooms(after, {}), change.report);
+    EXPECT_NE(enteredRooms(after, {"储藏"}), change.report);
+    const std::string storage = "楼层开关不明: 房间 5 储藏 (第 " +
+                                std::to_string(change.switchUnknown[1].room.line) +
+                                " 行): 只印有房间总负荷, 看不出当初是否考虑楼层, "
+                                "新的建筑层数下两者不同; ";
+    EXPECT_NE(changeListing(change).find(storage + "按考虑楼层重算\n"), std::string::npos)
+        << changeListing(change);
+
+    const ProjectChange answered =
+        changeProject(report, record(after), {change.switchUnknown[1].room.block});
+    EXPECT_GBK_EQ(enteredRooms(after, {"储藏"}), answered.report);
+    EXPECT_NE(changeListing(answered).find(storage + "按不考虑楼层重算\n"), std::string::npos)
+        << changeListing(answered);
 }
 
 // A project text that gives no default stops the rooms that take it, with the panel's message;
@@ -251,13 +318,15 @@ TEST(ProjectChange, ANewDefaultThatDoesNotConvertLeavesTheRoom) {
     after[DoorU] = "5-1";
     const std::string entered = enteredRooms(ReportMaker::exampleProject());
     const ProjectChange change = changeProject(entered, record(after));
-    ASSERT_EQ(change.notRecomputed.size(), 1u);
-    EXPECT_EQ(gbk::toUtf8(change.notRecomputed[0].room.roomType), "客厅");
-    EXPECT_NE(change.notRecomputed[0].reason.find("“5-1”不是有效的数字"), std::string::npos)
-        << change.notRecomputed[0].reason;
+    EXPECT_EQ(mentioned(rooms(change.notRecomputed)), "客厅 门厅 楼梯间 车库 ");
     const RoomIndex index = indexRooms(entered);
-    EXPECT_EQ(indexRooms(change.report).blocks[1].bytes(change.report),
-              index.blocks[1].bytes(entered));
+    const RoomIndex changed = indexRooms(change.report);
+    for (const RoomLeft& left : change.notRecomputed) {
+        EXPECT_NE(left.reason.find("“5-1”不是有效的数字"), std::string::npos)
+            << left.reason;
+        EXPECT_EQ(changed.blocks[left.room.block].bytes(change.report),
+                  index.blocks[left.room.block].bytes(entered));
+    }
 }
 
 TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {

@@ -8,6 +8,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 
 #include "compare_window.h"
 #include "report_file.h"
@@ -48,6 +49,18 @@ ProjectEntries colderProject() {
     project[10] = "-12";
     project[17] = "1.353";
     return project;
+}
+
+// Three rooms under `storeys`: one with floor and roof, and two with a door and neither, which
+// print only 房间总负荷 under six storeys whatever their switch; the stairwell's switch is off.
+std::string doorRooms(const char* storeys) {
+    ReportMaker maker(storeys);
+    using namespace everyday_room;
+    const L door{kExternalDoor, "", {"1.2", "2.1", "40", "", "", ""}};
+    maker.room({wallLine, floorLine, roofLine, airLine}, true, "卧室");
+    maker.room({wallLine, door, airLine}, true, "门厅");
+    maker.room({door, airLine}, false, "楼梯间");
+    return maker.text();
 }
 
 }  // namespace
@@ -124,6 +137,18 @@ class ProjectChangeTest : public WindowFixture {
         click("ProjectTbtn");
         QApplication::setActiveWindow(window.get());
     }
+    // 参数, 建筑层数 picked from its list, 确定, `use` run on the preview, then 应用.
+    void changeStoreys(const QString& count, std::function<void(QDialog&)> use) {
+        whenShown(
+            "ProjectPagesDlg",
+            [this, count, use](QDialog& pages) {
+                pick(pages, 0, "jzCengShu", count);
+                whenShown("RecomputeDlg", use, "OKSbtn");
+            },
+            "OKSbtn");
+        click("ProjectTbtn");
+        QApplication::setActiveWindow(window.get());
+    }
     void expectReportShows(const std::string& report) {
         QVERIFY(calculation->report.text() == report);
         QCOMPARE(shownText(find("FHMemo")),
@@ -175,6 +200,54 @@ private slots:
         QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
         expectReportShows(colder);
         QCOMPARE(calculation->JZCS.wMiDu, std::string("1.353"));
+    }
+
+    // Six storeys to two: the two door rooms are listed, their switch ticked on. The user clears
+    // the stairwell's tick with Space; the preview's figures follow the answer, and 应用
+    // applies the report entered so, in one undo step.
+    void aStoreySwitchAnsweredOffIsAppliedAsPreviewed() {
+        const std::string original = doorRooms("6");
+        open(original);
+        ProjectRecord twoStoreys;
+        fillFromEntries(twoStoreys, ReportMaker::exampleProject("2"));
+        changeStoreys("2", [&](QDialog& preview) {
+            auto* tabs = control<QTabWidget>(&preview, "RecomputeTabs");
+            QCOMPARE(tabs->tabText(3), QString("楼层开关不明 (2)"));
+            QTest::mouseClick(tabs->tabBar(), Qt::LeftButton, {},
+                              tabs->tabBar()->tabRect(3).center());
+            auto* list = control<QTreeWidget>(&preview, "SwitchUnknownList");
+            QCOMPARE(list->topLevelItemCount(), 2);
+            QTreeWidgetItem* stairwell = list->topLevelItem(1);
+            QCOMPARE(stairwell->text(2), QString("楼梯间"));
+            QCOMPARE(list->topLevelItem(0)->checkState(0), Qt::Checked);
+            QCOMPARE(stairwell->checkState(0), Qt::Checked);
+            const QString allOn = control<QLabel>(&preview, "RecomputeTotalLab")->text();
+            QCOMPARE(allOn, QString::fromStdString(buildingChangeText(
+                                changeProject(original, twoStoreys).buildingBefore,
+                                changeProject(original, twoStoreys).buildingAfter)));
+
+            list->setFocus();
+            list->setCurrentItem(stairwell);
+            QTest::keyClick(list, Qt::Key_Space);
+            QCOMPARE(stairwell->checkState(0), Qt::Unchecked);
+            const ProjectChange answered = changeProject(original, twoStoreys, {2});
+            QCOMPARE(control<QLabel>(&preview, "RecomputeTotalLab")->text(),
+                     QString::fromStdString(
+                         buildingChangeText(answered.buildingBefore, answered.buildingAfter)));
+            QVERIFY(control<QLabel>(&preview, "RecomputeTotalLab")->text() != allOn);
+            QCOMPARE(control<QLabel>(&preview, "CountsLab")->text(),
+                     QString::fromStdString(changeCountsText(answered) + "; " +
+                                            incompleteCountsText(answered)));
+            QVERIFY(control<QLabel>(&preview, "CountsLab")->text().endsWith("楼层开关不明 2 个房间"));
+        });
+        const std::string entered = doorRooms("2");
+        expectReportShows(entered);
+        QCOMPARE(calculation->JZCS.jzCengShu, std::string("2"));
+
+        auto* view = find<QWidget>("FHMemo");
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_Z, Qt::ControlModifier);
+        expectReportShows(original);
     }
 
     void onlyAReportWhoseHeaderReadsCanChangeItsProject() {

@@ -234,7 +234,7 @@ private slots:
         QCOMPARE(project->jzCengShu, std::string("1.5"));
 
         ProjectRecord shown = *project;
-        shown.jzCengShu = "6";
+        shown.jzCengShu = std::string("6");
         dialog->showProject(shown);
         const std::pair<const char*, const char*> refused[] = {
             {"1.5", "建筑层数 应为 1、2 或大于 2 的数: “1.5” (这样的层数使房间没有合计行)。"},
