@@ -34,6 +34,9 @@ iconv -f GBK -t UTF-8 "$data/example_report.txt" >"$work/utf8.txt"
 : >"$work/empty.txt"
 head -c 427 "$data/example_report.txt" >"$work/cut-header.txt"
 mkdir "$work/folder"
+head -c 100000 /dev/zero >"$work/zeros.txt"
+tail -n +24 "$data/example_report.txt" >"$work/room-first.txt"
+printf '\033[1mhello\r\n' >"$work/escape.txt"
 while IFS='|' read -r file message; do
   for mode in --check --summary; do
     err=$(run "$mode" "$file" 2>&1 >/dev/null); status=$?
@@ -44,7 +47,10 @@ done <<EOF2
 $work/missing.txt|无法打开文件 $work/missing.txt: 没有那个文件或目录
 $work/folder|无法打开文件 $work/folder: 是一个目录
 $work/empty.txt|不是计算书: $work/empty.txt (文件是空的)
-/usr/bin/ls|不是计算书: /usr/bin/ls (没有工程信息后的分隔线)
+/usr/bin/ls|不是计算书: /usr/bin/ls (文件含有 NUL 字节,不是文本文件)
+$work/zeros.txt|不是计算书: $work/zeros.txt (文件含有 NUL 字节,不是文本文件)
+$work/room-first.txt|不是计算书: $work/room-first.txt (缺少工程信息,第 1 行已是房间的开始)
+$work/escape.txt|不是计算书: $work/escape.txt (第 1 行含有控制字符)
 /dev/zero|不是计算书: /dev/zero (不是普通文件)
 $work/utf8.txt|不是计算书: $work/utf8.txt (文件是 UTF-8 编码,计算书应为 GBK 编码)
 $work/cut-header.txt|不是计算书: $work/cut-header.txt (工程信息在第 15 行后中断)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -222,23 +223,43 @@ std::uint64_t contentHash(std::string_view bytes) {
 
 namespace {
 
-// Reads the whole of an open regular file.
-std::string readAll(int fd, const struct stat& info, const std::function<Error()>& failed) {
+// Reads what the file gives at most `room` bytes into `into`: 0 at its end.
+size_t readSome(int fd, char* into, size_t room, const std::function<Error()>& failed) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, room);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) throw failed();
+    }
+}
+
+// Reads an open regular file to its end, after the `bytes` already read from its start.
+std::string readAll(int fd, const struct stat& info, const std::function<Error()>& failed,
+                    std::string bytes = {}) {
     // Room to grow: a report opened is mostly continued, and the rooms appended then go into
     // this buffer instead of a copy of the whole report. Until used, the room is only address
     // space.
     const auto size = static_cast<size_t>(info.st_size);
-    std::string bytes;
+    size_t filled = bytes.size();
     bytes.reserve(size + size / 4 + 4096);
-    bytes.resize(size + 1);
-    size_t filled = 0;
+    bytes.resize(std::max(size, filled) + 1);
     for (;;) {
         if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw failed();
+        const size_t got = readSome(fd, bytes.data() + filled, bytes.size() - filled, failed);
         if (got == 0) break;
-        filled += static_cast<size_t>(got);
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// The first `length` bytes of an open file, fewer when it is shorter.
+std::string readBeginning(int fd, size_t length, const std::function<Error()>& failed) {
+    std::string bytes(length, '\0');
+    size_t filled = 0;
+    while (filled < length) {
+        const size_t got = readSome(fd, bytes.data() + filled, length - filled, failed);
+        if (got == 0) break;
+        filled += got;
     }
     bytes.resize(filled);
     return bytes;
@@ -306,11 +327,18 @@ std::string readNamedReport(const std::string& path) {
     if (static_cast<std::uint64_t>(info.st_size) > kLargestNamedReport) {
         throw notAReport("文件大于 1 GiB");
     }
+    const auto failed = [&] { return cannotRead(errno); };
+    // A binary or a large file of anything else shows what it is in its first bytes: it is
+    // refused before the rest is read.
+    std::string beginning = readBeginning(file.get(), kNamedReportBeginning, failed);
+    if (std::optional<std::string> problem = beginningProblem(beginning)) {
+        throw notAReport(*problem);
+    }
     TextDoc report;
-    report.load(readAll(file.get(), info, [&] { return cannotRead(errno); }));
+    report.load(readAll(file.get(), info, failed, std::move(beginning)));
     const std::string& text = report.text();
     if (std::optional<std::string> problem = headerProblem(text.substr(0, headerEnd(text)))) {
-        if (gbk::looksLikeUtf8(text)) throw notAReport("文件是 UTF-8 编码,计算书应为 GBK 编码");
+        if (gbk::looksLikeUtf8(text)) throw notAReport(std::string(kUtf8CopyReason));
         throw notAReport(*problem);
     }
     return text;

@@ -32,9 +32,11 @@ std::string readReportFile(const std::string& path, FileIdentity* identity = nul
 // an Error in the user's words, before it is read when it is no regular file or over 1 GiB
 // ("不是计算书: PATH (reason)"), when it cannot be read ("无法打开文件 PATH: reason"), and when
 // its project header does not read (the reason names the line, or the encoding of a UTF-8
-// copy).
+// copy). A file whose first kNamedReportBeginning bytes already show it is no report (by
+// beginningProblem) is refused before the rest is read.
 std::string readNamedReport(const std::string& path);
 inline constexpr std::uint64_t kLargestNamedReport = std::uint64_t{1} << 30;
+inline constexpr size_t kNamedReportBeginning = 64 * 1024;
 
 // Why a system call failed, in the user's words.
 std::string systemReason(int error);

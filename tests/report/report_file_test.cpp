@@ -266,5 +266,13 @@ TEST_F(ReportFile, ASaveRemovesTheTemporaryFilesThatKilledRunsLeftInItsFolder) {
                                               "new.txt", "old.txt"}));
 }
 
+TEST_F(ReportFile, ANamedReportWithADescriptionLongerThanItsFirstBytesReads) {
+    const std::string example = testData("example_report.txt");
+    const std::string report = std::string(kNamedReportBeginning + 10'000, 'a') + "\r\n" +
+                               example.substr(example.find("---"));
+    put(folder / "long.txt", report);
+    EXPECT_EQ(readNamedReport(folder / "long.txt"), report);
+}
+
 }  // namespace
 }  // namespace hestrel
