@@ -109,6 +109,22 @@ printf 'hello\r\n' >"$work/notes.txt"
 err=$(run --compare "$work/notes.txt" "$data/example_report.txt" 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] && [[ "$err" == "不是计算书: $work/notes.txt ("* ]] || fail "--compare of a text: '$err'"
 
+# Modes combine only as --help shows them; anything else is refused and writes nothing.
+while IFS='|' read -r arguments message; do
+  # shellcheck disable=SC2086  # the arguments are words, the paths hold no spaces
+  err=$(run $arguments 2>&1 >/dev/null); status=$?
+  [ "$status" -eq 2 ] && [ "$(head -n 1 <<<"$err")" = "$message" ] && [ ! -e "$work/combined" ] \
+    || fail "$arguments: status $status, '$err'"
+done <<EOF2
+--pdf --recompute --set 外墙传热系数=abc $work/kept.txt $work/combined|--pdf 和 --recompute 不能同时使用
+--pdf --compare $work/kept.txt $work/kept.txt|--pdf 和 --compare 不能同时使用
+--pdf --check $work/kept.txt $work/combined|--pdf 和 --check 不能同时使用
+--summary --compare $work/kept.txt $work/kept.txt|--summary 和 --compare 不能同时使用
+--check --recompute --set 外墙传热系数=0.45 $work/kept.txt $work/combined|--check 和 --recompute 不能同时使用
+--pdf --summary --check $work/kept.txt $work/combined|--pdf, --summary 和 --check 不能同时使用
+--pdf --set 外墙传热系数=0.45 $work/kept.txt $work/combined|--set 只能与 --recompute 一起使用
+EOF2
+
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"
