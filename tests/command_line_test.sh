@@ -125,6 +125,71 @@ done <<EOF2
 --pdf --set 外墙传热系数=0.45 $work/kept.txt $work/combined|--set 只能与 --recompute 一起使用
 EOF2
 
+# A standard output that cannot take the output: status 2, and a recomputed report is not
+# written either (an absent one stays absent, an old one keeps its bytes).
+temporaryLeft() { compgen -G "$work/.hestrel-save-*" >/dev/null; }
+printf 'old\r\n' >"$work/old-output.txt"
+for output in "$work/new-output.txt" "$work/old-output.txt"; do
+  before=$(cat "$output" 2>/dev/null)
+  for mode in --recompute --summary --check --compare; do
+    case $mode in
+      --recompute) arguments=(--recompute --set 外墙传热系数=0.45 "$work/kept.txt" "$output") ;;
+      --compare) arguments=(--compare "$work/kept.txt" "$work/kept.txt") ;;
+      *) arguments=("$mode" "$work/kept.txt") ;;
+    esac
+    err=$(run "${arguments[@]}" 2>&1 >/dev/full); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 设备上没有空间" ] \
+      || fail "$mode > /dev/full: status $status, '$err'"
+    err=$(run "${arguments[@]}" 2>&1 >&-); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 标准输出已关闭" ] \
+      || fail "$mode >&-: status $status, '$err'"
+  done
+  [ "$(cat "$output" 2>/dev/null)" = "$before" ] || fail "--recompute wrote $output"
+done
+[ ! -e "$work/new-output.txt" ] && ! temporaryLeft || fail "--recompute left a file"
+
+# Stopped while it writes a large report, a run leaves nothing. The report's 8,192 rooms are
+# followed by 1,024 changed by hand, each left as it was and listed: the listing fills a pipe
+# that nobody reads, so the run waits there, before it commits.
+head -n 23 "$data/example_report.txt" >"$work/header.txt"
+tail -n +24 "$data/example_report.txt" >"$work/rooms.txt"
+for _ in $(seq 13); do
+  cat "$work/rooms.txt" "$work/rooms.txt" >"$work/more.txt"
+  mv "$work/more.txt" "$work/rooms.txt"
+done
+sed 's/=428/=482/' "$work/rooms.txt" | head -n $((8 * 1024)) >"$work/changed.txt"
+cat "$work/header.txt" "$work/rooms.txt" "$work/changed.txt" >"$work/big.txt"
+mkfifo "$work/listing"
+set -m  # so that the background run takes SIGINT as from a terminal
+for signal in INT TERM HUP; do
+  exec 3<>"$work/listing"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$hestrel" --recompute \
+    --set 外墙传热系数=0.45 "$work/big.txt" "$work/big-new.txt" >"$work/listing" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 3000); do temporaryLeft && break; sleep 0.01; done
+  temporaryLeft || fail "SIG$signal: no temporary file was seen"
+  kill -s "$signal" "$pid"
+  wait "$pid" 2>/dev/null; status=$?
+  exec 3>&-
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
+  ! temporaryLeft && [ ! -e "$work/big-new.txt" ] || fail "SIG$signal left a file"
+done
+set +m
+
+# Over the size limit for files: the write fails with the reason, nothing is left. (The last
+# line: a font cache that the system's font library finds out of date and fails to write again
+# under the limit has it say so first.)
+while IFS='|' read -r output arguments; do
+  # shellcheck disable=SC2086
+  err=$( (ulimit -f 1; run $arguments "$output") 2>&1 >/dev/null); status=$?
+  [ "$status" -eq 2 ] && [ "$(tail -n 1 <<<"$err")" = "无法写入文件 $output: 文件过大" ] \
+    || fail "$output over ulimit -f: status $status, '$err'"
+  ! temporaryLeft && [ ! -e "$output" ] || fail "$output over ulimit -f left a file"
+done <<EOF2
+$work/limited.pdf|--pdf $data/example_report.txt
+$work/limited.txt|--recompute --set 外墙传热系数=0.45 $work/big.txt
+EOF2
+
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"

@@ -72,12 +72,11 @@ void dropQtNotes(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // A mode that writes `output` and opens no window: it needs no display, so it runs on the
 // offscreen window system whatever the environment says. An error ends it with status 2 and the
-// message on standard error; Ctrl+C leaves no temporary file behind.
+// message on standard error.
 template <typename Job>
 int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropQtNotes);
-    hestrel::removeTemporaryFilesOnSignals();
     QGuiApplication application(argc, argv);
     try {
         job();
@@ -94,6 +93,9 @@ int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) 
 
 int main(int argc, char* argv[]) {
     using hestrel::app::CommandLine;
+    hestrel::app::holdClosedStandardStreams();
+    // Every mode writes files: none leaves a temporary one behind.
+    hestrel::removeTemporaryFilesOnSignals();
     QTranslator qtTexts;
     const CommandLine command = hestrel::app::parseCommandLine(
         argumentList(argc, argv), loadQtTexts(qtTexts) ? &qtTexts : nullptr);
