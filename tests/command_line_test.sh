@@ -190,6 +190,17 @@ $work/limited.pdf|--pdf $data/example_report.txt
 $work/limited.txt|--recompute --set 外墙传热系数=0.45 $work/big.txt
 EOF2
 
+# No display to open the window on: why, in Chinese, and no English before it.
+while IFS='|' read -r what variables; do
+  # shellcheck disable=SC2086
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY $variables "$hestrel" 2>&1); status=$?
+  [ "$status" -eq 2 ] && [ "$err" = "无法打开窗口: 没有图形显示" ] || fail "$what: status $status, '$err'"
+done <<EOF2
+no display at all|QT_QPA_PLATFORM=
+a display that nobody runs|QT_QPA_PLATFORM= DISPLAY=:7391
+an X11 window system without a display|QT_QPA_PLATFORM=xcb
+EOF2
+
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"

@@ -36,9 +36,19 @@ bool loadQtTexts(QTranslator& texts) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+// Qt ends a run whose window system answers not (no display named, or none running there)
+// with English lines and an abort: the user reads why in Chinese instead, and nothing else.
+void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    std::fputs("无法打开窗口: 没有图形显示\n", stderr);
+    std::_Exit(2);
+}
+
 int runWindows(int argc, char* argv[], const QStringList& files) {
     using namespace hestrel::ui;
+    const QtMessageHandler qtNotes = qInstallMessageHandler(refuseWithoutDisplay);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtNotes);
     loadResources();
     // Before anything keeps settings: Qt 6.4 would otherwise use "Unknown Organization".
     QApplication::setOrganizationName(QStringLiteral("Hestrel"));
