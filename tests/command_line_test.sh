@@ -34,6 +34,9 @@ iconv -f GBK -t UTF-8 "$data/example_report.txt" >"$work/utf8.txt"
 : >"$work/empty.txt"
 head -c 427 "$data/example_report.txt" >"$work/cut-header.txt"
 mkdir "$work/folder"
+head -c 100000 /dev/zero >"$work/zeros.txt"
+tail -n +24 "$data/example_report.txt" >"$work/room-first.txt"
+printf '\033[1mhello\r\n' >"$work/escape.txt"
 while IFS='|' read -r file message; do
   for mode in --check --summary; do
     err=$(run "$mode" "$file" 2>&1 >/dev/null); status=$?
@@ -44,7 +47,10 @@ done <<EOF2
 $work/missing.txt|无法打开文件 $work/missing.txt: 没有那个文件或目录
 $work/folder|无法打开文件 $work/folder: 是一个目录
 $work/empty.txt|不是计算书: $work/empty.txt (文件是空的)
-/usr/bin/ls|不是计算书: /usr/bin/ls (第 1 行有空字节 (NUL), 计算书中不会有)
+/usr/bin/ls|不是计算书: /usr/bin/ls (文件含有 NUL 字节,不是文本文件)
+$work/zeros.txt|不是计算书: $work/zeros.txt (文件含有 NUL 字节,不是文本文件)
+$work/room-first.txt|不是计算书: $work/room-first.txt (缺少工程信息,第 1 行已是房间的开始)
+$work/escape.txt|不是计算书: $work/escape.txt (第 1 行含有控制字符)
 /dev/zero|不是计算书: /dev/zero (不是普通文件)
 $work/utf8.txt|不是计算书: $work/utf8.txt (文件是 UTF-8 编码,计算书应为 GBK 编码)
 $work/cut-header.txt|不是计算书: $work/cut-header.txt (工程信息在第 15 行后中断)
@@ -167,6 +173,98 @@ out=$(run --check "$work/noted.txt"); status=$?
 [ "$status" -eq 1 ] && grep -q '^第 32 行起: 这些行不属于任何房间$' <<<"$out" \
   && [ "$(tail -n 1 <<<"$out")" = "已校核 2 个房间,1 个无法校核,0 处不符" ] \
   || fail "--check of a line written in front of a room: status $status, '$out'"
+
+# Modes combine only as --help shows them; anything else is refused and writes nothing.
+while IFS='|' read -r arguments message; do
+  # shellcheck disable=SC2086  # the arguments are words, the paths hold no spaces
+  err=$(run $arguments 2>&1 >/dev/null); status=$?
+  [ "$status" -eq 2 ] && [ "$(head -n 1 <<<"$err")" = "$message" ] && [ ! -e "$work/combined" ] \
+    || fail "$arguments: status $status, '$err'"
+done <<EOF2
+--pdf --recompute --set 外墙传热系数=abc $work/kept.txt $work/combined|--pdf 和 --recompute 不能同时使用
+--pdf --compare $work/kept.txt $work/kept.txt|--pdf 和 --compare 不能同时使用
+--pdf --check $work/kept.txt $work/combined|--pdf 和 --check 不能同时使用
+--summary --compare $work/kept.txt $work/kept.txt|--summary 和 --compare 不能同时使用
+--check --recompute --set 外墙传热系数=0.45 $work/kept.txt $work/combined|--check 和 --recompute 不能同时使用
+--pdf --summary --check $work/kept.txt $work/combined|--pdf, --summary 和 --check 不能同时使用
+--pdf --set 外墙传热系数=0.45 $work/kept.txt $work/combined|--set 只能与 --recompute 一起使用
+EOF2
+
+# A standard output that cannot take the output: status 2, and a recomputed report is not
+# written either (an absent one stays absent, an old one keeps its bytes).
+temporaryLeft() { compgen -G "$work/.hestrel-save-*" >/dev/null; }
+printf 'old\r\n' >"$work/old-output.txt"
+for output in "$work/new-output.txt" "$work/old-output.txt"; do
+  before=$(cat "$output" 2>/dev/null)
+  for mode in --recompute --summary --check --compare; do
+    case $mode in
+      --recompute) arguments=(--recompute --set 外墙传热系数=0.45 "$work/kept.txt" "$output") ;;
+      --compare) arguments=(--compare "$work/kept.txt" "$work/kept.txt") ;;
+      *) arguments=("$mode" "$work/kept.txt") ;;
+    esac
+    err=$(run "${arguments[@]}" 2>&1 >/dev/full); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 设备上没有空间" ] \
+      || fail "$mode > /dev/full: status $status, '$err'"
+    err=$(run "${arguments[@]}" 2>&1 >&-); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 标准输出已关闭" ] \
+      || fail "$mode >&-: status $status, '$err'"
+  done
+  [ "$(cat "$output" 2>/dev/null)" = "$before" ] || fail "--recompute wrote $output"
+done
+[ ! -e "$work/new-output.txt" ] && ! temporaryLeft || fail "--recompute left a file"
+
+# Stopped while it writes a large report, a run leaves nothing. The report's 8,192 rooms are
+# followed by 1,024 changed by hand, each left as it was and listed: the listing fills a pipe
+# that nobody reads, so the run waits there, before it commits.
+head -n 23 "$data/example_report.txt" >"$work/header.txt"
+tail -n +24 "$data/example_report.txt" >"$work/rooms.txt"
+for _ in $(seq 13); do
+  cat "$work/rooms.txt" "$work/rooms.txt" >"$work/more.txt"
+  mv "$work/more.txt" "$work/rooms.txt"
+done
+sed 's/=428/=482/' "$work/rooms.txt" | head -n $((8 * 1024)) >"$work/changed.txt"
+cat "$work/header.txt" "$work/rooms.txt" "$work/changed.txt" >"$work/big.txt"
+mkfifo "$work/listing"
+set -m  # so that the background run takes SIGINT as from a terminal
+for signal in INT TERM HUP; do
+  exec 3<>"$work/listing"
+  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$hestrel" --recompute \
+    --set 外墙传热系数=0.45 "$work/big.txt" "$work/big-new.txt" >"$work/listing" 2>/dev/null &
+  pid=$!
+  for _ in $(seq 3000); do temporaryLeft && break; sleep 0.01; done
+  temporaryLeft || fail "SIG$signal: no temporary file was seen"
+  kill -s "$signal" "$pid"
+  wait "$pid" 2>/dev/null; status=$?
+  exec 3>&-
+  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
+  ! temporaryLeft && [ ! -e "$work/big-new.txt" ] || fail "SIG$signal left a file"
+done
+set +m
+
+# Over the size limit for files: the write fails with the reason, nothing is left. (The last
+# line: a font cache that the system's font library finds out of date and fails to write again
+# under the limit has it say so first.)
+while IFS='|' read -r output arguments; do
+  # shellcheck disable=SC2086
+  err=$( (ulimit -f 1; run $arguments "$output") 2>&1 >/dev/null); status=$?
+  [ "$status" -eq 2 ] && [ "$(tail -n 1 <<<"$err")" = "写入文件 $output 出错: 文件过大" ] \
+    || fail "$output over ulimit -f: status $status, '$err'"
+  ! temporaryLeft && [ ! -e "$output" ] || fail "$output over ulimit -f left a file"
+done <<EOF2
+$work/limited.pdf|--pdf $data/example_report.txt
+$work/limited.txt|--recompute --set 外墙传热系数=0.45 $work/big.txt
+EOF2
+
+# No display to open the window on: why, in Chinese, and no English before it.
+while IFS='|' read -r what variables; do
+  # shellcheck disable=SC2086
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY $variables "$hestrel" 2>&1); status=$?
+  [ "$status" -eq 2 ] && [ "$err" = "无法打开窗口: 没有图形显示" ] || fail "$what: status $status, '$err'"
+done <<EOF2
+no display at all|QT_QPA_PLATFORM=
+a display that nobody runs|QT_QPA_PLATFORM= DISPLAY=:7391
+an X11 window system without a display|QT_QPA_PLATFORM=xcb
+EOF2
 
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"

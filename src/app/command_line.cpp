@@ -2,8 +2,10 @@
 
 #include <QCommandLineParser>
 #include <QTranslator>
+#include <algorithm>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 namespace hestrel::app {
 namespace {
@@ -24,15 +26,56 @@ struct Parser {
         parser.addOptions({help, version, summary, check, pdf, recompute, set, compare});
     }
 
-    // How many of the modes that read a report were asked for.
-    int modes() const {
-        int count = 0;
-        for (const QCommandLineOption* mode : {&summary, &check, &recompute, &compare}) {
-            count += parser.isSet(*mode);
+    // The options that choose a mode, each with the files it needs; in this order wherever
+    // they are named together.
+    struct ModeOption {
+        const QCommandLineOption& option;
+        CommandLine::Mode mode;
+        qsizetype files;
+        QString wrongFiles;  // why another number of files is refused
+    };
+    std::vector<ModeOption> modeOptions() const {
+        return {
+            {pdf, CommandLine::Mode::Pdf, 2, QStringLiteral("--pdf 需要一个计算书和一个PDF文件")},
+            {summary, CommandLine::Mode::Summary, 1, QStringLiteral("请给出一个计算书文件")},
+            {check, CommandLine::Mode::Check, 1, QStringLiteral("请给出一个计算书文件")},
+            {recompute, CommandLine::Mode::Recompute, 2,
+             QStringLiteral("--recompute 需要一个计算书和一个输出文件")},
+            {compare, CommandLine::Mode::Compare, 2, QStringLiteral("--compare 需要两个计算书")},
+        };
+    }
+    // The mode options that may stand together, each list in the order above: the first one
+    // is the mode, the others qualify it.
+    static const std::vector<QStringList>& combinations() {
+        static const std::vector<QStringList> allowed = {
+            {QStringLiteral("--pdf"), QStringLiteral("--summary")},
+        };
+        return allowed;
+    }
+
+    // The mode options on the line: the mode first.
+    std::vector<ModeOption> givenModes() const {
+        std::vector<ModeOption> given;
+        for (const ModeOption& mode : modeOptions()) {
+            if (parser.isSet(mode.option)) given.push_back(mode);
         }
-        return count;
+        return given;
     }
 };
+
+QStringList optionNames(const std::vector<Parser::ModeOption>& modes) {
+    QStringList names;
+    for (const Parser::ModeOption& mode : modes) {
+        names << QStringLiteral("--") + mode.option.names().constLast();
+    }
+    return names;
+}
+
+// "--pdf 和 --check", "--pdf, --check 和 --compare".
+QString namedTogether(const QStringList& options) {
+    return options.mid(0, options.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" 和 ") +
+           options.constLast();
+}
 
 // The parser's message through Qt's own translation: it translates only where an application
 // object exists, and the command line is read before there is one.
@@ -75,56 +118,40 @@ QString translatedProblem(const QCommandLineParser& parser, const QTranslator* q
 CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qtTexts) {
     Parser line;
     CommandLine command;
-    if (!line.parser.parse(arguments)) {
+    auto invalid = [&](const QString& problem) {
         command.mode = CommandLine::Mode::Invalid;
-        command.problem = translatedProblem(line.parser, qtTexts);
+        command.problem = problem;
         return command;
-    }
+    };
+    if (!line.parser.parse(arguments)) return invalid(translatedProblem(line.parser, qtTexts));
     command.files = line.parser.positionalArguments();
     if (line.parser.isSet(line.help)) {
         command.mode = CommandLine::Mode::Help;
-    } else if (line.parser.isSet(line.version)) {
+        return command;
+    }
+    if (line.parser.isSet(line.version)) {
         command.mode = CommandLine::Mode::Version;
-    } else if (line.parser.isSet(line.pdf)) {
-        // The report's PDF, or with --summary the summary's.
-        command.mode = CommandLine::Mode::Pdf;
-        command.summary = line.parser.isSet(line.summary);
-        if (command.files.size() != 2 || line.parser.isSet(line.check)) {
-            command.mode = CommandLine::Mode::Invalid;
-            command.problem = QStringLiteral("--pdf 需要一个计算书和一个PDF文件");
-        }
-    } else if (line.parser.isSet(line.set) && !line.parser.isSet(line.recompute)) {
-        command.mode = CommandLine::Mode::Invalid;
-        command.problem = QStringLiteral("--set 只能与 --recompute 一起使用");
-    } else if (line.parser.isSet(line.recompute) || line.parser.isSet(line.compare)) {
-        const bool recompute = line.parser.isSet(line.recompute);
-        command.mode = recompute ? CommandLine::Mode::Recompute : CommandLine::Mode::Compare;
-        command.settings = line.parser.values(line.set);
-        if (line.modes() > 1) {
-            command.mode = CommandLine::Mode::Invalid;
-            command.problem =
-                QStringLiteral("--recompute, --compare, --summary 和 --check 只能用一个");
-        } else if (command.files.size() != 2) {
-            command.mode = CommandLine::Mode::Invalid;
-            command.problem = recompute ? QStringLiteral("--recompute 需要一个计算书和一个输出文件")
-                                        : QStringLiteral("--compare 需要两个计算书");
-        } else if (recompute && command.settings.isEmpty()) {
-            command.mode = CommandLine::Mode::Invalid;
-            command.problem = QStringLiteral("--recompute 需要至少一个 --set KEY=VALUE");
-        }
-    } else if (line.parser.isSet(line.summary) || line.parser.isSet(line.check)) {
-        command.mode =
-            line.parser.isSet(line.summary) ? CommandLine::Mode::Summary : CommandLine::Mode::Check;
-        if (line.parser.isSet(line.summary) && line.parser.isSet(line.check)) {
-            command.mode = CommandLine::Mode::Invalid;
-            command.problem = QStringLiteral("--summary 和 --check 不能同时使用");
-        } else if (command.files.size() != 1) {
-            command.mode = CommandLine::Mode::Invalid;
-            command.problem = QStringLiteral("请给出一个计算书文件");
-        }
-    } else if (command.files.size() > 1) {
-        command.mode = CommandLine::Mode::Invalid;
-        command.problem = QStringLiteral("只能打开一个计算书");
+        return command;
+    }
+    const std::vector<Parser::ModeOption> given = line.givenModes();
+    const QStringList named = optionNames(given);
+    if (given.size() > 1 && !std::ranges::count(Parser::combinations(), named)) {
+        return invalid(namedTogether(named) + QStringLiteral(" 不能同时使用"));
+    }
+    if (line.parser.isSet(line.set) && !line.parser.isSet(line.recompute)) {
+        return invalid(QStringLiteral("--set 只能与 --recompute 一起使用"));
+    }
+    if (given.empty()) {
+        if (command.files.size() > 1) return invalid(QStringLiteral("只能打开一个计算书"));
+        return command;
+    }
+    const Parser::ModeOption& mode = given.front();
+    if (command.files.size() != mode.files) return invalid(mode.wrongFiles);
+    command.mode = mode.mode;
+    command.summary = line.parser.isSet(line.summary);
+    command.settings = line.parser.values(line.set);
+    if (mode.mode == CommandLine::Mode::Recompute && command.settings.isEmpty()) {
+        return invalid(QStringLiteral("--recompute 需要至少一个 --set KEY=VALUE"));
     }
     return command;
 }

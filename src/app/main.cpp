@@ -36,9 +36,19 @@ bool loadQtTexts(QTranslator& texts) {
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
 }
 
+// Qt ends a run whose window system answers not (no display named, or none running there)
+// with English lines and an abort: the user reads why in Chinese instead, and nothing else.
+void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    std::fputs("无法打开窗口: 没有图形显示\n", stderr);
+    std::_Exit(2);
+}
+
 int runWindows(int argc, char* argv[], const QStringList& files) {
     using namespace hestrel::ui;
+    const QtMessageHandler qtNotes = qInstallMessageHandler(refuseWithoutDisplay);
     QApplication application(argc, argv);
+    qInstallMessageHandler(qtNotes);
     loadResources();
     // Before anything keeps settings: Qt 6.4 would otherwise use "Unknown Organization".
     QApplication::setOrganizationName(QStringLiteral("Hestrel"));
@@ -72,12 +82,11 @@ void dropQtNotes(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // A mode that writes `output` and opens no window: it needs no display, so it runs on the
 // offscreen window system whatever the environment says. An error ends it with status 2 and the
-// message on standard error; Ctrl+C leaves no temporary file behind.
+// message on standard error.
 template <typename Job>
 int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropQtNotes);
-    hestrel::removeTemporaryFilesOnSignals();
     QGuiApplication application(argc, argv);
     try {
         job();
@@ -94,6 +103,9 @@ int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) 
 
 int main(int argc, char* argv[]) {
     using hestrel::app::CommandLine;
+    hestrel::app::holdClosedStandardStreams();
+    // Every mode writes files: none leaves a temporary one behind.
+    hestrel::removeTemporaryFilesOnSignals();
     QTranslator qtTexts;
     const CommandLine command = hestrel::app::parseCommandLine(
         argumentList(argc, argv), loadQtTexts(qtTexts) ? &qtTexts : nullptr);

@@ -1,5 +1,8 @@
 #include "report_commands.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 
@@ -20,8 +23,22 @@ std::string commandLineMessage(const Error& failure, const std::string&) {
 int finishStandardOutput(int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     const int error = errno;
-    std::fprintf(stderr, "无法写出到标准输出: %s\n", systemReason(error).c_str());
+    // Held by holdClosedStandardStreams, or opened for reading only.
+    const std::string reason = error == EBADF ? "标准输出已关闭" : systemReason(error);
+    std::fprintf(stderr, "无法写出到标准输出: %s\n", reason.c_str());
     return 2;
+}
+
+void holdClosedStandardStreams() {
+    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: the stream's own, as those below it are open.
+        const int held = ::open("/dev/null", O_RDONLY);
+        if (held >= 0 && held != stream) {
+            ::dup2(held, stream);
+            ::close(held);
+        }
+    }
 }
 
 namespace {
@@ -87,9 +104,13 @@ int recomputeReport(const std::string& input, const std::string& output,
                             std::string_view(setting).substr(equals + 1));
         }
         const ProjectChange change = changeProject(report, project);
-        writeReportFile(output, change.report);
+        // The new report is put in place last, once the listing has reached standard output:
+        // a run that ends with status 2 has written nothing.
+        PendingFile written(output, change.report);
         printText(changeListing(change));
-        return finishStandardOutput(change.complete() ? 0 : 1);
+        const int status = finishStandardOutput(change.complete() ? 0 : 1);
+        if (status != 2) written.commit();
+        return status;
     });
 }
 

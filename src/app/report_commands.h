@@ -37,7 +37,13 @@ int printComparison(const std::string& before, const std::string& after);
 std::string commandLineMessage(const Error& failure, const std::string& output);
 
 // Standard output flushed: `status`, or 2 with the reason on standard error when it could not
-// take everything (a full disk).
+// take everything (a full disk, a closed standard output).
 int finishStandardOutput(int status);
+
+// A standard stream that the run was started without (`>&-`) is taken by /dev/null open for
+// reading, so that no file the run opens gets its number and what is printed fails there
+// (a closed standard output is then refused by finishStandardOutput) instead of going into
+// that file.
+void holdClosedStandardStreams();
 
 }  // namespace hestrel::app

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <bit>
 #include <cerrno>
@@ -101,8 +102,9 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // The temporary files being written, for a signal handler to remove: a slot is claimed, its
-// path written, and only then marked ready, so the handler, which takes no lock, reads whole
-// paths only.
+// path's pattern written, and only then marked ready, so the handler, which takes no lock,
+// reads whole paths only. The file's name is then made in the slot itself, so that from the
+// moment the file exists a signal finds it; before, the handler removes a name no file has.
 enum SlotState : int { kFree, kClaimed, kReady };
 struct TemporarySlot {
     std::atomic<int> state{kFree};
@@ -136,6 +138,8 @@ extern "C" void removeTemporaryFilesAndEnd(int signal) {
 
 constexpr std::string_view kTemporaryPrefix = ".hestrel-save-";
 
+}  // namespace
+
 // The temporary file until it is renamed over the target; removed if the save fails. It is
 // locked while it is written, so that a later run can tell one left by a killed run from one
 // that a running copy is writing.
@@ -143,11 +147,16 @@ class TemporaryFile {
 public:
     explicit TemporaryFile(const std::string& folder)
         : path_(folder + "/" + std::string(kTemporaryPrefix) + "XXXXXX"),
-          fd_(::mkostemp(path_.data(), O_CLOEXEC)),
+          slot_(holdTemporaryPath(path_)),
+          fd_(::mkostemp(slot_ ? slot_->path : path_.data(), O_CLOEXEC)),
           created_(fd_.get() >= 0) {
-        if (!created_) return;
+        if (slot_) path_ = slot_->path;
+        if (!created_) {
+            letGoTemporaryPath(slot_);
+            slot_ = nullptr;
+            return;
+        }
         ::flock(fd_.get(), LOCK_EX | LOCK_NB);
-        slot_ = holdTemporaryPath(path_);
     }
     ~TemporaryFile() {
         if (created_ && !renamed_) ::unlink(path_.c_str());
@@ -161,16 +170,22 @@ public:
     bool close() { return fd_.close(); }
     bool renameTo(const std::string& target) {
         renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
+        if (renamed_) {
+            letGoTemporaryPath(slot_);  // a signal now has nothing to remove
+            slot_ = nullptr;
+        }
         return renamed_;
     }
 
 private:
     std::string path_;
+    TemporarySlot* slot_;
     FileDescriptor fd_;
     bool created_;
     bool renamed_ = false;
-    TemporarySlot* slot_ = nullptr;
 };
+
+namespace {
 
 void flushFolder(const std::string& folder) {
     int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -208,23 +223,43 @@ std::uint64_t contentHash(std::string_view bytes) {
 
 namespace {
 
-// Reads the whole of an open regular file.
-std::string readAll(int fd, const struct stat& info, const std::function<Error()>& failed) {
+// Reads what the file gives at most `room` bytes into `into`: 0 at its end.
+size_t readSome(int fd, char* into, size_t room, const std::function<Error()>& failed) {
+    for (;;) {
+        const ssize_t got = ::read(fd, into, room);
+        if (got >= 0) return static_cast<size_t>(got);
+        if (errno != EINTR) throw failed();
+    }
+}
+
+// Reads an open regular file to its end, after the `bytes` already read from its start.
+std::string readAll(int fd, const struct stat& info, const std::function<Error()>& failed,
+                    std::string bytes = {}) {
     // Room to grow: a report opened is mostly continued, and the rooms appended then go into
     // this buffer instead of a copy of the whole report. Until used, the room is only address
     // space.
     const auto size = static_cast<size_t>(info.st_size);
-    std::string bytes;
+    size_t filled = bytes.size();
     bytes.reserve(size + size / 4 + 4096);
-    bytes.resize(size + 1);
-    size_t filled = 0;
+    bytes.resize(std::max(size, filled) + 1);
     for (;;) {
         if (filled == bytes.size()) bytes.resize(bytes.size() * 2);
-        ssize_t got = ::read(fd, bytes.data() + filled, bytes.size() - filled);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw failed();
+        const size_t got = readSome(fd, bytes.data() + filled, bytes.size() - filled, failed);
         if (got == 0) break;
-        filled += static_cast<size_t>(got);
+        filled += got;
+    }
+    bytes.resize(filled);
+    return bytes;
+}
+
+// The first `length` bytes of an open file, fewer when it is shorter.
+std::string readBeginning(int fd, size_t length, const std::function<Error()>& failed) {
+    std::string bytes(length, '\0');
+    size_t filled = 0;
+    while (filled < length) {
+        const size_t got = readSome(fd, bytes.data() + filled, length - filled, failed);
+        if (got == 0) break;
+        filled += got;
     }
     bytes.resize(filled);
     return bytes;
@@ -312,25 +347,31 @@ std::string readNamedReport(const std::string& path) {
     if (static_cast<std::uint64_t>(info.st_size) > kLargestNamedReport) {
         throw notAReport("文件大于 1 GiB");
     }
+    const auto failed = [&] { return cannotRead(errno); };
+    // A binary or a large file of anything else shows what it is in its first bytes: it is
+    // refused before the rest is read.
+    std::string beginning = readBeginning(file.get(), kNamedReportBeginning, failed);
+    if (std::optional<std::string> problem = beginningProblem(beginning)) {
+        throw notAReport(*problem);
+    }
     TextDoc report;
-    report.load(readAll(file.get(), info, [&] { return cannotRead(errno); }));
+    report.load(readAll(file.get(), info, failed, std::move(beginning)));
     const std::string& text = report.text();
     if (std::optional<std::string> problem = headerProblem(text.substr(0, headerEnd(text)))) {
-        if (gbk::looksLikeUtf8(text)) throw notAReport("文件是 UTF-8 编码,计算书应为 GBK 编码");
+        if (gbk::looksLikeUtf8(text)) throw notAReport(std::string(kUtf8CopyReason));
         throw notAReport(*problem);
     }
     return text;
 }
 
-namespace {
+PendingFile::PendingFile(const std::string& path, std::string_view bytes)
+    : PendingFile(path, [bytes](int fd) { return writeAll(fd, bytes); }) {}
 
-// Replaces the file at `path` by what `write` writes into the temporary file; returns what the
-// new file is on disk.
-struct stat replaceWith(const std::string& path, const std::function<bool(int fd)>& write,
-                        std::optional<mode_t> mode = std::nullopt) {
-    const std::string target = followLinks(path);
+PendingFile::PendingFile(const std::string& path, const std::function<bool(int fd)>& write,
+                         std::optional<mode_t> mode)
+    : path_(path), target_(followLinks(path)) {
     struct stat old;
-    const bool exists = ::stat(target.c_str(), &old) == 0;
+    const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
         errno = EISDIR;
         throw cannotCreate(path);
@@ -340,35 +381,50 @@ struct stat replaceWith(const std::string& path, const std::function<bool(int fd
     if (exists && !S_ISREG(old.st_mode)) {
         throw Error(ErrorKind::CannotCreate, path, "不是普通文件");
     }
-    if (exists && !mayReplace(target, old)) {
+    if (exists && !mayReplace(target_, old)) {
         errno = EACCES;
         throw cannotCreate(path);
     }
 
-    const std::string folder = folderOf(target);
-    TemporaryFile temporary(folder);
-    if (!temporary.created()) throw cannotCreate(path);
+    const std::string folder = folderOf(target_);
+    removeLeftTemporaryFiles(folder);
+    temporary_ = std::make_unique<TemporaryFile>(folder);
+    if (!temporary_->created()) throw cannotCreate(path);
+    const int fd = temporary_->fd();
     // Permission bits and owner as the old file had them; a folder that keeps no owner or
     // permission bits (a memory stick) refuses this, which changes nothing for the user.
-    ::fchmod(temporary.fd(), mode ? *mode : exists ? old.st_mode & 07777 : newFileMode());
+    ::fchmod(fd, mode ? *mode : exists ? old.st_mode & 07777 : newFileMode());
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
-        [[maybe_unused]] int ignored = ::fchown(temporary.fd(), old.st_uid, old.st_gid);
+        [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
     }
-    struct stat written;
-    if (!write(temporary.fd()) || ::fsync(temporary.fd()) != 0 ||
-        ::fstat(temporary.fd(), &written) != 0 || !temporary.close()) {
+    if (!write(fd) || ::fsync(fd) != 0 || ::fstat(fd, &written_) != 0 || !temporary_->close()) {
         throw writeFailed(path);
     }
-    if (!temporary.renameTo(target)) throw cannotCreate(path);
-    flushFolder(folder);
-    return written;
+}
+
+PendingFile::~PendingFile() = default;
+
+void PendingFile::commit() {
+    if (!temporary_->renameTo(target_)) throw cannotCreate(path_);
+    flushFolder(folderOf(target_));
+}
+
+namespace {
+
+// Replaces the file at `path` by what `write` writes; returns what the new file is on disk.
+struct stat replaceWith(const std::string& path, const std::function<bool(int fd)>& write,
+                        std::optional<mode_t> mode = std::nullopt) {
+    PendingFile file(path, write, mode);
+    file.commit();
+    return file.written();
 }
 
 }  // namespace
 
 void writeReportFile(const std::string& path, std::string_view bytes, FileIdentity* identity) {
-    const struct stat written = replaceWith(path, [bytes](int fd) { return writeAll(fd, bytes); });
-    if (identity) *identity = identityOf(written, bytes);
+    PendingFile file(path, bytes);
+    file.commit();
+    if (identity) *identity = identityOf(file.written(), bytes);
 }
 
 void writePrivateFile(const std::string& path, std::string_view bytes) {
@@ -381,7 +437,19 @@ void replaceFile(const std::string& path, const std::function<bool(int fd)>& wri
 }
 
 void removeTemporaryFilesOnSignals() {
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) ::signal(signal, removeTemporaryFilesAndEnd);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction action {};
+        ::sigaction(signal, nullptr, &action);
+        // Started by nohup or in the background of a script: that signal is not for this run.
+        if (action.sa_handler == SIG_IGN) continue;
+        action.sa_handler = removeTemporaryFilesAndEnd;
+        ::sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;
+        ::sigaction(signal, &action, nullptr);
+    }
+    // The write that would pass the limit fails with EFBIG, and the save's own error path
+    // removes the temporary file and says why.
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 void removeLeftTemporaryFiles(const std::string& folder) {

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,9 +32,11 @@ std::string readReportFile(const std::string& path, FileIdentity* identity = nul
 // an Error in the user's words, before it is read when it is no regular file or over 1 GiB
 // ("不是计算书: PATH (reason)"), when it cannot be read ("无法打开文件 PATH: reason"), and when
 // its project header does not read (the reason names the line, or the encoding of a UTF-8
-// copy).
+// copy). A file whose first kNamedReportBeginning bytes already show it is no report (by
+// beginningProblem) is refused before the rest is read.
 std::string readNamedReport(const std::string& path);
 inline constexpr std::uint64_t kLargestNamedReport = std::uint64_t{1} << 30;
+inline constexpr size_t kNamedReportBeginning = 64 * 1024;
 
 // Why a system call failed, in the user's words.
 std::string systemReason(int error);
@@ -56,11 +61,43 @@ void writePrivateFile(const std::string& path, std::string_view bytes);
 // ErrorKind::WriteFailed.
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
 
-// The command-line modes end on Ctrl+C or a termination request without leaving the temporary
-// file of an output being written.
+class TemporaryFile;
+
+// The safe replacement in two steps, for a command that must put its file in place only once
+// everything else it does has worked: the constructor writes the whole file beside the target
+// (and throws as writeReportFile does, leaving nothing); commit() renames it over the target.
+// Destroyed uncommitted, the written file is removed and the target stays as it was.
+class PendingFile {
+public:
+    PendingFile(const std::string& path, std::string_view bytes);
+    // `write` gets the open temporary file and returns false when a write failed; `mode` the
+    // new file's permission bits, when not the old file's.
+    PendingFile(const std::string& path, const std::function<bool(int fd)>& write,
+                std::optional<mode_t> mode = std::nullopt);
+    ~PendingFile();
+    PendingFile(const PendingFile&) = delete;
+    PendingFile& operator=(const PendingFile&) = delete;
+
+    // Puts the written file in the target's place. Throws ErrorKind::CannotCreate and
+    // removes the written file when it cannot.
+    void commit();
+    // What the written file is on disk.
+    const struct stat& written() const { return written_; }
+
+private:
+    std::string path_;    // as the user named it
+    std::string target_;  // the file it leads to
+    std::unique_ptr<TemporaryFile> temporary_;
+    struct stat written_ {};
+};
+
+// From now on, SIGINT, SIGTERM and SIGHUP remove the temporary files being written before they
+// end the run as they would have (a signal the run was started ignoring stays ignored), and a
+// file that grows over the size limit (ulimit -f) fails as a write error, "文件过大", instead
+// of ending the run.
 void removeTemporaryFilesOnSignals();
 // Removes the temporary files that runs killed while saving left in `folder`; those being
-// written by running copies stay.
+// written by running copies stay. Every save does this in the folder it writes to.
 void removeLeftTemporaryFiles(const std::string& folder);
 
 // Whether two paths name one file: the same path, or the same file once links are followed

@@ -218,6 +218,25 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
     return std::nullopt;
 }
 
+std::optional<std::string> beginningProblem(std::string_view beginning) {
+    if (beginning.find('\0') != std::string_view::npos) return "文件含有 NUL 字节,不是文本文件";
+    const size_t lineEnd = beginning.find_first_of("\r\n");
+    const std::string_view line = beginning.substr(0, lineEnd);
+    if (report_format::isStarLine(line)) return "缺少工程信息,第 1 行已是房间的开始";
+    for (size_t at = 0; at < line.size(); at += gbk::characterLength(line, at)) {
+        const auto byte = static_cast<unsigned char>(line[at]);
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return "第 1 行含有控制字符";
+        // A lead byte without its trail, unless the trail lies beyond what was read; 0x80 is
+        // GBK's one-byte euro sign.
+        const bool cutAtTheEnd = lineEnd == std::string_view::npos && at + 1 == line.size();
+        if (byte > 0x80 && gbk::characterLength(line, at) == 1 && !cutAtTheEnd) {
+            if (gbk::looksLikeUtf8(line)) return std::string(kUtf8CopyReason);
+            return "第 1 行含有 GBK 编码以外的字节";
+        }
+    }
+    return std::nullopt;
+}
+
 void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadSheet& sheet) {
     report.clear();
     sheet.SepLine = report_format::texts().separator;

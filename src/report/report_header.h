@@ -64,4 +64,13 @@ std::optional<std::string> projectChangeProblem(const ProjectRecord& before,
 // (the lines after them and before the first room belong to nothing).
 std::optional<std::string> headerProblem(std::string_view header, int* headerLines = nullptr);
 
+// Why a file's first bytes (any number of them, cut anywhere) already show that it is no
+// report, in UTF-8, or nothing when they may begin one. A report begins with the project's
+// description, any text a user typed in GBK: a NUL byte anywhere, or on the first line a control
+// character other than tab or a byte that is no part of a GBK character, tells a binary or
+// another encoding; a first line of stars is a room's, the header is missing.
+std::optional<std::string> beginningProblem(std::string_view beginning);
+// Why a UTF-8 copy of a report is refused.
+inline constexpr std::string_view kUtf8CopyReason = "文件是 UTF-8 编码,计算书应为 GBK 编码";
+
 }  // namespace hestrel

@@ -1,6 +1,8 @@
 #include "report_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -228,6 +230,56 @@ TEST_F(ReportFile, AnOutputThatIsTheReportIsRefused) {
         }
     }
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
+}
+
+TEST_F(ReportFile, AWrittenFileTakesTheTargetsPlaceOnlyWhenCommitted) {
+    struct Case {
+        fs::path target;
+        bool commit;
+        const char* after;  // the target's bytes afterwards; none: absent
+    };
+    const Case cases[] = {
+        {oldFile, false, "old report\r\n"},
+        {folder / "absent.txt", false, nullptr},
+        {oldFile, true, "new"},
+        {folder / "fresh.txt", true, "new"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.string() + (c.commit ? " committed" : " dropped"));
+        {
+            PendingFile file(c.target, "new");
+            EXPECT_EQ(file.written().st_size, 3);
+            if (c.commit) file.commit();
+        }
+        if (c.after) {
+            EXPECT_EQ(bytesOf(c.target), c.after);
+        } else {
+            EXPECT_FALSE(fs::exists(c.target));
+        }
+        for (const std::string& name : names()) EXPECT_FALSE(name.starts_with(".hestrel-save-"));
+    }
+}
+
+TEST_F(ReportFile, ASaveRemovesTheTemporaryFilesThatKilledRunsLeftInItsFolder) {
+    put(folder / ".hestrel-save-left01", "half a report");
+    put(folder / ".hestrel-save-held01", "half a report");
+    // Being written by a running copy, which holds its lock.
+    const int held = ::open((folder / ".hestrel-save-held01").c_str(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    // Just made by a running copy that has not locked it yet.
+    put(folder / ".hestrel-save-new001", "");
+    writeReportFile(folder / "new.txt", "new");
+    ::close(held);
+    EXPECT_EQ(names(), (std::set<std::string>{".hestrel-save-held01", ".hestrel-save-new001",
+                                              "new.txt", "old.txt"}));
+}
+
+TEST_F(ReportFile, ANamedReportWithADescriptionLongerThanItsFirstBytesReads) {
+    const std::string example = testData("example_report.txt");
+    const std::string report = std::string(kNamedReportBeginning + 10'000, 'a') + "\r\n" +
+                               example.substr(example.find("---"));
+    put(folder / "long.txt", report);
+    EXPECT_EQ(readNamedReport(folder / "long.txt"), report);
 }
 
 }  // namespace

@@ -395,5 +395,43 @@ TEST(HeaderRefusal, ParameterValuesThatGiveRoomsTheirFigures) {
               "每次换气所需的时间: “-”不是有效的数字");
 }
 
+TEST(BeginningProblem, AFileThatBeginsAsNoReportIsToldByItsFirstBytes) {
+    const std::string example = testData("example_report.txt");
+    const std::string stars(60, '*');
+    const std::string lead = G("示例工程").substr(0, 1);  // a character's first byte alone
+    struct Case {
+        const char* what;
+        std::string beginning;
+        const char* problem;  // empty: it may be a report
+    };
+    const Case cases[] = {
+        {"a report", example, ""},
+        {"cut in a character", example.substr(0, 3), ""},
+        {"an empty description", "\r\n" + example.substr(example.find("---")), ""},
+        {"tab, euro sign and symbols", G("\t工程 €5 ×2 ℃\r\n"), ""},
+        {"a first line longer than was read", std::string(65'535, 'a') + lead, ""},
+        {"nothing", "", ""},  // the header check says the file is empty
+        {"a NUL after the first line", "x\r\n" + std::string(1, '\0'),
+         "文件含有 NUL 字节,不是文本文件"},
+        {"UTF-16", std::string("\xFF\xFEx\0", 4), "文件含有 NUL 字节,不是文本文件"},
+        {"a room first", stars + "\r\n" + G("房间类型:卧室\r\n"),
+         "缺少工程信息,第 1 行已是房间的开始"},
+        {"a room first, line feeds only", stars + "\n", "缺少工程信息,第 1 行已是房间的开始"},
+        {"an escape", "abc\x1b[0m\r\n", "第 1 行含有控制字符"},
+        {"a delete", "abc\x7f\r\n", "第 1 行含有控制字符"},
+        {"a lead byte before a line end", "abc" + lead + "\r\n", "第 1 行含有 GBK 编码以外的字节"},
+        {"0xFF",
+         "ab\xFF"
+         "cd",
+         "第 1 行含有 GBK 编码以外的字节"},
+        // UTF-8 that happens to pair as GBK is left to the header check.
+        {"a UTF-8 copy", "房\r\n" + gbk::toUtf8(example), "文件是 UTF-8 编码,计算书应为 GBK 编码"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(beginningProblem(c.beginning).value_or(""), c.problem);
+    }
+}
+
 }  // namespace
 }  // namespace hestrel
