@@ -80,11 +80,11 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
 // standard error carries the program's messages only.
 void dropQtNotes(QtMsgType, const QMessageLogContext&, const QString&) {}
 
-// A mode that writes `output` and opens no window: it needs no display, so it runs on the
+// A mode that writes a file and opens no window: it needs no display, so it runs on the
 // offscreen window system whatever the environment says. An error ends it with status 2 and the
 // message on standard error.
 template <typename Job>
-int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) {
+int runWithoutDisplay(int argc, char* argv[], Job&& job) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qInstallMessageHandler(dropQtNotes);
     QGuiApplication application(argc, argv);
@@ -92,9 +92,7 @@ int runWithoutDisplay(int argc, char* argv[], const QString& output, Job&& job) 
         job();
         return 0;
     } catch (const hestrel::Error& failure) {
-        print(stderr, QString::fromStdString(hestrel::app::commandLineMessage(
-                          failure, hestrel::ui::localPath(output))) +
-                          QStringLiteral("\n"));
+        print(stderr, QString::fromUtf8(failure.what()) + QStringLiteral("\n"));
         return 2;
     }
 }
@@ -135,7 +133,7 @@ int main(int argc, char* argv[]) {
             return hestrel::app::printComparison(hestrel::ui::localPath(command.files[0]),
                                                  hestrel::ui::localPath(command.files[1]));
         case CommandLine::Mode::Pdf:
-            return runWithoutDisplay(argc, argv, command.files[1], [&] {
+            return runWithoutDisplay(argc, argv, [&] {
                 const std::string report = hestrel::ui::localPath(command.files[0]);
                 hestrel::refuseOutputOverInput(report, hestrel::ui::localPath(command.files[1]));
                 const std::string text = hestrel::readNamedReport(report);

@@ -16,10 +16,6 @@
 
 namespace hestrel::app {
 
-std::string commandLineMessage(const Error& failure, const std::string&) {
-    return failure.what();
-}
-
 int finishStandardOutput(int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     const int error = errno;
@@ -44,13 +40,13 @@ void holdClosedStandardStreams() {
 namespace {
 
 // A mode that writes a file or reads two reports: an Error ends it with status 2 and its
-// message on standard error; `output` names the file it writes, if it writes one.
+// message on standard error.
 template <typename Work>
-int orRefuse(const std::string& output, Work&& work) {
+int orRefuse(Work&& work) {
     try {
         return work();
     } catch (const Error& failure) {
-        std::fprintf(stderr, "%s\n", commandLineMessage(failure, output).c_str());
+        std::fprintf(stderr, "%s\n", failure.what());
         return 2;
     }
 }
@@ -58,7 +54,7 @@ int orRefuse(const std::string& output, Work&& work) {
 // The report named on the command line put to `use`, or its refusal.
 template <typename Use>
 int withReport(const std::string& path, Use&& use) {
-    return orRefuse({}, [&] { return finishStandardOutput(use(readNamedReport(path))); });
+    return orRefuse([&] { return finishStandardOutput(use(readNamedReport(path))); });
 }
 
 void printText(const std::string& text) {
@@ -92,7 +88,7 @@ int printCheck(const std::string& path) {
 
 int recomputeReport(const std::string& input, const std::string& output,
                     const std::vector<std::string>& settings) {
-    return orRefuse(output, [&] {
+    return orRefuse([&] {
         refuseOutputOverInput(input, output);
         const std::string report = readNamedReport(input);
         ProjectRecord project =
@@ -115,7 +111,7 @@ int recomputeReport(const std::string& input, const std::string& output,
 }
 
 int printComparison(const std::string& before, const std::string& after) {
-    return orRefuse({}, [&] {
+    return orRefuse([&] {
         const std::vector<RoomSummary> older = summarizeReport(readReport(readNamedReport(before)));
         const std::vector<RoomSummary> newer = summarizeReport(readReport(readNamedReport(after)));
         printText(comparisonCsv(compareReports(older, newer)));

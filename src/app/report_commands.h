@@ -32,10 +32,6 @@ int recomputeReport(const std::string& input, const std::string& output,
 // standard output. Returns 0, or 2 when a report cannot be read.
 int printComparison(const std::string& before, const std::string& after);
 
-// A file operation's error as the command line says it: in Chinese, with the file and the
-// reason (`output` names the file a failed write was writing).
-std::string commandLineMessage(const Error& failure, const std::string& output);
-
 // Standard output flushed: `status`, or 2 with the reason on standard error when it could not
 // take everything (a full disk, a closed standard output).
 int finishStandardOutput(int status);
