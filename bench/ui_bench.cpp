@@ -28,6 +28,7 @@
 #include "main_window.h"
 #include "prompts.h"
 #include "ratio_main.h"
+#include "report_controller.h"
 #include "report_file.h"
 #include "report_view.h"
 #include "settings_dialog.h"
@@ -85,7 +86,7 @@ void OpenLargeReport(benchmark::State& state) {
         windows->main.show();
         QApplication::processEvents();
         state.ResumeTiming();
-        windows->main.openFile(path);
+        windows->main.controller().OpenProject(path);
         QApplication::processEvents();
         state.PauseTiming();
         windows.reset();
@@ -129,7 +130,7 @@ BENCHMARK(OpenLargeReportBaseline)->Unit(benchmark::kMillisecond)->MinTime(3);
 void closeRooms(benchmark::State& state, const QString& file, bool withSummary = false) {
     ProgramWindows windows;
     windows.main.show();
-    windows.main.OpenProject(file);
+    windows.main.controller().OpenProject(file);
     if (withSummary) windows.main.ShowSummary();
     QApplication::processEvents();
     auto button = [&](const char* name) {
@@ -166,11 +167,11 @@ void closeRooms(benchmark::State& state, const QString& file, bool withSummary =
 void OpenSummary(benchmark::State& state) {
     ProgramWindows windows;
     windows.main.show();
-    windows.main.openFile(reportPath());
+    windows.main.controller().OpenProject(reportPath());
     QApplication::processEvents();
     for (auto _ : state) {
-        auto summary = std::make_unique<SummaryWindow>(&windows.main, windows.calculation.report,
-                                                       windows.prompts, SummaryActions{});
+        auto summary = std::make_unique<SummaryWindow>(&windows.main, windows.main.controller(),
+                                                       windows.prompts);
         summary->show();
         QApplication::processEvents();
         if (summary->model().rowCount() != kRooms) state.SkipWithError("rooms missing");
@@ -203,7 +204,7 @@ BENCHMARK(AppendRoomBaseline)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 void EditMiddleRoom(benchmark::State& state) {
     ProgramWindows windows;
     windows.main.show();
-    windows.main.OpenProject(reportPath());
+    windows.main.controller().OpenProject(reportPath());
     QApplication::processEvents();
     const std::string& report = windows.calculation.report.text();
     const std::string storeys = windows.calculation.JZCS.jzCengShu;
@@ -214,7 +215,7 @@ void EditMiddleRoom(benchmark::State& state) {
         RoomInput room = *editableRoom(report, block, storeys).input;
         room.lines[0].fields[0] = ++round % 2 ? "3.31" : "3.30";
         state.ResumeTiming();
-        windows.main.replaceRoom(block, roomBlockBytes(room, storeys));
+        windows.main.controller().replaceRoom(block, roomBlockBytes(room, storeys));
         QApplication::processEvents();
     }
     if (windows.calculation.report.mark().changes !=
@@ -307,7 +308,7 @@ void OpenManyRooms(benchmark::State& state) {
         windows->main.ShowEntryPanels();
         QApplication::processEvents();
         state.ResumeTiming();
-        windows->main.openFile(path);
+        windows->main.controller().OpenProject(path);
         QApplication::processEvents();
         state.PauseTiming();
         if (reportView(windows->main).verticalScrollBar()->maximum() < kManyRooms) {
@@ -333,7 +334,7 @@ struct ManyRoomsShown {
     explicit ManyRoomsShown(bool atEnd) {
         windows.main.resize(1280, 960);
         windows.main.show();
-        windows.main.openFile(manyRoomsPath());
+        windows.main.controller().OpenProject(manyRoomsPath());
         view = &reportView(windows.main);
         QApplication::processEvents();
         QScrollBar* bar = view->verticalScrollBar();
@@ -459,7 +460,7 @@ int manyRoomsMemory(const QString& mode) {
     const QString path = hestrel::bench::manyRoomsPath();
     auto windows = std::make_unique<hestrel::bench::ProgramWindows>();
     windows->main.show();
-    if (mode == QStringLiteral("many")) windows->main.openFile(path);
+    if (mode == QStringLiteral("many")) windows->main.controller().OpenProject(path);
     QApplication::processEvents();
     std::printf("%ld %lld\n", hestrel::bench::peakResidentKilobytes(),
                 QFileInfo(path).size() / 1024);
@@ -476,7 +477,7 @@ int peakMemory(const QString& mode) {
     if (mode == QStringLiteral("program")) {
         windows = std::make_unique<hestrel::bench::ProgramWindows>();
         windows->main.show();
-        windows->main.openFile(path);
+        windows->main.controller().OpenProject(path);
     } else {
         view = std::make_unique<QPlainTextEdit>();
         view->show();

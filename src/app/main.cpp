@@ -12,6 +12,7 @@
 #include "pdf_export.h"
 #include "prompts.h"
 #include "report_commands.h"
+#include "report_controller.h"
 #include "report_file.h"
 #include "start_windows.h"
 #include "text_bridge.h"
@@ -70,8 +71,8 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
     windows.main.show();
     // Once the window stands on the screen, so that the questions stand over it.
     QTimer::singleShot(0, &windows.main, [&] {
-        windows.main.offerRecovery();
-        if (!files.isEmpty()) windows.main.OpenProject(files.constFirst());
+        windows.main.controller().offerRecovery();
+        if (!files.isEmpty()) windows.main.controller().OpenProject(files.constFirst());
     });
     return application.exec();
 }

@@ -199,20 +199,6 @@ ProjectChange changeProject(std::string_view report, const ProjectRecord& after,
 }
 
 std::string parametersText(const ProjectChange& change) {
-    // A description of several lines is shown on one.
-    auto oneLine = [](const std::string& text) {
-        std::string shown;
-        for (char c : text) {
-            const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t';
-            if (!blank) {
-                shown += c;
-            } else if (!shown.empty() && shown.back() != ' ') {
-                shown += ' ';
-            }
-        }
-        while (!shown.empty() && shown.back() == ' ') shown.pop_back();
-        return shown;
-    };
     std::string text;
     for (const HeaderChange& line : headerChanges(change.before, change.after)) {
         if (!text.empty()) text += "; ";

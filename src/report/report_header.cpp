@@ -324,6 +324,20 @@ std::string_view beforeFirstRoom(std::string_view text) {
 
 }  // namespace
 
+std::string oneLine(std::string_view text) {
+    std::string shown;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v' || c == '\f';
+        if (!blank) {
+            shown += c;
+        } else if (!shown.empty() && shown.back() != ' ') {
+            shown += ' ';
+        }
+    }
+    while (!shown.empty() && shown.back() == ' ') shown.pop_back();
+    return shown;
+}
+
 std::optional<std::string> headerRefusal(const ProjectRecord& project) {
     if (auto line = separatorLikeLine(rightTrimmed(project.jzXinXi))) return line;
     auto refused = [](const std::string& why) {

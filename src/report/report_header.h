@@ -40,6 +40,10 @@ std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const Proje
 void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
                        RoomEntry& entry);
 
+// A text of several lines shown on one (UTF-8): each run of spaces, tabs and line ends made one
+// space, none at either end.
+std::string oneLine(std::string_view text);
+
 // Why the header that `project` writes could not be opened again as this very project, or
 // nothing when it can: written, cut at its first line of 60 "*", checked and read back as Open
 // reads a report, it must write the same bytes again. Every writer of a header asks first and

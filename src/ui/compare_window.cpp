@@ -29,7 +29,11 @@ QLabel* label(QWidget* parent, const QString& name, const QString& accessibleNam
 }  // namespace
 
 CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
-    : QWidget(owner, Qt::Window), prompts_(prompts), model_(new LoadChangeModel(this)) {
+    : QWidget(owner, Qt::Window),
+      prompts_(prompts),
+      model_(new LoadChangeModel(this)),
+      csvDialog_(this, QStringLiteral("MyCompareCsvDlg"), QStringLiteral("导出对比CSV"),
+                 QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), LazyFileDialog::Save) {
     setObjectName(QStringLiteral("CompareForm"));
     setAccessibleName(QStringLiteral("对比计算书"));
     setWindowTitle(QStringLiteral("对比计算书"));
@@ -98,12 +102,7 @@ void CompareWindow::swapSides() {
 }
 
 void CompareWindow::exportCsv() {
-    if (!csvDialog_) {
-        csvDialog_ =
-            makeFileDialog(this, QStringLiteral("MyCompareCsvDlg"), QStringLiteral("导出对比CSV"),
-                           QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
-    }
-    const QString path = prompts_.chooseFile(*csvDialog_);
+    const QString path = prompts_.chooseFile(csvDialog_.get());
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
         for (const QString& report : reports_) {

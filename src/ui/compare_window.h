@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "report_compare.h"
+#include "widgets.h"
 
 class QFileDialog;
 class QLabel;
@@ -50,7 +51,7 @@ private:
     QLabel* total_;
     LoadChangeModel* model_;
     ComparisonChart* chart_;
-    QFileDialog* csvDialog_ = nullptr;
+    LazyFileDialog csvDialog_;
 };
 
 }  // namespace hestrel::ui

@@ -2,16 +2,10 @@
 
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QShortcut>
-#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,21 +13,16 @@
 #include <memory>
 
 #include "about_box.h"
-#include "confirm_dialog.h"
 #include "file_drops.h"
 #include "find_bar.h"
 #include "print_commands.h"
-#include "project_change_dialog.h"
 #include "prompts.h"
 #include "recent_reports.h"
-#include "recovery_keeper.h"
-#include "report_file.h"
-#include "report_header.h"
+#include "report_controller.h"
 #include "report_page_source.h"
 #include "report_view.h"
-#include "room_editor.h"
 #include "room_panels.h"
-#include "settings_dialog.h"
+#include "status_panels.h"
 #include "summary_window.h"
 #include "text_bridge.h"
 #include "widgets.h"
@@ -48,30 +37,19 @@ QWidget* spacer(QWidget* parent, const QString& name, int height) {
     return gap;
 }
 
-// The weekday names by the day of the week counted from Monday as 1, as QDate counts.
-QString weekdayText(int dayOfWeek) {
-    static const char* const names[] = {"星期一", "星期二", "星期三", "星期四",
-                                        "星期五", "星期六", "星期日"};
-    return QString::fromUtf8(names[(dayOfWeek - 1) % 7]);
-}
-
 }  // namespace
 
-void applyProgramFont() {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(12);
-    QGuiApplication::setFont(font);
-}
-
-MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
-    : calculation_(calculation), prompts_(prompts), clock_(std::move(clock)) {
+MainWindow::MainWindow(OpenReport& report, Prompts& prompts, Clock clock)
+    : controller_(*new ReportController(report, prompts, this)),
+      prompts_(prompts),
+      clock_(std::move(clock)) {
     setObjectName(QStringLiteral("MainForm"));
     setWindowTitle(QStringLiteral("Hestrel"));
     setWindowIcon(picture(QStringLiteral(":/icons/app.svg")));
     setMinimumSize(650, 500);
     resize(650, 500);
-    connect(new FileDrops(this), &FileDrops::dropped, this,
-            [this](const QString& file) { OpenProject(file); });
+    connect(new FileDrops(this), &FileDrops::dropped, &controller_,
+            qOverload<const QString&>(&ReportController::OpenProject));
 
     buildToolBar();
     buildShortcuts();
@@ -85,10 +63,9 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
     column_->addStretch(0);
     setCentralWidget(client);
 
-    buildStatusBar();
-
-    recovery_ = new RecoveryKeeper(
-        this, [this] { return unsaved(); }, [this] { return workingState(); }, calculation_.report);
+    status_ = std::make_unique<StatusPanels>(this);
+    setStatusBar(status_->bar());
+    connectController();
 
     timer_ = new QTimer(this);
     timer_->setObjectName(QStringLiteral("Timer1"));
@@ -98,12 +75,23 @@ MainWindow::MainWindow(Calculation& calculation, Prompts& prompts, Clock clock)
 
 MainWindow::~MainWindow() = default;
 
+void MainWindow::connectController() {
+    controller_.setRecentReports(recent_);
+    connect(&controller_, &ReportController::activated, this, &MainWindow::ShowEntryPanels);
+    connect(&controller_, &ReportController::reportChanged, this, &MainWindow::reportChanged);
+    connect(&controller_, &ReportController::projectChanged, this, &MainWindow::projectChanged);
+    connect(&controller_, &ReportController::fileChanged, this, &MainWindow::showCaption);
+    connect(&controller_, &ReportController::modifiedChanged, this, &MainWindow::modifiedChanged);
+    connect(&controller_, &ReportController::lineRequested, this, &MainWindow::showReportLine);
+}
+
 void MainWindow::buildEntryPanels() {
     QWidget* client = centralWidget();
-    panels_ = new RoomPanels(
-        this, calculation_, prompts_, [this] { focusNextChild(); }, [this] { reportChanged(); });
-    connect(panels_, &RoomPanels::roomOperationDone, recovery_, &RecoveryKeeper::commandDone);
-    connect(panels_, &RoomPanels::edited, recovery_, &RecoveryKeeper::typed);
+    panels_ = new RoomPanels(this, controller_.report().calculation(), prompts_);
+    connect(panels_, &RoomPanels::roomOperationDone, &controller_,
+            &ReportController::roomOperationDone);
+    connect(panels_, &RoomPanels::edited, &controller_, &ReportController::fieldEdited);
+    connect(panels_, &RoomPanels::focusNextWanted, this, [this] { focusNextChild(); });
 
     auto* reportPanel = new QFrame(client);
     reportPanel->setObjectName(QStringLiteral("Panel4"));
@@ -111,7 +99,7 @@ void MainWindow::buildEntryPanels() {
     auto* fill = new QVBoxLayout(reportPanel);
     fill->setContentsMargins(1, 1, 1, 1);
     report_ = new ReportView(reportPanel, QStringLiteral("FHMemo"), QStringLiteral("计算书"),
-                             calculation_.report);
+                             controller_.report().text());
     fill->addWidget(report_);
     findBar_ = new FindBar(reportPanel, *report_);
     fill->addWidget(findBar_);
@@ -134,11 +122,6 @@ void MainWindow::buildEntryPanels() {
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
-void MainWindow::setDialogs(SettingsDialog* settings, AboutBox* about) {
-    settings_ = settings;
-    about_ = about;
-}
-
 void MainWindow::buildToolBar() {
     auto* bar = new QToolBar(this);
     bar->setObjectName(QStringLiteral("MyToolBar"));
@@ -150,27 +133,36 @@ void MainWindow::buildToolBar() {
     bar->setContextMenuPolicy(Qt::PreventContextMenu);
     addToolBar(Qt::TopToolBarArea, bar);
 
+    ReportController* report = &controller_;
     struct Tool {
         const char* name;
         const char* caption;
         const char* hint;
         const char* icon;
-        void (MainWindow::*click)();
+        std::function<void()> click;
     };
     const Tool tools[] = {
-        {"NewTbtn", "新建", "新工程 (Ctrl+N)", ":/icons/new.svg", &MainWindow::NewProject},
-        {"OpenTbtn", "打开", "继续旧工程 (Ctrl+O)", ":/icons/open.svg", &MainWindow::OpenProject},
-        {"SaveTbtn", "存盘", "保存当前文件 (Ctrl+S)", ":/icons/save.svg", &MainWindow::SaveProject},
-        {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", &MainWindow::ShowSummary},
+        {"NewTbtn", "新建", "新工程 (Ctrl+N)", ":/icons/new.svg",
+         [report] { report->NewProject(); }},
+        {"OpenTbtn", "打开", "继续旧工程 (Ctrl+O)", ":/icons/open.svg",
+         [report] { report->OpenProject(); }},
+        {"SaveTbtn", "存盘", "保存当前文件 (Ctrl+S)", ":/icons/save.svg",
+         [report] { report->SaveProject(); }},
+        {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", [this] { ShowSummary(); }},
         {"ProjectTbtn", "参数", "修改本工程参数并重算全部房间", ":/icons/project.svg",
-         &MainWindow::ChangeProject},
-        {"PrintTbtn", "打印", "打印计算书 (Ctrl+P)", ":/icons/print.svg", &MainWindow::PrintReport},
-        {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", nullptr},
-        {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", nullptr},
+         [report] { report->changeProject(); }},
+        {"PrintTbtn", "打印", "打印计算书 (Ctrl+P)", ":/icons/print.svg",
+         [this] { printAction_->trigger(); }},
+        {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", [this] { close(); }},
+        {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg",
+         [this] {
+             if (about_) about_->exec();
+         }},
     };
     for (const Tool& tool : tools) {
         auto* button = new QToolButton(bar);
-        nameControl(button, QString::fromLatin1(tool.name), QString::fromUtf8(tool.caption));
+        const QString name = QString::fromLatin1(tool.name);
+        nameControl(button, name, QString::fromUtf8(tool.caption));
         button->setText(QString::fromUtf8(tool.caption));
         button->setToolTip(QString::fromUtf8(tool.hint));
         button->setIcon(picture(QString::fromLatin1(tool.icon)));
@@ -179,14 +171,14 @@ void MainWindow::buildToolBar() {
         button->setAutoRaise(true);
         button->setFocusPolicy(Qt::NoFocus);
         bar->addWidget(button);
-        if (tool.click) connect(button, &QToolButton::clicked, this, tool.click);
-        if (tool.click == &MainWindow::SaveProject) {
+        connect(button, &QToolButton::clicked, this, tool.click);
+        if (name == u"SaveTbtn") {
             saveButton_ = button;
             buildSaveMenu(bar);
         }
-        if (tool.click == &MainWindow::ShowSummary) summaryButton_ = button;
-        if (tool.click == &MainWindow::ChangeProject) projectButton_ = button;
-        if (tool.click == &MainWindow::PrintReport) buildPrintMenu(button);
+        if (name == u"SummaryTbtn") summaryButton_ = button;
+        if (name == u"ProjectTbtn") projectButton_ = button;
+        if (name == u"PrintTbtn") buildPrintMenu(button);
     }
     saveButton_->setEnabled(false);
     // The summary needs a report to sum up, a change of the project a header to start from.
@@ -194,33 +186,24 @@ void MainWindow::buildToolBar() {
     projectButton_->setEnabled(false);
     recent_ = new RecentReports(bar->findChild<QToolButton*>(QStringLiteral("OpenTbtn")));
     connect(recent_, &RecentReports::chosen, this, &MainWindow::openRecent);
-    connect(bar->findChild<QToolButton*>(QStringLiteral("ExitTbtn")), &QToolButton::clicked, this,
-            &QWidget::close);
-    connect(bar->findChild<QToolButton*>(QStringLiteral("AboutTbtn")), &QToolButton::clicked, this,
-            [this] {
-                if (about_) about_->exec();
-            });
 }
 
 void MainWindow::buildPrintMenu(QToolButton* button) {
     print_ = std::make_unique<PrintCommands>(this, prompts_);
     printButton_ = button;
-    auto* menu = new QMenu(button);
-    menu->setObjectName(QStringLiteral("PrintMenu"));
-    const std::tuple<const char*, const char*, void (MainWindow::*)()> items[] = {
-        {"PrintAct", "打印...", &MainWindow::PrintReport},
-        {"PreviewAct", "打印预览...", &MainWindow::PreviewReport},
-        {"PdfAct", "导出PDF...", &MainWindow::ExportReportPdf},
-    };
-    for (const auto& [name, caption, run] : items) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption), this, run);
-        action->setObjectName(QString::fromLatin1(name));
-    }
-    printAction_ = menu->actions().constFirst();
+    button->setMenu(print_->menu(button, QString(), [this] {
+        const QString file = controller_.filePath();
+        const QFileInfo report(file);
+        return PrintCommands::Printed{
+            std::make_unique<ReportPageSource>(controller_.report().text().text(), file), file,
+            file.isEmpty()
+                ? QString()
+                : report.dir().filePath(report.completeBaseName() + QStringLiteral(".pdf"))};
+    }));
+    printAction_ = button->menu()->actions().constFirst();
     printAction_->setShortcut(QKeySequence::Print);
     printAction_->setShortcutContext(Qt::WindowShortcut);
     addAction(printAction_);
-    button->setMenu(menu);
     button->setPopupMode(QToolButton::MenuButtonPopup);
     // Room for the arrow that opens the menu.
     button->setFixedSize(52, 39);
@@ -247,31 +230,32 @@ void MainWindow::buildSaveMenu(QToolBar* bar) {
 }
 
 QAction* MainWindow::windowAction(const char* name, const QKeySequence& keys,
-                                  void (MainWindow::*run)()) {
+                                  std::function<void()> run) {
     auto* action = new QAction(this);
     action->setObjectName(QString::fromLatin1(name));
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, run);
+    connect(action, &QAction::triggered, this, std::move(run));
     addAction(action);
     return action;
 }
 
 void MainWindow::buildShortcuts() {
-    windowAction("NewAct", QKeySequence::New, &MainWindow::NewProject);
-    windowAction("OpenAct", QKeySequence::Open, &MainWindow::OpenProject);
-    // Ctrl+S saves at once, without waiting for the tick that enables the button.
-    saveAction_ = windowAction("SaveAct", QKeySequence::Save, &MainWindow::saveIfChanged);
+    ReportController* report = &controller_;
+    windowAction("NewAct", QKeySequence::New, [report] { report->NewProject(); });
+    windowAction("OpenAct", QKeySequence::Open, [report] { report->OpenProject(); });
+    // Enabled while the report is changed, as 存盘 is.
+    saveAction_ = windowAction("SaveAct", QKeySequence::Save, [report] { report->SaveProject(); });
     saveAction_->setEnabled(false);
     saveAsAction_ = windowAction("SaveAsAct", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
-                                 &MainWindow::SaveProjectAs);
+                                 [report] { report->saveProjectAs(); });
     saveAsAction_->setText(QStringLiteral("另存为..."));
     saveAsAction_->setEnabled(false);
     saveMenuButton_->menu()->addAction(saveAsAction_);
     findAction_ =
-        windowAction("FindAct", QKeySequence(Qt::CTRL | Qt::Key_F), &MainWindow::findInReport);
+        windowAction("FindAct", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { findBar_->open(); });
     goToRoomAction_ =
-        windowAction("GoToRoomAct", QKeySequence(Qt::CTRL | Qt::Key_G), &MainWindow::goToRoom);
+        windowAction("GoToRoomAct", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goToRoom(); });
     // Both work in the report, shown with the panels.
     findAction_->setEnabled(false);
     goToRoomAction_->setEnabled(false);
@@ -284,50 +268,7 @@ void MainWindow::openRecent(const QString& path) {
                                    .arg(QDir::toNativeSeparators(path)));
         return;
     }
-    OpenProject(path);
-}
-
-void MainWindow::buildStatusBar() {
-    auto* bar = new QStatusBar(this);
-    bar->setObjectName(QStringLiteral("StbBar"));
-    bar->setFixedHeight(28);
-    setStatusBar(bar);
-    // The panels sit in one strip of their own, close together as on a classic status bar.
-    auto* strip = new QWidget(bar);
-    auto* row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(2);
-    const std::tuple<int, Qt::Alignment, const char*> panels[] = {
-        {300, Qt::AlignLeft, ""},
-        {50, Qt::AlignCenter, ""},
-        {100, Qt::AlignCenter, ""},
-        {70, Qt::AlignCenter, ""},
-        {50, Qt::AlignCenter, "QRV软件工作室"},
-    };
-    for (size_t i = 0; i < status_.size(); ++i) {
-        const auto& [width, alignment, text] = panels[i];
-        auto* label = new QLabel(QString::fromUtf8(text), strip);
-        label->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setAlignment(alignment | Qt::AlignVCenter);
-        label->setMinimumWidth(width);
-        const bool last = i + 1 == status_.size();
-        if (!last) label->setFixedWidth(width);
-        row->addWidget(label, last ? 1 : 0);
-        status_[i] = label;
-    }
-    bar->addWidget(strip, 1);
-}
-
-QFileDialog& MainWindow::fileDialog(bool save) {
-    // Made when first needed, as a file dialog takes long to make; then kept, so that it opens
-    // again in the folder last used.
-    QFileDialog*& dialog = save ? saveDialog_ : openDialog_;
-    if (dialog) return *dialog;
-    dialog = makeFileDialog(this, save ? QStringLiteral("MySaveDlg") : QStringLiteral("MyOpenDlg"),
-                            save ? QStringLiteral("保存计算书") : QStringLiteral("打开计算书"),
-                            QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), save);
-    return *dialog;
+    controller_.OpenProject(path);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -335,22 +276,19 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (shownBefore_) return;  // a window restored from the task bar is no first showing
     shownBefore_ = true;
     HideEntryPanels();
-    showDate();
-    calculation_.sheet.SlotLoads.fill(0);
-    calculation_.sheet.RoomNo = 1;
-}
-
-void MainWindow::showDate() {
-    const QDate today = clock_().date();
-    status_[2]->setText(
-        QStringLiteral("%1年%2月%3日").arg(today.year()).arg(today.month()).arg(today.day()));
-    status_[3]->setText(weekdayText(today.dayOfWeek()));
+    status_->showDate(clock_().date());
+    RoomLoadSheet& sheet = controller_.report().calculation().sheet;
+    sheet.SlotLoads.fill(0);
+    sheet.RoomNo = 1;
 }
 
 void MainWindow::tick() {
-    const bool modified = calculation_.report.isModified();
+    status_->showModified(controller_.report().isModified());
+}
+
+void MainWindow::modifiedChanged(bool modified) {
     saveButton_->setEnabled(modified);
-    status_[1]->setText(modified ? QStringLiteral("已更改") : QString());
+    saveAction_->setEnabled(modified && panelsShown_);
 }
 
 void MainWindow::ShowEntryPanels() {
@@ -361,28 +299,49 @@ void MainWindow::ShowEntryPanels() {
     updateProjectButton();
 }
 
+void MainWindow::HideEntryPanels() {
+    for (QWidget* element : entryElements_) element->setVisible(false);
+    panelsShown_ = false;
+    enableReportCommands(false);
+    projectButton_->setEnabled(false);
+}
+
 void MainWindow::enableReportCommands(bool enabled) {
     for (QWidget* needsReport :
          std::initializer_list<QWidget*>{printButton_, summaryButton_, saveMenuButton_}) {
         needsReport->setEnabled(enabled);
     }
-    for (QAction* needsReport :
-         {printAction_, saveAction_, saveAsAction_, findAction_, goToRoomAction_}) {
+    for (QAction* needsReport : {printAction_, saveAsAction_, findAction_, goToRoomAction_}) {
         needsReport->setEnabled(enabled);
     }
+    saveAction_->setEnabled(enabled && controller_.report().isModified());
+}
+
+void MainWindow::updateProjectButton() {
+    std::string problem;
+    controller_.report().headerProject(&problem);
+    projectButton_->setEnabled(panelsShown_ && problem.empty());
+}
+
+void MainWindow::reportChanged() {
+    if (report_) report_->refresh();
+    if (panels_) panels_->refresh();
+    updateProjectButton();
+}
+
+void MainWindow::projectChanged() {
+    status_->showDescription(QString::fromStdString(controller_.report().description()));
+    if (panels_) panels_->refresh();
+}
+
+void MainWindow::showCaption() {
+    const QString file = controller_.filePath();
+    setWindowTitle(file.isEmpty() ? QStringLiteral("Hestrel")
+                                  : QStringLiteral("Hestrel - [%1]").arg(file));
 }
 
 void MainWindow::ShowSummary() {
-    if (!summary_) {
-        SummaryActions actions;
-        actions.showLine = [this](int line) { showReportLine(line); };
-        actions.editRoom = [this](const RoomBlock& block) { editRoom(block); };
-        actions.deleteRoom = [this](const RoomBlock& block) { deleteRoom(block); };
-        actions.undo = [this] { undoCorrection(); };
-        actions.redo = [this] { redoCorrection(); };
-        actions.documentPath = [this] { return currentFile_; };
-        summary_ = new SummaryWindow(this, calculation_.report, prompts_, std::move(actions));
-    }
+    if (!summary_) summary_ = new SummaryWindow(this, controller_, prompts_);
     summary_->show();
     summary_->raise();
     summary_->activateWindow();
@@ -395,13 +354,6 @@ void MainWindow::showReportLine(int line) {
     activateWindow();
 }
 
-void MainWindow::HideEntryPanels() {
-    for (QWidget* element : entryElements_) element->setVisible(false);
-    panelsShown_ = false;
-    enableReportCommands(false);
-    projectButton_->setEnabled(false);
-}
-
 void MainWindow::buildReportCommands() {
     report_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(report_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
@@ -409,10 +361,11 @@ void MainWindow::buildReportCommands() {
         menu->exec(report_->viewport()->mapToGlobal(at));
     });
     // Corrections of rooms are undone from the report as from the summary.
-    const std::pair<QKeySequence, void (MainWindow::*)()> keys[] = {
-        {QKeySequence::Undo, &MainWindow::undoCorrection},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), &MainWindow::redoCorrection},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &MainWindow::redoCorrection},
+    ReportController* report = &controller_;
+    const std::pair<QKeySequence, std::function<void()>> keys[] = {
+        {QKeySequence::Undo, [report] { report->undo(); }},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), [report] { report->redo(); }},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [report] { report->redo(); }},
     };
     for (const auto& [sequence, command] : keys) {
         auto* shortcut = new QShortcut(sequence, report_);
@@ -424,21 +377,14 @@ void MainWindow::buildReportCommands() {
 QMenu* MainWindow::reportMenu(QPoint at) {
     QMenu* menu = report_->createContextMenu();
     menu->setObjectName(QStringLiteral("ReportMenu"));
-    const int line = report_->lineAt(at);
-    const RoomIndex index = indexRooms(calculation_.report.text());
-    const std::optional<size_t> block = blockAtLine(index, line);
-    if (!block || !index.blocks[*block].hasRoom()) return menu;
-    const RoomBlock room = index.blocks[*block];
+    const std::optional<RoomBlock> room = controller_.report().roomAtLine(report_->lineAt(at));
+    if (!room) return menu;
     menu->addSeparator();
     connect(menu->addAction(QStringLiteral("修改此房间...")), &QAction::triggered, this,
-            [this, room] { editRoom(room); });
+            [this, room] { controller_.editRoom(*room); });
     connect(menu->addAction(QStringLiteral("删除此房间")), &QAction::triggered, this,
-            [this, room] { deleteRoom(room); });
+            [this, room] { controller_.deleteRoom(*room); });
     return menu;
-}
-
-void MainWindow::findInReport() {
-    findBar_->open();
 }
 
 void MainWindow::goToRoom() {
@@ -448,370 +394,24 @@ void MainWindow::goToRoom() {
     if (number.isEmpty()) return;
     prompts_.run(this, [&] {
         report_->refresh();
-        const std::string& text = calculation_.report.text();
-        const RoomIndex index = indexRooms(text);
-        const std::vector<size_t> rooms = roomsNumbered(index, text, toGbk(number));
-        if (rooms.empty()) {
+        // Asked again, the next room of that number; after the last, the first again.
+        const std::optional<RoomBlock> room =
+            controller_.report().nextRoomNumbered(toGbk(number), report_->caretLine());
+        if (!room) {
             prompts_.message(this, QStringLiteral("没有编号为 %1 的房间.").arg(number));
             return;
         }
-        // Asked again, the next room of that number; after the last, the first again.
-        const int shown = report_->caretLine();
-        size_t chosen = rooms.front();
-        for (size_t block : rooms) {
-            if (index.blocks[block].roomLine > shown) {
-                chosen = block;
-                break;
-            }
-        }
-        const RoomBlock& room = index.blocks[chosen];
-        report_->showText(room.roomBegin, room.end);
+        report_->showText(room->roomBegin, room->end);
     });
-}
-
-ProjectRecord MainWindow::reportProject(std::string* error) const {
-    const std::string& text = calculation_.report.text();
-    return readHeaderValues(std::string_view(text).substr(0, headerEnd(text)), error);
-}
-
-void MainWindow::updateProjectButton() {
-    std::string error;
-    reportProject(&error);
-    projectButton_->setEnabled(panelsShown_ && error.empty());
-}
-
-SettingsDialog& MainWindow::projectSettings() {
-    if (!projectSettings_) {
-        projectSettings_ =
-            new SettingsDialog(changedProject_, prompts_, this, QStringLiteral("ProjectPagesDlg"),
-                               QStringLiteral("修改工程参数"));
-    }
-    return *projectSettings_;
-}
-
-void MainWindow::ChangeProject() {
-    command([this] {
-        SettingsDialog& settings = projectSettings();
-        settings.showProject(reportProject());
-        if (settings.exec() != QDialog::Accepted) return;
-        auto recompute = [this](const std::set<size_t>& switchedOff) {
-            return changeProject(calculation_.report.text(), changedProject_, switchedOff);
-        };
-        ProjectChange change;
-        {
-            const WaitCursor waiting;
-            change = recompute({});
-        }
-        RecomputeDialog preview(this, std::move(change), recompute);
-        if (preview.exec() != QDialog::Accepted) return;
-        applyProjectChange(preview.takeChange());
-    });
-}
-
-void MainWindow::applyProjectChange(ProjectChange change) {
-    if (change.report != calculation_.report.text()) {
-        corrections_.changeProject(calculation_.report, std::move(change.report), calculation_.JZCS,
-                                   change.after);
-    }
-    followProject(change.after);
-}
-
-void MainWindow::followProject(const ProjectRecord& project) {
-    const ProjectRecord before = calculation_.JZCS;
-    calculation_.JZCS = project;
-    calculation_.entry.followProjectChange(before);
-    if (panels_) panels_->refresh();
-    status_[0]->setText(fromGbk(project.jzXinXi).simplified());
-}
-
-void MainWindow::editRoom(const RoomBlock& block) {
-    const ProjectRecord project = reportProject();
-    const EditableRoom room = editableRoom(calculation_.report.text(), block, project.jzCengShu);
-    if (!room.input) {
-        prompts_.message(this,
-                         QStringLiteral("这间房间不能修改. ") + fromMessage(room.reason.c_str()));
-        return;
-    }
-    RoomEditor editor(this, project, *room.input, prompts_);
-    if (editor.exec() != QDialog::Accepted) return;
-    replaceRoom(block, editor.block());
-}
-
-void MainWindow::replaceRoom(const RoomBlock& block, const std::string& bytes) {
-    corrections_.replaceRoom(calculation_.report, block, bytes);
-    correctionDone();
-}
-
-void MainWindow::deleteRoom(const RoomBlock& block) {
-    const std::string& text = calculation_.report.text();
-    const std::optional<RoomHeaderTexts> header = readRoomHeader(
-        std::string_view(text).substr(block.headerBegin, block.headerEnd - block.headerBegin));
-    const QString room = header ? fromGbk(std::string(header->roomNumber)) + u' ' +
-                                      fromGbk(std::string(header->roomType))
-                                : QString();
-    if (!prompts_.ask(this, QStringLiteral("确定删除房间") + room + u'?')) return;
-    corrections_.deleteRoom(calculation_.report, block);
-    correctionDone();
-}
-
-void MainWindow::correctionDone() {
-    reportChanged();
-    recovery_->commandDone();
-}
-
-void MainWindow::undoCorrection() {
-    if (const ProjectRecord* project = corrections_.undo(calculation_.report)) {
-        followProject(*project);
-    }
-    correctionDone();
-}
-
-void MainWindow::redoCorrection() {
-    if (const ProjectRecord* project = corrections_.redo(calculation_.report)) {
-        followProject(*project);
-    }
-    correctionDone();
-}
-
-void MainWindow::reportChanged() {
-    if (report_) report_->refresh();
-    if (summary_) summary_->follow();
-    updateProjectButton();
-}
-
-void MainWindow::command(const std::function<void()>& steps) {
-    prompts_.run(this, steps);
-    if (panels_) panels_->refresh();
-    reportChanged();
-    recovery_->commandDone();
-}
-
-FileIdentity MainWindow::writeReport(const QString& path) {
-    FileIdentity written;
-    writeReportFile(localPath(path), calculation_.report.text(), &written);
-    if (!currentFile_.isEmpty() && sameFile(localPath(path), localPath(currentFile_))) {
-        onDisk_ = written;
-    }
-    recent_->add(path);
-    return written;
-}
-
-QFileDialog& MainWindow::saveDialog(const QString& report) {
-    QFileDialog& dialog = fileDialog(true);
-    if (report.isEmpty()) {
-        const QString last = recent_->list().value(0);
-        if (!last.isEmpty()) dialog.setDirectory(QFileInfo(last).absolutePath());
-        dialog.selectFile(QString());
-    } else {
-        const QFileInfo file(report);
-        dialog.setDirectory(file.absolutePath());
-        dialog.selectFile(file.fileName());
-    }
-    return dialog;
-}
-
-bool MainWindow::mayWriteOver(const QString& path) {
-    if (currentFile_.isEmpty() || !onDisk_ || !sameFile(localPath(path), localPath(currentFile_)) ||
-        !changedOnDisk(localPath(currentFile_), *onDisk_)) {
-        return true;
-    }
-    // Their rooms stay unless the user says otherwise; ours stay unsaved.
-    return prompts_.ask(this, QStringLiteral("文件已被其他程序修改,是否覆盖?"));
-}
-
-void MainWindow::showCaption() {
-    setWindowTitle(currentFile_.isEmpty() ? QStringLiteral("Hestrel")
-                                          : QStringLiteral("Hestrel - [%1]").arg(currentFile_));
-}
-
-void MainWindow::PromptSaveChanges() {
-    if (!prompts_.ask(this, QStringLiteral("文件已改变,是否存盘?"))) return;
-    const QString path = prompts_.chooseFile(saveDialog(currentFile_));
-    if (!path.isEmpty() && mayWriteOver(path)) writeReport(path);
-}
-
-void MainWindow::NewProject() {
-    command([this] {
-        if (calculation_.report.isModified()) PromptSaveChanges();
-        if (settings_->exec() != QDialog::Accepted) return;
-        ShowEntryPanels();
-        WriteProjectHeader(calculation_.report, calculation_.JZCS, calculation_.sheet);
-        // A new report has no file yet: Save must never write it over the one opened before.
-        currentFile_.clear();
-        onDisk_.reset();
-        showCaption();
-        calculation_.entry.projectReady();
-        // The description on one line, as much of it as the panel shows.
-        status_[0]->setText(fromGbk(calculation_.JZCS.jzXinXi).simplified());
-        calculation_.entry.showIndoorTemperature(calculation_.JZCS.nWenDu);
-        calculation_.entry.followProjectTemperatures();
-    });
-}
-
-void MainWindow::OpenProject() {
-    command([this] {
-        if (calculation_.report.isModified()) PromptSaveChanges();
-        const QString path = prompts_.chooseFile(fileDialog(false));
-        if (!path.isEmpty()) openFile(path);
-    });
-}
-
-void MainWindow::OpenProject(const QString& path) {
-    command([&] {
-        if (calculation_.report.isModified()) PromptSaveChanges();
-        // The caption names the full path, as after the open dialog.
-        openFile(QFileInfo(path).absoluteFilePath());
-    });
-}
-
-void MainWindow::openFile(const QString& path) {
-    ShowEntryPanels();
-    FileIdentity read;
-    calculation_.report.load(readReportFile(localPath(path), &read));
-    // Only a report joins the recent reports; a text opened by mistake does not.
-    const std::string& text = calculation_.report.text();
-    if (!headerProblem(std::string_view(text).substr(0, headerEnd(text)))) recent_->add(path);
-    currentFile_ = path;
-    onDisk_ = read;
-    showCaption();
-    calculation_.entry.projectReady();
-    report_->refresh();
-    ReadProjectHeader(calculation_.report.text(), calculation_.JZCS, calculation_.sheet,
-                      calculation_.entry);
-    calculation_.entry.followProjectTemperatures();
-}
-
-void MainWindow::SaveProject() {
-    command([this] {
-        QString path = currentFile_;
-        if (path.isEmpty()) {
-            // A project never opened asks for its file each time.
-            path = prompts_.chooseFile(saveDialog(QString()));
-            // Nothing was written: the report stays marked as changed.
-            if (path.isEmpty()) return;
-        } else if (!mayWriteOver(path)) {
-            return;
-        }
-        writeReport(path);
-        calculation_.report.clearModified();
-    });
-}
-
-void MainWindow::saveIfChanged() {
-    if (calculation_.report.isModified()) SaveProject();
-}
-
-void MainWindow::SaveProjectAs() {
-    command([this] {
-        const QString path = prompts_.chooseFile(saveDialog(currentFile_));
-        if (path.isEmpty() || !mayWriteOver(path)) return;
-        const FileIdentity written = writeReport(path);
-        currentFile_ = path;
-        onDisk_ = written;
-        showCaption();
-        calculation_.report.clearModified();
-    });
-}
-
-bool MainWindow::unsaved() const {
-    return calculation_.report.isModified() || !calculation_.sheet.RoomSheet.text().empty();
-}
-
-WorkingState MainWindow::workingState() const {
-    WorkingState state;
-    state.reportModified = calculation_.report.isModified();
-    state.filePath = localPath(currentFile_);
-    state.onDisk = onDisk_;
-    state.description = status_[0]->text().toStdString();
-    state.panelsShown = panelsShown_;
-    state.project = calculation_.JZCS;
-    state.sheet = calculation_.sheet;
-    state.form = calculation_.entry.form();
-    return state;
-}
-
-void MainWindow::restore(const WorkingState& state, std::string report) {
-    calculation_.JZCS = state.project;
-    calculation_.sheet = state.sheet;
-    calculation_.entry.restoreForm(state.form);
-    calculation_.report.restore(std::move(report), state.reportModified);
-    currentFile_ = QFile::decodeName(QByteArray::fromStdString(state.filePath));
-    onDisk_ = state.onDisk;
-    showCaption();
-    status_[0]->setText(QString::fromStdString(state.description));
-    if (state.panelsShown) ShowEntryPanels();
-}
-
-void MainWindow::offerRecovery() {
-    for (LeftCopy& left : recovery_->leftCopies()) {
-        std::string report;
-        WorkingState state;
-        try {
-            state = readRecoveryFile(left.bytes(), report);
-        } catch (const Error& failure) {
-            const QString kept = QFile::decodeName(QByteArray::fromStdString(left.keepAsDamaged()));
-            prompts_.message(this, QStringLiteral("%1 这份未保存的计算书已保留为 %2")
-                                       .arg(fromMessage(failure.what()), kept));
-            continue;
-        }
-        const QString written = QDateTime::fromMSecsSinceEpoch(left.writtenNs() / 1'000'000)
-                                    .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        const QString name =
-            state.filePath.empty()
-                ? QStringLiteral("未命名")
-                : QFileInfo(QFile::decodeName(QByteArray::fromStdString(state.filePath)))
-                      .fileName();
-        if (!prompts_.ask(
-                this, QStringLiteral("发现未保存的计算书 %1 (%2),是否恢复?").arg(name, written))) {
-            left.discard();
-            continue;
-        }
-        bool restored = false;
-        command([&] {
-            restore(state, std::move(report));
-            restored = true;
-        });
-        // This run's own copy holds the state before the one it came from goes.
-        recovery_->wait();
-        left.discard();
-        if (restored) return;
-    }
-}
-
-void MainWindow::PrintReport() {
-    ReportPageSource pages(calculation_.report.text(), currentFile_);
-    print_->setReportPath(currentFile_);
-    print_->print(pages);
-}
-
-void MainWindow::PreviewReport() {
-    ReportPageSource pages(calculation_.report.text(), currentFile_);
-    print_->setReportPath(currentFile_);
-    print_->preview(pages);
-}
-
-void MainWindow::ExportReportPdf() {
-    ReportPageSource pages(calculation_.report.text(), currentFile_);
-    print_->setReportPath(currentFile_);
-    const QFileInfo report(currentFile_);
-    print_->exportPdf(
-        pages, currentFile_.isEmpty()
-                   ? QString()
-                   : report.dir().filePath(report.completeBaseName() + QStringLiteral(".pdf")));
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    bool mayClose = false;
-    prompts_.run(this, [&] {
-        if (calculation_.report.isModified()) PromptSaveChanges();
-        mayClose = prompts_.ask(this, ConfirmDialog::exitQuestion());
-    });
-    if (!mayClose) {
+    if (!controller_.mayClose()) {
         event->ignore();
         return;
     }
     event->accept();
-    recovery_->ended();
+    controller_.ended();
     emit closed();
 }
 

@@ -16,14 +16,8 @@ QString RecoveryKeeper::folder() {
     return state + QStringLiteral("/hestrel");
 }
 
-RecoveryKeeper::RecoveryKeeper(QObject* parent, std::function<bool()> unsaved,
-                               std::function<WorkingState()> state, const TextDoc& report)
-    : QObject(parent),
-      unsaved_(std::move(unsaved)),
-      state_(std::move(state)),
-      report_(report),
-      typing_(new QTimer(this)),
-      copy_(localPath(folder())) {
+RecoveryKeeper::RecoveryKeeper(QObject* parent, const OpenReport& report)
+    : QObject(parent), report_(report), typing_(new QTimer(this)), copy_(localPath(folder())) {
     setObjectName(QStringLiteral("RecoveryKeeper"));
     typing_->setObjectName(QStringLiteral("RecoveryTimer"));
     typing_->setSingleShot(true);
@@ -42,8 +36,8 @@ void RecoveryKeeper::typed() {
 
 void RecoveryKeeper::keepNow() {
     typing_->stop();
-    if (unsaved_()) {
-        copy_.keep(encodeWorkingState(state_()), report_);
+    if (report_.unsaved()) {
+        copy_.keep(encodeWorkingState(report_.workingState()), report_.text());
     } else {
         copy_.discard();
     }

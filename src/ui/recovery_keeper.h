@@ -2,11 +2,10 @@
 
 #include <QObject>
 #include <QString>
-#include <functional>
 #include <vector>
 
+#include "open_report.h"
 #include "recovery_folder.h"
-#include "recovery_record.h"
 
 class QTimer;
 
@@ -23,10 +22,8 @@ public:
     // The folder of the copies: $XDG_STATE_HOME/hestrel, by default ~/.local/state/hestrel.
     static QString folder();
 
-    // `unsaved` tells whether anything is unsaved, `state` gives the working state; the report
-    // is read as it is whenever a copy is kept.
-    RecoveryKeeper(QObject* parent, std::function<bool()> unsaved,
-                   std::function<WorkingState()> state, const TextDoc& report);
+    // The open report's working state and text are read as they are whenever a copy is kept.
+    RecoveryKeeper(QObject* parent, const OpenReport& report);
 
     void commandDone();
     void typed();
@@ -41,9 +38,7 @@ public:
 private:
     void keepNow();
 
-    std::function<bool()> unsaved_;
-    std::function<WorkingState()> state_;
-    const TextDoc& report_;
+    const OpenReport& report_;
     QTimer* typing_;
     RecoveryCopy copy_;
 };

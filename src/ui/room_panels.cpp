@@ -66,15 +66,13 @@ void showText(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
-RoomPanels::RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts,
-                       std::function<void()> focusNext, std::function<void()> reportChanged)
+RoomPanels::RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts)
     : QObject(window),
       window_(window),
       calculation_(calculation),
       entry_(calculation.entry),
       prompts_(prompts),
-      focusNext_(std::move(focusNext)),
-      reportChanged_(std::move(reportChanged)) {
+      focusNext_([this] { emit focusNextWanted(); }) {
     buildRoomPanel();
     buildElementPanel();
     buildSheetPanel();
@@ -241,10 +239,8 @@ void RoomPanels::change(const std::function<void()>& edit) {
 }
 
 void RoomPanels::run(const std::function<void()>& step) {
-    const size_t reportBytes = calculation_.report.text().size();
     prompts_.run(window_, step);
     refresh();
-    if (calculation_.report.text().size() != reportBytes) reportChanged_();
 }
 
 void RoomPanels::refresh() {

@@ -26,8 +26,7 @@ class ReportView;
 class RoomPanels : public QObject {
     Q_OBJECT
 public:
-    RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts,
-               std::function<void()> focusNext, std::function<void()> reportChanged);
+    RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts);
 
     QFrame* roomPanel() const { return roomPanel_; }
     QFrame* elementPanel() const { return elementPanel_; }
@@ -43,6 +42,8 @@ signals:
     void roomOperationDone();
     // The user changed a field, a list or the storey switch.
     void edited();
+    // Enter in a field: the focus goes on to the next control.
+    void focusNextWanted();
 
 private:
     void buildRoomPanel();
@@ -62,7 +63,6 @@ private:
     RoomEntry& entry_;
     Prompts& prompts_;
     std::function<void()> focusNext_;
-    std::function<void()> reportChanged_;
 
     QFrame* roomPanel_;
     QFrame* elementPanel_;

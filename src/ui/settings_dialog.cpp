@@ -46,9 +46,9 @@ const char* const kRecordOrder[] = {
 
 }  // namespace
 
-SettingsDialog::SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent,
+SettingsDialog::SettingsDialog(Prompts& prompts, QWidget* parent, Confirm confirm,
                                const QString& name, const QString& caption)
-    : QDialog(parent, kDialogFlags), project_(project), prompts_(prompts) {
+    : QDialog(parent, kDialogFlags), prompts_(prompts), confirm_(std::move(confirm)) {
     shapeDialog(this, name, caption, QSize(309, 271));
 }
 
@@ -59,7 +59,6 @@ ListField* SettingsDialog::field(const char* name) {
 
 void SettingsDialog::showProject(const ProjectRecord& project) {
     build();
-    shown_ = project;
     const ProjectEntries entries = projectEntries(project);
     description_->setPlainText(
         fromGbk(entries[0]).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
@@ -198,20 +197,7 @@ void SettingsDialog::confirm() {
         entries[0] = toGbk(description.replace(u'\n', QStringLiteral("\r\n")));
         size_t index = 1;
         for (const char* name : kRecordOrder) entries[index++] = toGbk(field(name)->currentText());
-        ProjectRecord candidate = project_;
-        try {
-            fillFromEntries(candidate, entries);
-        } catch (const Error&) {
-            // A bad addition stops the fill where it stands, the fields before it taken, as
-            // the record has always been filled: the same fill fails the same way.
-            fillFromEntries(project_, entries);
-            throw;
-        }
-        // Only a header that opens again as written is taken; the dialog stays open.
-        const std::optional<std::string> problem =
-            shown_ ? projectChangeProblem(*shown_, candidate) : headerRefusal(candidate);
-        if (problem) throw Error(*problem);
-        project_ = candidate;
+        confirm_(entries);
         accept();
     });
 }

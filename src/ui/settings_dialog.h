@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
 #include <map>
-#include <optional>
 
 #include "project_record.h"
 
@@ -15,21 +15,22 @@ class ListField;
 class Prompts;
 
 // The project settings (工程设置): four pages of lists with typical values and the project's
-// description. 确定 fills the project record; the fields keep what they hold between showings,
-// after 确定 and 取消 alike, and nothing else writes them. A second one (修改工程参数) changes
-// the open report's project: it shows what the report's header holds each time.
+// description. 确定 hands the eighteen entries, in record order, to whoever the dialog fills (the
+// open report's project for a new report, a change for 修改工程参数); what that refuses keeps
+// the dialog open with the error shown. The fields keep what they hold between showings, after
+// 确定 and 取消 alike, and nothing else writes them.
 class SettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    SettingsDialog(ProjectRecord& project, Prompts& prompts, QWidget* parent = nullptr,
+    using Confirm = std::function<void(const ProjectEntries& entries)>;
+
+    SettingsDialog(Prompts& prompts, QWidget* parent, Confirm confirm,
                    const QString& name = QStringLiteral("PagesDlg"),
                    const QString& caption = QStringLiteral("工程设置"));
 
     ListField* field(const char* name);
     // Fills every field with the text that writes the project's header again: the header's
-    // texts as they are, the additions as whole percent ("+10"). 确定 then takes only a change
-    // of that project that its report can take: every number it changes a number, a storey
-    // count that gives rooms their totals.
+    // texts as they are, the additions as whole percent ("+10").
     void showProject(const ProjectRecord& project);
     void setVisible(bool visible) override;
 
@@ -47,9 +48,8 @@ private:
     void coupleDensityToTemperature();
     void confirm();
 
-    ProjectRecord& project_;
-    std::optional<ProjectRecord> shown_;  // the report's project that the fields change
     Prompts& prompts_;
+    Confirm confirm_;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
     std::map<std::string, ListField*> fields_;

@@ -4,23 +4,31 @@
 #include "calculation.h"
 #include "game_help_window.h"
 #include "main_window.h"
+#include "open_report.h"
 #include "prompts.h"
+#include "report_controller.h"
 #include "settings_dialog.h"
 
 namespace hestrel::ui {
 
 // The windows that live for the whole run, made in this order at start over one calculation:
-// the main window, the settings dialog, the About box and the game's help window.
+// the main window (with the open report's controller), the settings dialog, the About box and
+// the game's help window.
 struct StartWindows {
-    explicit StartWindows(Calculation& calculation, Prompts& prompts)
-        : main(calculation, prompts),
-          settings(calculation.JZCS, prompts, &main),
+    StartWindows(Calculation& calculation, Prompts& prompts,
+                 MainWindow::Clock clock = &QDateTime::currentDateTime)
+        : report(calculation),
+          main(report, prompts, std::move(clock)),
+          settings(prompts, &main,
+                   [this](const ProjectEntries& entries) { report.fillProject(entries); }),
           about(&main),
           gameHelp(&main) {
-        main.setDialogs(&settings, &about);
+        main.controller().setSettings(&settings);
+        main.setAboutBox(&about);
         about.setGameHelp(&gameHelp);
     }
 
+    OpenReport report;
     MainWindow main;
     SettingsDialog settings;
     AboutBox about;

@@ -26,6 +26,7 @@
 #include "print_commands.h"
 #include "prompts.h"
 #include "report_check.h"
+#include "report_controller.h"
 #include "report_file.h"
 #include "report_page_source.h"
 #include "report_view.h"
@@ -122,13 +123,18 @@ private:
 
 }  // namespace
 
-SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts& prompts,
-                             SummaryActions actions)
+SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, Prompts& prompts)
     : QWidget(mainWindow, Qt::Window),
-      report_(report),
+      controller_(controller),
+      report_(controller.report().text()),
       prompts_(prompts),
-      actions_(std::move(actions)),
-      model_(new SummaryModel(report, this)) {
+      model_(new SummaryModel(report_, this)),
+      csvDialog_(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
+                 QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), LazyFileDialog::Save),
+      compareDialog_(this, QStringLiteral("MyCompareDlg"), QStringLiteral("选择对比的计算书"),
+                     QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"),
+                     LazyFileDialog::Open) {
+    connect(&controller_, &ReportController::reportChanged, this, &SummaryWindow::follow);
     setObjectName(QStringLiteral("SummaryForm"));
     setAccessibleName(QStringLiteral("工程汇总"));
     setWindowTitle(QStringLiteral("工程汇总"));
@@ -160,7 +166,7 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportCsv);
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
     connect(editButton, &QPushButton::clicked, this, [this] {
-        if (const std::optional<RoomBlock> room = selectedRoom()) actions_.editRoom(*room);
+        if (const std::optional<RoomBlock> room = selectedRoom()) controller_.editRoom(*room);
         // The editor belongs to the main window; the user was working here.
         raise();
         activateWindow();
@@ -176,7 +182,7 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
     connect(sorted_, &QAbstractItemModel::modelReset, this, followSelection);
     connect(sorted_, &QAbstractItemModel::rowsRemoved, this, followSelection);
     connect(deleteButton, &QPushButton::clicked, this, [this] {
-        if (const std::optional<RoomBlock> room = selectedRoom()) actions_.deleteRoom(*room);
+        if (const std::optional<RoomBlock> room = selectedRoom()) controller_.deleteRoom(*room);
     });
     // The rooms' corrections are undone here as in the report.
     for (const QKeySequence& keys :
@@ -185,7 +191,7 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts
         auto* shortcut = new QShortcut(keys, this);
         const bool undo = keys == QKeySequence(QKeySequence::Undo);
         connect(shortcut, &QShortcut::activated, this,
-                [this, undo] { undo ? actions_.undo() : actions_.redo(); });
+                [this, undo] { undo ? controller_.undo() : controller_.redo(); });
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
@@ -218,28 +224,14 @@ QWidget* SummaryWindow::buildPrintButton() {
     printing_ = std::make_unique<PrintCommands>(this, prompts_);
     auto* printButton =
         pushButton(this, QStringLiteral("SummaryPrintSbtn"), QStringLiteral("打印"));
-    auto* menu = new QMenu(printButton);
-    menu->setObjectName(QStringLiteral("SummaryPrintMenu"));
-    const std::pair<const char*, const char*> items[] = {
-        {"SummaryPrintAct", "打印..."},
-        {"SummaryPreviewAct", "打印预览..."},
-        {"SummaryPdfAct", "导出PDF..."},
-    };
-    for (const auto& [name, caption] : items) {
-        QAction* action = menu->addAction(QString::fromUtf8(caption));
-        action->setObjectName(QString::fromLatin1(name));
-    }
-    const QList<QAction*> actions = menu->actions();
-    connect(actions[0], &QAction::triggered, this, [this] { printing_->print(*pages()); });
-    connect(actions[1], &QAction::triggered, this, [this] { printing_->preview(*pages()); });
-    connect(actions[2], &QAction::triggered, this,
-            [this] { printing_->exportPdf(*pages(), summaryFile(QStringLiteral(".pdf"))); });
-    printButton->setMenu(menu);
+    printButton->setMenu(printing_->menu(printButton, QStringLiteral("Summary"), [this] {
+        return PrintCommands::Printed{pages(), reportPath(), summaryFile(QStringLiteral(".pdf"))};
+    }));
     return printButton;
 }
 
 QString SummaryWindow::reportPath() const {
-    return actions_.documentPath ? actions_.documentPath() : QString();
+    return controller_.filePath();
 }
 
 QString SummaryWindow::summaryFile(const QString& suffix) const {
@@ -289,7 +281,7 @@ QWidget* SummaryWindow::buildRoomsPage() {
     connect(grid_, &QTableView::activated, this, [this](const QModelIndex& index) {
         const int row = sorted_->mapToSource(index).row();
         const int line = model_->rooms()[static_cast<size_t>(row)].headerLine;
-        if (line > 0) actions_.showLine(line);
+        if (line > 0) controller_.showLine(line);
     });
 
     buildingTotal_ = new QLabel(page);
@@ -338,7 +330,7 @@ QWidget* SummaryWindow::buildCheckPage() {
     checkList_->setColumnWidth(2, 110);
     connect(checkList_, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
         const int line = item->data(0, Qt::UserRole).toInt();
-        if (line > 0) actions_.showLine(line);
+        if (line > 0) controller_.showLine(line);
     });
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(4, 4, 4, 4);
@@ -396,7 +388,7 @@ void SummaryWindow::showCharts() {
 
 void SummaryWindow::exportCsv() {
     model_->follow();
-    QFileDialog& dialog = csvDialog();
+    QFileDialog& dialog = csvDialog_.get();
     const QFileInfo suggested(summaryFile(QStringLiteral(".csv")));
     if (!reportPath().isEmpty()) dialog.setDirectory(suggested.absolutePath());
     dialog.selectFile(suggested.fileName());
@@ -409,20 +401,8 @@ void SummaryWindow::exportCsv() {
     });
 }
 
-QFileDialog& SummaryWindow::csvDialog() {
-    if (csvDialog_) return *csvDialog_;
-    csvDialog_ = makeFileDialog(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
-                                QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
-    return *csvDialog_;
-}
-
 void SummaryWindow::compareWithReport() {
-    if (!compareDialog_) {
-        compareDialog_ =
-            makeFileDialog(this, QStringLiteral("MyCompareDlg"), QStringLiteral("选择对比的计算书"),
-                           QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), false);
-    }
-    const QString path = prompts_.chooseFile(*compareDialog_);
+    const QString path = prompts_.chooseFile(compareDialog_.get());
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
         // The other report is the older one; the report open here, as it is now, the newer.

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <QWidget>
-#include <functional>
 #include <memory>
 
 #include "report_rooms.h"
 #include "text_doc.h"
+#include "widgets.h"
 
 class QFileDialog;
 class QLabel;
@@ -21,26 +21,16 @@ class CompareWindow;
 class PageSource;
 class PrintCommands;
 class Prompts;
+class ReportController;
 class SummaryModel;
 
-// What the summary asks of the main window: to show a line of the report (counted from 1), to
-// correct or remove a finished room, to undo and redo those corrections.
-struct SummaryActions {
-    std::function<void(int line)> showLine;
-    std::function<void(const RoomBlock&)> editRoom;
-    std::function<void(const RoomBlock&)> deleteRoom;
-    std::function<void()> undo;
-    std::function<void()> redo;
-    std::function<QString()> documentPath;  // the report's file, empty when it has none
-};
-
 // 工程汇总: the rooms table with the building's total and index, the charts, the CSV export and
-// the arithmetic check. It follows the report while it is open; one per main window.
+// the arithmetic check. It follows the open report through its controller, and asks it to
+// correct or remove a room, to undo and redo, and to show a line of the report.
 class SummaryWindow : public QWidget {
     Q_OBJECT
 public:
-    SummaryWindow(QWidget* mainWindow, const TextDoc& report, Prompts& prompts,
-                  SummaryActions actions);
+    SummaryWindow(QWidget* mainWindow, ReportController& controller, Prompts& prompts);
     ~SummaryWindow() override;
 
     // Reads what changed in the report; a hidden window catches up when it is shown.
@@ -58,7 +48,6 @@ private:
     void showTotals();
     void showCharts();
     void exportCsv();
-    QFileDialog& csvDialog();
     void runCheck();
     // 对比: another report chosen, compared room by room with this one.
     void compareWithReport();
@@ -74,9 +63,9 @@ private:
     // The summary's file beside the report: 6号楼.txt gives 6号楼-汇总 with `suffix`.
     QString summaryFile(const QString& suffix) const;
 
+    ReportController& controller_;
     const TextDoc& report_;
     Prompts& prompts_;
-    SummaryActions actions_;
     SummaryModel* model_;
     QSortFilterProxyModel* sorted_;
     QTabWidget* tabs_;
@@ -89,8 +78,8 @@ private:
     QTreeWidget* checkList_;
     QLabel* checkStatus_;
     bool checkShown_ = false;
-    QFileDialog* csvDialog_ = nullptr;
-    QFileDialog* compareDialog_ = nullptr;
+    LazyFileDialog csvDialog_;
+    LazyFileDialog compareDialog_;
     CompareWindow* compare_ = nullptr;
     std::unique_ptr<PrintCommands> printing_;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
 #include <QHeaderView>
@@ -98,17 +99,33 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path,
     return label;
 }
 
-QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& title,
-                            const QString& filter, const QString& suffix, bool save) {
-    auto* dialog = new QFileDialog(owner);
-    dialog->setObjectName(name);
-    dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setNameFilter(filter);
-    dialog->setDefaultSuffix(suffix);
-    dialog->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog->setWindowTitle(title);
-    return dialog;
+void applyProgramFont() {
+    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    font.setPixelSize(12);
+    QGuiApplication::setFont(font);
+}
+
+LazyFileDialog::LazyFileDialog(QWidget* owner, QString name, QString title, QString filter,
+                               QString suffix, Mode mode)
+    : owner_(owner),
+      name_(std::move(name)),
+      title_(std::move(title)),
+      filter_(std::move(filter)),
+      suffix_(std::move(suffix)),
+      mode_(mode) {}
+
+QFileDialog& LazyFileDialog::get() {
+    if (dialog_) return *dialog_;
+    const bool save = mode_ == Save;
+    dialog_ = new QFileDialog(owner_);
+    dialog_->setObjectName(name_);
+    dialog_->setOption(QFileDialog::DontUseNativeDialog);
+    dialog_->setNameFilter(filter_);
+    dialog_->setDefaultSuffix(suffix_);
+    dialog_->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog_->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog_->setWindowTitle(title_);
+    return *dialog_;
 }
 
 WaitCursor::WaitCursor() {

@@ -18,6 +18,10 @@ class QWidget;
 
 namespace hestrel::ui {
 
+// The program's window font: Noto Sans CJK SC at 12 pixels, so that Chinese captions are crisp
+// and fit the controls' places.
+void applyProgramFont();
+
 // The pictures are built into the library; a program or test using it loads them once first.
 void loadResources();
 
@@ -53,9 +57,24 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path, 
 
 // A file dialog of the program: Qt's own rather than the desktop's, so that it looks and works
 // the same everywhere and tests can drive it; `filter` as "CSV 文件 (*.csv)", a name typed
-// without it gets `suffix`; one to save asks before it replaces a file.
-QFileDialog* makeFileDialog(QWidget* owner, const QString& name, const QString& title,
-                            const QString& filter, const QString& suffix, bool save);
+// without it gets `suffix`; one to save asks before it replaces a file. Made when first needed,
+// as making one takes long, and then kept, so that it opens again in the folder last used.
+class LazyFileDialog {
+public:
+    enum Mode { Open, Save };
+    LazyFileDialog(QWidget* owner, QString name, QString title, QString filter, QString suffix,
+                   Mode mode);
+    QFileDialog& get();
+
+private:
+    QWidget* owner_;
+    QString name_;
+    QString title_;
+    QString filter_;
+    QString suffix_;
+    Mode mode_;
+    QFileDialog* dialog_ = nullptr;  // owned by `owner_`
+};
 
 // The wait cursor while a long piece of work runs in the event's handler.
 class WaitCursor {

@@ -17,6 +17,7 @@
 #include "gbk.h"
 #include "report_view.h"
 #include "settings_dialog.h"
+#include "start_windows.h"
 #include "ui_test_support.h"
 
 using namespace hestrel;
@@ -27,12 +28,12 @@ class MainWindowTest : public QObject {
 
     std::unique_ptr<Calculation> calculation;
     std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<StartWindows> windows;
+    MainWindow* window = nullptr;
     QDateTime now;
 
     QString statusText(int panel) {
-        return control<QLabel>(window.get(), QString("StatusPanel%1").arg(panel).toLatin1())
-            ->text();
+        return control<QLabel>(window, QString("StatusPanel%1").arg(panel).toLatin1())->text();
     }
 
 private slots:
@@ -40,10 +41,12 @@ private slots:
         calculation = std::make_unique<Calculation>();
         prompts = std::make_unique<ScriptedPrompts>();
         now = QDateTime(QDate(2026, 3, 7), QTime(9, 30));
-        window = std::make_unique<MainWindow>(*calculation, *prompts, [this] { return now; });
+        windows = std::make_unique<StartWindows>(*calculation, *prompts, [this] { return now; });
+        window = &windows->main;
     }
     void cleanup() {
-        window.reset();
+        windows.reset();
+        window = nullptr;
         calculation.reset();
     }
 
@@ -51,14 +54,14 @@ private slots:
         calculation->sheet.RoomNo = 9;
         calculation->sheet.SlotLoads[3] = 5;
         window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(window));
         for (const char* name : {"Panel1", "Panel2", "Panel3", "Panel4", "Bevel1", "Bevel2",
                                  "Bevel3", "Bevel4", "Bevel5"}) {
-            QVERIFY2(!shown(window.get(), name), name);
+            QVERIFY2(!shown(window, name), name);
         }
-        QVERIFY(!control<QToolButton>(window.get(), "SaveTbtn")->isEnabled());
+        QVERIFY(!control<QToolButton>(window, "SaveTbtn")->isEnabled());
         for (const char* name : {"NewTbtn", "OpenTbtn", "ExitTbtn", "AboutTbtn"}) {
-            QVERIFY2(control<QToolButton>(window.get(), name)->isEnabled(), name);
+            QVERIFY2(control<QToolButton>(window, name)->isEnabled(), name);
         }
         // Each hint names the button's key.
         const std::pair<const char*, const char*> hints[] = {
@@ -68,7 +71,7 @@ private slots:
             {"SaveMenuTbtn", "另存为 (Ctrl+Shift+S)"},
             {"PrintTbtn", "打印计算书 (Ctrl+P)"}};
         for (const auto& [name, hint] : hints) {
-            QCOMPARE(control<QToolButton>(window.get(), name)->toolTip(), QString(hint));
+            QCOMPARE(control<QToolButton>(window, name)->toolTip(), QString(hint));
         }
         QCOMPARE(statusText(0), QString());
         QCOMPARE(statusText(1), QString());
@@ -109,15 +112,17 @@ private slots:
         QCOMPARE(statusText(3), weekday);
     }
 
-    void tickFollowsTheModifiedFlag() {
+    // Save follows the report's flag as soon as the controller tells it; the tick shows 已更改.
+    void saveAndTickFollowTheModifiedFlag() {
         window->show();
         calculation->report.append("line");
-        QTRY_VERIFY_WITH_TIMEOUT(control<QToolButton>(window.get(), "SaveTbtn")->isEnabled(), 1500);
-        QCOMPARE(statusText(1), QString("已更改"));
+        window->controller().roomOperationDone();
+        QVERIFY(control<QToolButton>(window, "SaveTbtn")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(statusText(1), QString("已更改"), 1500);
         calculation->report.clearModified();
-        QTRY_VERIFY_WITH_TIMEOUT(!control<QToolButton>(window.get(), "SaveTbtn")->isEnabled(),
-                                 1500);
-        QCOMPARE(statusText(1), QString());
+        window->controller().roomOperationDone();
+        QVERIFY(!control<QToolButton>(window, "SaveTbtn")->isEnabled());
+        QTRY_COMPARE_WITH_TIMEOUT(statusText(1), QString(), 1500);
     }
 
     void reportViewTakesTheHeightTheWindowGains() {
@@ -125,14 +130,14 @@ private slots:
         window->ShowEntryPanels();
         window->resize(100, 100);
         QVERIFY(window->width() >= 650 && window->height() >= 500);
-        auto* report = control<ReportView>(window.get(), "FHMemo");
+        auto* report = control<ReportView>(window, "FHMemo");
         window->resize(700, 600);
         QTest::qWait(50);
         const int before = report->height();
         window->resize(700, 900);
         QTest::qWait(50);
         QCOMPARE(report->height() - before, 300);
-        QCOMPARE(control<QWidget>(window.get(), "Panel3")->height(), 125);
+        QCOMPARE(control<QWidget>(window, "Panel3")->height(), 125);
     }
 
     void reportFontDrawsDoubleByteCharactersTwiceAsWide() {
@@ -151,7 +156,7 @@ private slots:
 
     void reportViewAppendsWithoutResettingTheText() {
         window->ShowEntryPanels();
-        auto* view = control<ReportView>(window.get(), "FHMemo");
+        auto* view = control<ReportView>(window, "FHMemo");
         calculation->report.append("AB");
         view->refresh();
         // A selection inside the text shown keeps its place only if the text is not set anew.
@@ -172,7 +177,8 @@ private slots:
         // The real confirmation dialog: 否 keeps the window, 是 lets it close.
         Prompts real;
         Calculation state;
-        MainWindow main(state, real);
+        StartWindows started(state, real);
+        MainWindow& main = started.main;
         main.show();
         bool closed = false;
         connect(&main, &MainWindow::closed, this, [&] { closed = true; });
@@ -199,7 +205,8 @@ private slots:
         }
         Prompts real;
         Calculation state;
-        MainWindow main(state, real);
+        StartWindows started(state, real);
+        MainWindow& main = started.main;
         main.show();
         QLineEdit* name = nullptr;
         QString shownAtOpening;
@@ -227,22 +234,22 @@ private slots:
                 if (typed == file) QTest::keyClick(keys(), Qt::Key_Return);
                 if (dialog->isVisible()) dialog->reject();
             });
-            main.OpenProject();
+            main.controller().OpenProject();
         };
         typeName("first.txt");
         QCOMPARE(typed, QString("first.txt"));
-        QCOMPARE(main.currentFile(), folder.filePath("first.txt"));
+        QCOMPARE(main.controller().filePath(), folder.filePath("first.txt"));
         QVERIFY(completionShown);
         QVERIFY(!name->completer()->popup()->isVisible());
         typeName("second.txt");
         QCOMPARE(shownAtOpening, QString());
         QCOMPARE(typed, QString("second.txt"));
-        QCOMPARE(main.currentFile(), folder.filePath("second.txt"));
+        QCOMPARE(main.controller().filePath(), folder.filePath("second.txt"));
         QVERIFY(!name->completer()->popup()->isVisible());
     }
 
     void messageShowsOneButtonInTheMiddle() {
-        ConfirmDialog dialog(window.get());
+        ConfirmDialog dialog(window);
         dialog.setMessage("请输入数字!");
         dialog.showAsMessage();
         dialog.show();
@@ -253,7 +260,7 @@ private slots:
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QTest::keyClick(&dialog, Qt::Key_Return);
         QVERIFY(dialog.isVisible());
-        ConfirmDialog next(window.get());
+        ConfirmDialog next(window);
         next.show();
         QCOMPARE(control<QToolButton>(&next, "OKSbtn")->text(), QString("是"));
         QVERIFY(control<QToolButton>(&next, "CancleSbtn")->isVisible());
@@ -263,7 +270,7 @@ private slots:
         for (const char* text : {"发现未保存的计算书(2026-03-07 09:30:15),是否恢复?",
                                  "计算书 /home/user/工程/2026/六号住宅楼 计算书 第二稿.txt "
                                  "已不存在, 已从最近的计算书中删去."}) {
-            ConfirmDialog dialog(window.get());
+            ConfirmDialog dialog(window);
             dialog.setMessage(text);
             dialog.show();
             auto* label = control<QLabel>(&dialog, "MsgLab");
@@ -275,13 +282,13 @@ private slots:
                 QVERIFY(dialog.rect().contains(shown->geometry()));
             }
         }
-        ConfirmDialog shortOne(window.get());
+        ConfirmDialog shortOne(window);
         shortOne.setMessage("文件已被其他程序修改,是否覆盖?");
         QCOMPARE(shortOne.size(), QSize(197, 99));
     }
 
     void aboutBoxShowsNameAndVersion() {
-        AboutBox about(window.get());
+        AboutBox about(window);
         QCOMPARE(about.windowTitle(), QString("关于Hestrel"));
         about.show();  // its contents are made at the first showing
         QCOMPARE(control<QLabel>(&about, "ProductName")->text(), QString("Hestrel"));

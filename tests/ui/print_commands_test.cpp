@@ -57,7 +57,7 @@ class PrintCommandsTest : public WindowFixture {
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write(QByteArray::fromStdString(testData("example_report.txt")));
         file.close();
-        window->openFile(file.fileName());
+        controller->OpenProject(file.fileName());
     }
     // The one page of the example report, as printed into `pdf`.
     void checkExamplePrinted(const QString& pdf) {
@@ -189,8 +189,8 @@ private slots:
     void previewPaintsOnlyThePagesInViewAndNavigates() {
         const std::string report = bench::generatedReport(60);
         CountingSource source(report);
-        PrintCommands commands(window.get(), *prompts);
-        PrintPreviewDlg dialog(source, commands, window.get());
+        PrintCommands commands(window, *prompts);
+        PrintPreviewDlg dialog(source, commands, window);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         QTRY_VERIFY(!source.painted.empty());
@@ -229,8 +229,8 @@ private slots:
     void previewZoomsByEveryEntryOfItsList() {
         const std::string report = testData("example_report.txt");
         CountingSource source(report);
-        PrintCommands commands(window.get(), *prompts);
-        PrintPreviewDlg dialog(source, commands, window.get());
+        PrintCommands commands(window, *prompts);
+        PrintPreviewDlg dialog(source, commands, window);
         dialog.show();
         QVERIFY(QTest::qWaitForWindowExposed(&dialog));
         PageView* view = dialog.view();

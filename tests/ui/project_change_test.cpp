@@ -135,7 +135,7 @@ class ProjectChangeTest : public WindowFixture {
             },
             "OKSbtn");
         click("ProjectTbtn");
-        QApplication::setActiveWindow(window.get());
+        QApplication::setActiveWindow(window);
     }
     // 参数, 建筑层数 picked from its list, 确定, `use` run on the preview, then 应用.
     void changeStoreys(const QString& count, std::function<void(QDialog&)> use) {
@@ -147,7 +147,7 @@ class ProjectChangeTest : public WindowFixture {
             },
             "OKSbtn");
         click("ProjectTbtn");
-        QApplication::setActiveWindow(window.get());
+        QApplication::setActiveWindow(window);
     }
     void expectReportShows(const std::string& report) {
         QVERIFY(calculation->report.text() == report);
@@ -162,15 +162,41 @@ private slots:
     }
     void cleanup() { destroyWindow(); }
 
-    void aNewOutdoorTemperatureGivesTheReportEnteredUnderIt() {
-        QVERIFY(!enabled(window.get(), "ProjectTbtn"));
+    // A storey count that leaves rooms without totals, or a number that does not convert, is
+    // refused on 确定 before any preview: the pages stay open and the report stays as it was.
+    void valuesNoRoomCanBeFiguredWithAreRefusedBeforeThePreview() {
         const std::string original = twoRooms(ReportMaker::exampleProject());
         open(original);
-        QVERIFY(enabled(window.get(), "ProjectTbtn"));
+        QStringList stayedOpen;
+        QTimer::singleShot(0, this, [&] {
+            auto* pages = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QVERIFY(pages);
+            for (const char* storeys : {"1.5", "-", "02"}) {
+                control<ListField>(pages, "jzCengShu")->setEditText(storeys);
+                QTest::mouseClick(control<QToolButton>(pages, "OKSbtn"), Qt::LeftButton);
+                if (pages->isVisible()) stayedOpen << storeys;
+            }
+            pages->reject();
+        });
+        click("ProjectTbtn");
+        QCOMPARE(stayedOpen, (QStringList{"1.5", "-", "02"}));
+        QCOMPARE(
+            prompts->errors,
+            (QStringList{"建筑层数 应为 1、2 或大于 2 的数: “1.5” (这样的层数使房间没有合计行)。",
+                         "建筑层数: “-”不是有效的数字。",
+                         "建筑层数 应为 1、2 或大于 2 的数: “02” (这样的层数使房间没有合计行)。"}));
+        expectReportShows(original);
+    }
+
+    void aNewOutdoorTemperatureGivesTheReportEnteredUnderIt() {
+        QVERIFY(!enabled(window, "ProjectTbtn"));
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        open(original);
+        QVERIFY(enabled(window, "ProjectTbtn"));
         QCOMPARE(find<QToolButton>("ProjectTbtn")->toolTip(),
                  QString("修改本工程参数并重算全部房间"));
         click("SummaryTbtn");
-        QApplication::setActiveWindow(window.get());
+        QApplication::setActiveWindow(window);
 
         QString counts;
         changeOutdoorTemperature("OKSbtn", &counts);
@@ -238,7 +264,8 @@ private slots:
             QCOMPARE(control<QLabel>(&preview, "CountsLab")->text(),
                      QString::fromStdString(changeCountsText(answered) + "; " +
                                             incompleteCountsText(answered)));
-            QVERIFY(control<QLabel>(&preview, "CountsLab")->text().endsWith("楼层开关不明 2 个房间"));
+            QVERIFY(
+                control<QLabel>(&preview, "CountsLab")->text().endsWith("楼层开关不明 2 个房间"));
         });
         const std::string entered = doorRooms("2");
         expectReportShows(entered);
@@ -252,9 +279,9 @@ private slots:
 
     void onlyAReportWhoseHeaderReadsCanChangeItsProject() {
         open("第一行\r\n第二行\r\n", "notes.txt");
-        QVERIFY(!enabled(window.get(), "ProjectTbtn"));
+        QVERIFY(!enabled(window, "ProjectTbtn"));
         open(twoRooms(ReportMaker::exampleProject()));
-        QVERIFY(enabled(window.get(), "ProjectTbtn"));
+        QVERIFY(enabled(window, "ProjectTbtn"));
     }
 
     void cancelLeavesEverythingAsItWas() {

@@ -31,9 +31,9 @@ class ProjectCommandsTest : public WindowFixture {
         out.open(QIODevice::WriteOnly);
         out.write(bytes);
     }
-    // Save as the user reaches it: its button follows the report's flag within one tick.
+    // Save as the user reaches it: its button follows the report's flag.
     void save() {
-        QTRY_VERIFY_WITH_TIMEOUT(find<QToolButton>("SaveTbtn")->isEnabled(), 2000);
+        QVERIFY(find<QToolButton>("SaveTbtn")->isEnabled());
         click("SaveTbtn");
     }
     void enterExampleProject() {
@@ -132,10 +132,13 @@ private slots:
         // A project never opened asks for its file each time.
         prompts->files = {path("a.txt")};
         save();
+        QVERIFY(!find<QToolButton>("SaveTbtn")->isEnabled());
+        appendToReport("line");
         prompts->files = {path("b.txt")};
         save();
         QCOMPARE(prompts->dialogs.size(), 3);
-        QCOMPARE(bytesOf(path("b.txt")), bytesOf(path("a.txt")));
+        QCOMPARE(bytesOf(path("b.txt")), QByteArray::fromStdString(calculation->report.text()));
+        QVERIFY(bytesOf(path("a.txt")) != bytesOf(path("b.txt")));
     }
 
     void failedSaveShowsTheErrorAndKeepsTheFlag() {
@@ -187,13 +190,13 @@ private slots:
         }
         QCOMPARE(bytesOf(path("opened.txt")), opened);
         QVERIFY(prompts->messages.isEmpty());
-        QCOMPARE(window->currentFile(), QString());
+        QCOMPARE(controller->filePath(), QString());
     }
 
     // 另存为: the report written under a chosen name, which is its file from then on.
     void saveAsMakesTheChosenFileTheReports() {
         putExample("first.txt");
-        window->OpenProject(path("first.txt"));
+        controller->OpenProject(path("first.txt"));
         auto* menu = find<QToolButton>("SaveMenuTbtn");
         QVERIFY(menu->isEnabled());
         QCOMPARE(menu->menu()->actions().value(0)->text(), QString("另存为..."));
@@ -203,11 +206,11 @@ private slots:
         auto* dialog = find<QFileDialog>("MySaveDlg");
         QCOMPARE(dialog->findChild<QLineEdit*>("fileNameEdit")->text(), QString("first.txt"));
         QCOMPARE(bytesOf(path("second.txt")), bytesOf(path("first.txt")));
-        QCOMPARE(window->currentFile(), path("second.txt"));
+        QCOMPARE(controller->filePath(), path("second.txt"));
         QCOMPARE(window->windowTitle(), "Hestrel - [" + path("second.txt") + "]");
         QVERIFY(recentMenu().value(0).endsWith(path("second.txt")));
         // From then on Save writes there without asking.
-        calculation->report.append("line");
+        appendToReport("line");
         save();
         QCOMPARE(prompts->dialogs.size(), 1);
         QCOMPARE(bytesOf(path("second.txt")),
@@ -219,8 +222,8 @@ private slots:
     // program added to the report's file.
     void theOfferedSaveAsksBeforeWritingOverAnotherProgramsChange() {
         putExample("shared.txt");
-        window->OpenProject(path("shared.txt"));
-        calculation->report.append("ours");
+        controller->OpenProject(path("shared.txt"));
+        appendToReport("ours");
         const QByteArray theirs = bytesOf(path("shared.txt")) + "their room\r\n";
         put(path("shared.txt"), theirs);
         prompts->answers = {true, false};
@@ -236,7 +239,7 @@ private slots:
     // The window's keys work wherever the focus is, a number field included.
     void windowKeysWorkFromANumberField() {
         putExample("keys.txt");
-        window->OpenProject(path("keys.txt"));
+        controller->OpenProject(path("keys.txt"));
         auto* width = find<QLineEdit>("WHJGKuanDu");
         const std::pair<Qt::Key, const char*> keys[] = {
             {Qt::Key_O, "MyOpenDlg"}, {Qt::Key_S, nullptr}, {Qt::Key_P, "PrintDlg"}};
@@ -261,7 +264,7 @@ private slots:
         click("OpenTbtn");
         QCOMPARE(prompts->errors, QStringList{"“just some notes”不是有效的数字。"});
         QCOMPARE(shownText(find("FHMemo")), QString("just some notes\n"));
-        QCOMPARE(window->currentFile(), path("notes.txt"));
+        QCOMPARE(controller->filePath(), path("notes.txt"));
         QVERIFY(!recentMenu().join("\n").contains("notes.txt"));  // no report
         QVERIFY(!calculation->report.isModified());
         QVERIFY(find<QToolButton>("AddSbtn")->isEnabled());
@@ -270,7 +273,7 @@ private slots:
         click("OpenTbtn");
         QCOMPARE(prompts->errors.last(),
                  "无法打开文件 " + path("none.txt") + ": 没有那个文件或目录。");
-        QCOMPARE(window->currentFile(), path("notes.txt"));
+        QCOMPARE(controller->filePath(), path("notes.txt"));
 
         // A binary file: the quoted text is shown whole, its zero bytes made visible.
         const char program[] =
@@ -346,15 +349,15 @@ private slots:
     void reportNamedAtStartOpensAsOpenDoes() {
         putExample("named.txt");
         QDir::setCurrent(folder.path());
-        window->OpenProject("named.txt");
+        controller->OpenProject("named.txt");
         QCOMPARE(window->windowTitle(), "Hestrel - [" + path("named.txt") + "]");
         QVERIFY(find("Panel1")->isVisible());
         QCOMPARE(calculation->sheet.RoomNo, 2);
         QVERIFY(prompts->errors.isEmpty());
-        window->OpenProject("missing.txt");
+        controller->OpenProject("missing.txt");
         QCOMPARE(prompts->errors,
                  QStringList{"无法打开文件 " + path("missing.txt") + ": 没有那个文件或目录。"});
-        QCOMPARE(window->currentFile(), path("named.txt"));
+        QCOMPARE(controller->filePath(), path("named.txt"));
     }
 
     void droppedReportOpensAfterTheUsualQuestion() {
@@ -363,20 +366,20 @@ private slots:
         prompts->answers = {false};
         // On an entry field as well: the file is opened, its path never typed into the field.
         drop(find("fjLeiXingEdit"), path("dropped.txt"));
-        QTRY_COMPARE(window->currentFile(), path("dropped.txt"));
+        QTRY_COMPARE(controller->filePath(), path("dropped.txt"));
         QCOMPARE(prompts->questions, QStringList{"文件已改变,是否存盘?"});
         QCOMPARE(find<QLineEdit>("fjLeiXingEdit")->text(), QString("卧室"));
         QCOMPARE(calculation->sheet.RoomNo, 2);
 
         putExample("second.txt");
-        drop(window.get(), path("second.txt"));
-        QTRY_COMPARE(window->currentFile(), path("second.txt"));
+        drop(window, path("second.txt"));
+        QTRY_COMPARE(controller->filePath(), path("second.txt"));
         QCOMPARE(prompts->questions.size(), 1);  // nothing was changed since the last one
         // A folder is no report.
         QMimeData folderOnly;
         folderOnly.setUrls({QUrl::fromLocalFile(folder.path())});
         QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &folderOnly, Qt::LeftButton, {});
-        QApplication::sendEvent(window.get(), &enter);
+        QApplication::sendEvent(window, &enter);
         QVERIFY(!enter.isAccepted());
     }
 
@@ -385,7 +388,7 @@ private slots:
         for (int i = 1; i <= 9; ++i) {
             const QByteArray name = QByteArray::number(i) + ".txt";
             putExample(name);
-            window->OpenProject(path(name));
+            controller->OpenProject(path(name));
         }
         // Saved through the question before Open, the open dialog then cancelled.
         newProject();
@@ -408,7 +411,7 @@ private slots:
             QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(fifth).center());
         });
         find<QToolButton>("OpenTbtn")->showMenu();
-        QTRY_COMPARE(window->currentFile(), path("6.txt"));
+        QTRY_COMPARE(controller->filePath(), path("6.txt"));
         QCOMPARE(prompts->questions, QStringList{"文件已改变,是否存盘?"});
         QCOMPARE(recentMenu().at(0), "&1 " + path("6.txt"));
 
@@ -418,14 +421,14 @@ private slots:
         find<QMenu>("RecentMenu")->actions().at(2)->trigger();
         QCOMPARE(prompts->messages.size(), 1);
         QVERIFY(prompts->messages[0].contains(path("9.txt")));
-        QCOMPARE(window->currentFile(), path("6.txt"));
+        QCOMPARE(controller->filePath(), path("6.txt"));
         QCOMPARE(recentMenu().size(), 7);
         QVERIFY(!recentMenu().join("\n").contains("9.txt"));
     }
 
     void savingOverSomeoneElsesRoomsAsksFirst() {
         putExample("shared.txt");
-        window->OpenProject(path("shared.txt"));
+        controller->OpenProject(path("shared.txt"));
         click("AddSbtn");
         addLine(kInfiltration, {"4", "5", "27", "2.8", "1.337", "3"});
         click("JSSbtn");
@@ -449,7 +452,7 @@ private slots:
         // Once ours is written, ours is what is on disk: no question. Nor for a file that was
         // deleted meanwhile, which is simply written.
         for (bool deleted : {false, true}) {
-            calculation->report.append("line");
+            appendToReport("line");
             if (deleted) QFile::remove(path("shared.txt"));
             save();
             QCOMPARE(prompts->questions.size(), 2);
@@ -460,9 +463,9 @@ private slots:
 
     void cancelledNewChangesNothing() {
         newProject({}, false);
-        QVERIFY(!shown(window.get(), "Panel1"));
+        QVERIFY(!shown(window, "Panel1"));
         QCOMPARE(calculation->report.text(), std::string());
-        QVERIFY(!enabled(window.get(), "AddSbtn"));
+        QVERIFY(!enabled(window, "AddSbtn"));
     }
 };
 

@@ -129,7 +129,7 @@ private slots:
         destroyWindow();  // a fresh start
         createWindow();
         prompts->answers = {true};
-        window->offerRecovery();
+        controller->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);
         QVERIFY2(
             QRegularExpression(R"(^发现未保存的计算书 未命名 \(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d\),)"
@@ -170,12 +170,12 @@ private slots:
         runKilled();
         if (QTest::currentTestFailed()) return;
         prompts->answers = {false};
-        window->offerRecovery();
+        controller->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);
         QCOMPARE(calculation->report.text(), std::string());
-        QVERIFY(!enabled(window.get(), "AddSbtn"));
+        QVERIFY(!enabled(window, "AddSbtn"));
         QVERIFY(copies().empty());
-        window->offerRecovery();
+        controller->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);
     }
 
@@ -191,7 +191,7 @@ private slots:
         for (const auto& [bytes, reason] : cases) {
             put(folder + "/run-1-dead.recovery", bytes);
             prompts->messages.clear();
-            window->offerRecovery();
+            controller->offerRecovery();
             const QString kept = folder + "/run-1-dead.recovery.damaged";
             QCOMPARE(prompts->messages,
                      QStringList{QString(reason) + " 这份未保存的计算书已保留为 " + kept});
@@ -207,9 +207,9 @@ private slots:
     void questionNamesTheReportAndTheCopyIsPrivate() {
         put(files.filePath("六号楼.txt"),
             QByteArray::fromStdString(testData("example_report.txt")));
-        window->OpenProject(files.filePath("六号楼.txt"));
+        controller->OpenProject(files.filePath("六号楼.txt"));
         calculation->report.append("unsaved");
-        window->correctionDone();  // as after any command: the copy follows
+        controller->roomOperationDone();  // as after any room operation: the copy follows
         keeper()->wait();
         QCOMPARE(copies().size(), size_t(1));
         const QString copy = state.filePath("hestrel/") + copies()[0];
@@ -222,7 +222,7 @@ private slots:
         destroyWindow();
         createWindow();
         prompts->answers = {false};
-        window->offerRecovery();
+        controller->offerRecovery();
         QCOMPARE(prompts->questions.size(), 1);
         QVERIFY2(prompts->questions[0].startsWith("发现未保存的计算书 六号楼.txt ("),
                  qPrintable(prompts->questions[0]));
@@ -237,14 +237,14 @@ private slots:
         {
             Calculation other;
             ScriptedPrompts otherPrompts;
-            MainWindow second(other, otherPrompts);
-            second.offerRecovery();
+            StartWindows second(other, otherPrompts);
+            second.main.controller().offerRecovery();
             QVERIFY(otherPrompts.questions.isEmpty());
         }
         QCOMPARE(copies().size(), size_t(1));
 
         prompts->files = {files.filePath("saved.txt")};
-        window->SaveProject();  // never opened: saved through the dialog
+        controller->SaveProject();  // never opened: saved through the dialog
         keeper()->wait();
         QVERIFY(copies().empty());
         click("AddSbtn");  // a room in progress, also after the Save

@@ -164,7 +164,7 @@ private slots:
         }
         openReport(maker.text());
         pressInNumberField(QKeySequence(Qt::CTRL | Qt::Key_F));
-        QVERIFY(shown(window.get(), "FindBar"));
+        QVERIFY(shown(window, "FindBar"));
         QCOMPARE(prompts->messages, QStringList());  // no 请输入数字!
         auto* edit = find("FindEdit");
         QCOMPARE(QApplication::focusWidget(), edit);
@@ -199,7 +199,7 @@ private slots:
         typeText(edit, "客厅");
         QCOMPARE(count(), QString("第 1 处,共 1 处"));
         QTest::keyClick(edit, Qt::Key_Escape);
-        QVERIFY(!shown(window.get(), "FindBar"));
+        QVERIFY(!shown(window, "FindBar"));
         QCOMPARE(QApplication::focusWidget(), report());
         QCOMPARE(report()->selectedText(), QString("客厅"));
     }

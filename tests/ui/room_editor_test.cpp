@@ -273,7 +273,7 @@ private slots:
         expectReportShows(original);
         QCOMPARE(control<QTableView>(summary(), "SummaryGrid")->model()->rowCount(), 3);
         auto* view = find("FHMemo");
-        QApplication::setActiveWindow(window.get());
+        QApplication::setActiveWindow(window);
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
         expectReportShows(deleted);

@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
     QTimer::singleShot(0, &settings, [&] {
         QTest::mouseClick(control<QToolButton>(&settings, "OKSbtn"), Qt::LeftButton);
     });
-    window.NewProject();
+    window.controller().NewProject();
     QTest::mouseClick(control<QToolButton>(&window, "AddSbtn"), Qt::LeftButton);
     enterRoom(window, kNorthWall, {"3.30", "2.80", "40", "1.56", "1.10", "1.00"});
     enterRoom(window, kExternalWindow, {"1.50", "1.50", "40", "1.70", "1.10", "1.00"});

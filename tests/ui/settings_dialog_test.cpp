@@ -13,6 +13,7 @@
 
 #include "gbk.h"
 #include "numeric_input.h"
+#include "open_report.h"
 #include "ui_test_support.h"
 
 using namespace hestrel;
@@ -21,7 +22,9 @@ using namespace hestrel::ui;
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<ProjectRecord> project;
+    std::unique_ptr<Calculation> calculation;
+    std::unique_ptr<OpenReport> report;
+    ProjectRecord* project = nullptr;  // the project that 确定 fills
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<SettingsDialog> dialog;
 
@@ -37,9 +40,13 @@ class SettingsDialogTest : public QObject {
 
 private slots:
     void init() {
-        project = std::make_unique<ProjectRecord>();
+        calculation = std::make_unique<Calculation>();
+        report = std::make_unique<OpenReport>(*calculation);
+        project = &calculation->JZCS;
         prompts = std::make_unique<ScriptedPrompts>();
-        dialog = std::make_unique<SettingsDialog>(*project, *prompts);
+        dialog = std::make_unique<SettingsDialog>(
+            *prompts, nullptr,
+            [this](const ProjectEntries& entries) { report->fillProject(entries); });
     }
 
     void okWithoutChangesFillsTheDefaults() {
@@ -215,8 +222,7 @@ private slots:
     }
 
     // A description the report could not read back as written is refused on 确定 before the
-    // record takes any value; the dialog stays open. For the open report's 参数, a number that
-    // does not convert or a storey count that gives rooms no totals is refused too.
+    // record takes any value; the dialog stays open.
     void valuesAReportCannotHoldKeepTheDialogOpen() {
         list("jzCengShu")->setEditText("4");
         auto* description = control<QPlainTextEdit>(dialog.get(), "jzXinXi");
@@ -232,24 +238,6 @@ private slots:
         list("jzCengShu")->setEditText("1.5");  // a new report keeps what the user typed
         QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
         QCOMPARE(project->jzCengShu, std::string("1.5"));
-
-        ProjectRecord shown = *project;
-        shown.jzCengShu = std::string("6");
-        dialog->showProject(shown);
-        const std::pair<const char*, const char*> refused[] = {
-            {"1.5", "建筑层数 应为 1、2 或大于 2 的数: “1.5” (这样的层数使房间没有合计行)。"},
-            {"-", "建筑层数: “-”不是有效的数字。"},
-            {"", "建筑层数: “”不是有效的数字。"},
-        };
-        for (const auto& [storeys, message] : refused) {
-            list("jzCengShu")->setEditText(storeys);
-            QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Rejected));
-            QCOMPARE(prompts->errors.last(), QString(message));
-            QCOMPARE(project->jzCengShu, std::string("1.5"));
-        }
-        list("jzCengShu")->setEditText("2");
-        QCOMPARE(runAndClick("OKSbtn"), int(QDialog::Accepted));
-        QCOMPARE(project->jzCengShu, std::string("2"));
     }
 
     void noKeyAnswersTheDialog() {

@@ -135,7 +135,7 @@ private slots:
         prompts->answers = {true};
         QTest::mouseClick(remove, Qt::LeftButton);  // 确定删除房间2?
         QCOMPARE(grid->model()->rowCount(), 2);
-        window->undoCorrection();
+        controller->undo();
         QCOMPARE(grid->model()->rowCount(), 3);
         click("AddSbtn");
         addLine(kInfiltration, {"3.30", "2.80", "40", "2.8", "1.407", "3"});

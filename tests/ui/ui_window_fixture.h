@@ -11,41 +11,49 @@
 #include "about_box.h"
 #include "calculation.h"
 #include "numeric_input.h"
+#include "report_controller.h"
 #include "report_file.h"
 #include "settings_dialog.h"
+#include "start_windows.h"
 #include "ui_test_support.h"
 
 namespace hestrel::ui {
 
-// The main window with its settings dialog and About box over a fresh calculation, the
-// questions and files answered by a script.
+// The windows started as the program starts them, over a fresh calculation, the questions and
+// files answered by a script.
 class WindowFixture : public QObject {
 protected:
     std::unique_ptr<Calculation> calculation;
     std::unique_ptr<ScriptedPrompts> prompts;
-    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<StartWindows> windows;
+    MainWindow* window = nullptr;
+    ReportController* controller = nullptr;
     SettingsDialog* settings = nullptr;
     QTemporaryDir reports;  // where the reports that a test opens are written
 
     void createWindow() {
         calculation = std::make_unique<Calculation>();
         prompts = std::make_unique<ScriptedPrompts>();
-        window = std::make_unique<MainWindow>(*calculation, *prompts);
-        settings = new SettingsDialog(calculation->JZCS, *prompts, window.get());
-        window->setDialogs(settings, new AboutBox(window.get()));
+        windows = std::make_unique<StartWindows>(*calculation, *prompts);
+        window = &windows->main;
+        controller = &window->controller();
+        settings = &windows->settings;
         window->show();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
     void destroyWindow() {
-        window.reset();
+        windows.reset();
+        window = nullptr;
+        controller = nullptr;
+        settings = nullptr;
         calculation.reset();
         prompts.reset();
     }
 
     template <typename Control = QWidget>
     Control* find(const char* name) {
-        return control<Control>(window.get(), name);
+        return control<Control>(window, name);
     }
     // Opens a report as the user does: the open dialog answered with a file holding `bytes`.
     void openReport(const std::string& bytes) {
@@ -54,6 +62,11 @@ protected:
         writeReportFile(file.toStdString(), bytes);
         prompts->files = {file};
         click("OpenTbtn");
+    }
+    // A line added to the report as a closed room adds its block: the controller is told.
+    void appendToReport(const std::string& line) {
+        calculation->report.append(line);
+        controller->roomOperationDone();
     }
     void click(const char* button) { QTest::mouseClick(find<QToolButton>(button), Qt::LeftButton); }
     // Types into an entry as the user does, over its whole text.
@@ -78,8 +91,8 @@ protected:
         });
         click("NewTbtn");
         // The offscreen window system leaves the closed dialog active; a desktop would not.
-        QApplication::setActiveWindow(window.get());
-        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QApplication::setActiveWindow(window);
+        QVERIFY(QTest::qWaitForWindowActive(window));
     }
     // One element line: its kind chosen from the list and its six inputs typed.
     void addLine(int kind, const QStringList& inputs) {

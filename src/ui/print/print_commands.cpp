@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <climits>
@@ -19,9 +20,45 @@
 namespace hestrel::ui {
 
 PrintCommands::PrintCommands(QWidget* owner, Prompts& prompts)
-    : owner_(owner), prompts_(prompts), layout_(defaultPageLayout()) {}
+    : owner_(owner),
+      prompts_(prompts),
+      layout_(defaultPageLayout()),
+      pdfDialog_(owner, QStringLiteral("MyPdfDlg"), QStringLiteral("导出PDF"),
+                 QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"), LazyFileDialog::Save) {}
 
 PrintCommands::~PrintCommands() = default;
+
+QMenu* PrintCommands::menu(QWidget* button, const QString& prefix,
+                           std::function<Printed()> printed) {
+    auto* menu = new QMenu(button);
+    menu->setObjectName(prefix + QStringLiteral("PrintMenu"));
+    enum class How { Paper, Preview, Pdf };
+    const std::tuple<const char*, const char*, How> items[] = {
+        {"PrintAct", "打印...", How::Paper},
+        {"PreviewAct", "打印预览...", How::Preview},
+        {"PdfAct", "导出PDF...", How::Pdf},
+    };
+    for (const auto& [name, caption, how] : items) {
+        QAction* action = menu->addAction(QString::fromUtf8(caption));
+        action->setObjectName(prefix + QString::fromLatin1(name));
+        QObject::connect(action, &QAction::triggered, menu, [this, printed, how = how] {
+            const Printed what = printed();
+            setReportPath(what.reportPath);
+            switch (how) {
+                case How::Paper:
+                    print(*what.pages);
+                    break;
+                case How::Preview:
+                    preview(*what.pages);
+                    break;
+                case How::Pdf:
+                    exportPdf(*what.pages, what.suggestedPdf);
+                    break;
+            }
+        });
+    }
+    return menu;
+}
 
 QPrinter& PrintCommands::printer() {
     // Made when first needed, as it asks the print system for its printers; then kept, so that
@@ -61,16 +98,9 @@ void PrintCommands::preview(PageSource& source) {
     dialog.exec();
 }
 
-QFileDialog& PrintCommands::pdfDialog() {
-    if (pdfDialog_) return *pdfDialog_;
-    pdfDialog_ = makeFileDialog(owner_, QStringLiteral("MyPdfDlg"), QStringLiteral("导出PDF"),
-                                QStringLiteral("PDF 文件 (*.pdf)"), QStringLiteral("pdf"), true);
-    return *pdfDialog_;
-}
-
 void PrintCommands::exportPdf(PageSource& source, const QString& suggestedPdf) {
     prompts_.run(owner_, [&] {
-        QFileDialog& dialog = pdfDialog();
+        QFileDialog& dialog = pdfDialog_.get();
         if (suggestedPdf.isEmpty()) {
             dialog.selectFile(QStringLiteral("计算书.pdf"));
         } else {

@@ -2,9 +2,13 @@
 
 #include <QPageLayout>
 #include <QString>
+#include <functional>
 #include <memory>
 
+#include "widgets.h"
+
 class QFileDialog;
+class QMenu;
 class QPrinter;
 class QWidget;
 
@@ -32,9 +36,19 @@ public:
 
     QPageLayout pageLayout() const { return layout_; }
 
+    // What a window prints, as it stands when a command runs: its pages, the report's file and
+    // the name the PDF is offered under.
+    struct Printed {
+        std::unique_ptr<PageSource> pages;
+        QString reportPath;
+        QString suggestedPdf;
+    };
+    // The three commands as a menu for a window's print button: 打印..., 打印预览... and
+    // 导出PDF..., named `prefix` + PrintMenu, PrintAct, PreviewAct and PdfAct.
+    QMenu* menu(QWidget* button, const QString& prefix, std::function<Printed()> printed);
+
 private:
     QPrinter& printer();
-    QFileDialog& pdfDialog();
     // Refuses, as an Error, an output that names the document's own file.
     void refuseOverDocument(const QString& output) const;
 
@@ -42,7 +56,7 @@ private:
     Prompts& prompts_;
     QPageLayout layout_;
     std::unique_ptr<QPrinter> printer_;
-    QFileDialog* pdfDialog_ = nullptr;
+    LazyFileDialog pdfDialog_;
     QString reportPath_;
 };
 
