@@ -103,6 +103,16 @@ printf 'hello\r\n' >"$work/notes.txt"
 err=$(run --compare "$work/notes.txt" "$data/example_report.txt" 2>&1 >/dev/null); status=$?
 [ "$status" -eq 2 ] && [[ "$err" == "不是计算书: $work/notes.txt ("* ]] || fail "--compare of a text: '$err'"
 
+# A city's design temperature and the air density at it.
+run --recompute --set 城市=黑龙江/哈尔滨 "$data/example_report.txt" "$work/harbin.txt" >/dev/null \
+  || fail "--set 城市: status $?"
+header=$(iconv -f GBK -t UTF-8 "$work/harbin.txt")
+grep -q '^室外计算温度:-24.2℃' <<<"$header" && grep -q '^室外空气密度:1.419Kg/M3' <<<"$header" \
+  || fail "--set 城市 writes the temperature and the density"
+err=$(run --recompute --set 城市=火星 "$work/kept.txt" "$work/refused.txt" 2>&1); status=$?
+[ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [[ "$err" == "未知的城市: 火星 ("* ]] \
+  || fail "--set 城市 of no city: status $status, '$err'"
+
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"

@@ -75,8 +75,10 @@ std::string changeListing(const ProjectChange& change);
 // Sets one value of the project as the settings dialog takes it, named as on the command line:
 // a header line's label without its colon ("外墙传热系数", "北向附加") or 工程信息 for the
 // description. The additions are whole percent with an optional sign; 工程信息 any text (UTF-8,
-// which the report must be able to hold); the rest texts of digits, "-" and ".". An unknown name
-// or a value that does not convert throws and changes nothing.
+// which the report must be able to hold); the rest texts of digits, "-" and ".". 城市 sets the
+// outdoor temperature and the air density at it from a city or station of GB 50736-2012,
+// optionally after its province ("黑龙江/哈尔滨"). An unknown name or a value that does not
+// convert throws and changes nothing.
 void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value);
 
 }  // namespace hestrel
