@@ -16,6 +16,7 @@ RoomReplay replayRoom(const RoomInput& room, const std::string& storeys) {
             throw Error("第 " + std::to_string(i + 1) + " 行: " + failure.what());
         }
         replay.lineLoads.push_back(sheet.slot(sheet.CurSlot));
+        replay.lineSlots.push_back(sheet.CurSlot);
         if (line.kind == kInfiltration) replay.computed = true;
     }
     if (!replay.computed) return replay;
