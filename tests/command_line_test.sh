@@ -113,6 +113,26 @@ err=$(run --recompute --set 城市=火星 "$work/kept.txt" "$work/refused.txt" 2
 [ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [[ "$err" == "未知的城市: 火星 ("* ]] \
   || fail "--set 城市 of no city: status $status, '$err'"
 
+# The workbook: the same report gives the same bytes; never over the report or a device.
+run --xlsx "$data/example_report.txt" "$work/first.xlsx" && sleep 1 \
+  && run --xlsx "$data/example_report.txt" "$work/second.xlsx" || fail "--xlsx: status $?"
+cmp -s "$work/first.xlsx" "$work/second.xlsx" || fail "--xlsx gives other bytes in another run"
+[ "$(head -c 2 "$work/first.xlsx")" = "PK" ] || fail "--xlsx writes no workbook"
+run --xlsx --compare "$data/example_report.txt" "$work/insulated.txt" "$work/compare.xlsx" \
+  && [ -s "$work/compare.xlsx" ] || fail "--xlsx --compare"
+while IFS='|' read -r message arguments; do
+  read -ra words <<<"$arguments"
+  err=$(run "${words[@]}" 2>&1 | head -n 1); status=${PIPESTATUS[0]}
+  [ "$status" -eq 2 ] && [ "$err" = "$message" ] || fail "--xlsx ${arguments}: status $status, '$err'"
+done <<EOF2
+--xlsx 只能与 --compare 一起使用|--xlsx --check $data/example_report.txt $work/x.xlsx
+--xlsx 需要一个计算书和一个Excel文件|--xlsx $data/example_report.txt
+输出文件不能是计算书本身: $work/kept.txt|--xlsx $work/kept.txt $work/kept.txt
+无法创建文件 /dev/full: 不是普通文件|--xlsx $data/example_report.txt /dev/full
+EOF2
+cmp -s "$work/kept.txt" "$data/example_report.txt" || fail "--xlsx over its report changed it"
+[ -z "$(find "$work" -name '.hestrel-save-*')" ] || fail "--xlsx left a temporary file"
+
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"

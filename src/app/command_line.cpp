@@ -16,10 +16,11 @@ struct Parser {
     QCommandLineOption recompute{QStringLiteral("recompute")};
     QCommandLineOption set{QStringLiteral("set"), QString(), QStringLiteral("KEY=VALUE")};
     QCommandLineOption compare{QStringLiteral("compare")};
+    QCommandLineOption xlsx{QStringLiteral("xlsx")};
 
     Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, summary, check, pdf, recompute, set, compare});
+        parser.addOptions({help, version, summary, check, pdf, recompute, set, compare, xlsx});
     }
 
     // How many of the modes that read a report were asked for.
@@ -72,6 +73,21 @@ CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qt
         command.mode = CommandLine::Mode::Help;
     } else if (line.parser.isSet(line.version)) {
         command.mode = CommandLine::Mode::Version;
+    } else if (line.parser.isSet(line.xlsx)) {
+        // The report's workbook, or with --compare the comparison's; the workbook named last.
+        command.mode = CommandLine::Mode::Xlsx;
+        command.compare = line.parser.isSet(line.compare);
+        const bool alone = line.modes() == (command.compare ? 1 : 0) &&
+                           !line.parser.isSet(line.pdf) && !line.parser.isSet(line.set);
+        if (!alone) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem = QStringLiteral("--xlsx 只能与 --compare 一起使用");
+        } else if (command.files.size() != (command.compare ? 3 : 2)) {
+            command.mode = CommandLine::Mode::Invalid;
+            command.problem = command.compare
+                                  ? QStringLiteral("--xlsx --compare 需要两个计算书和一个Excel文件")
+                                  : QStringLiteral("--xlsx 需要一个计算书和一个Excel文件");
+        }
     } else if (line.parser.isSet(line.pdf)) {
         // The report's PDF, or with --summary the summary's.
         command.mode = CommandLine::Mode::Pdf;
@@ -124,6 +140,8 @@ QString helpText() {
         "      hestrel --pdf [--summary] 计算书.txt 计算书.pdf\n"
         "      hestrel --recompute --set KEY=VALUE [--set KEY=VALUE ...] 计算书.txt 新计算书.txt\n"
         "      hestrel --compare 原计算书.txt 新计算书.txt\n"
+        "      hestrel --xlsx 计算书.txt 计算书.xlsx\n"
+        "      hestrel --xlsx --compare 原计算书.txt 新计算书.txt 对比.xlsx\n"
         "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
         "\n"
         "  计算书.txt          启动时打开这份计算书\n"
@@ -143,6 +161,8 @@ QString helpText() {
         "                      室外计算温度不会带动室外空气密度; 城市=哈尔滨 (或 省份/城市,\n"
         "                      或台站名) 按 GB 50736-2012 设置室外计算温度和室外空气密度\n"
         "  --compare           逐间对比两份计算书的全楼负荷, 以 CSV (UTF-8) 写到标准输出\n"
+        "  --xlsx              把计算书写成 Excel 工作簿 (计算书, 汇总, 工程参数), 数字为公式;\n"
+        "                      与 --compare 一起: 两份计算书的对比\n"
         "  -h, --help          显示本帮助\n"
         "  -v, --version       显示版本\n");
 }

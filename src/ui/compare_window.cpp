@@ -12,6 +12,7 @@
 #include "load_change_model.h"
 #include "prompts.h"
 #include "report_file.h"
+#include "report_workbook.h"
 #include "summary_charts.h"
 #include "text_bridge.h"
 #include "widgets.h"
@@ -51,11 +52,15 @@ CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
     tabs->addTab(chart_, QStringLiteral("图表"));
 
     auto* csv = pushButton(this, QStringLiteral("CompareCsvSbtn"), QStringLiteral("导出CSV..."));
+    auto* xlsx =
+        pushButton(this, QStringLiteral("CompareXlsxSbtn"), QStringLiteral("导出Excel..."));
     auto* swap = pushButton(this, QStringLiteral("SwapSbtn"), QStringLiteral("交换原/新"));
     connect(csv, &QPushButton::clicked, this, &CompareWindow::exportCsv);
+    connect(xlsx, &QPushButton::clicked, this, &CompareWindow::exportXlsx);
     connect(swap, &QPushButton::clicked, this, &CompareWindow::swapSides);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(csv);
+    buttons->addWidget(xlsx);
     buttons->addWidget(swap);
     buttons->addStretch();
 
@@ -101,13 +106,32 @@ void CompareWindow::exportCsv() {
             makeFileDialog(this, QStringLiteral("MyCompareCsvDlg"), QStringLiteral("导出对比CSV"),
                            QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), true);
     }
-    const QString path = prompts_.chooseFile(*csvDialog_);
+    exportTo(*csvDialog_, [this](const std::string& path) {
+        writeReportFile(path, comparisonCsv(comparison_));
+    });
+}
+
+void CompareWindow::exportXlsx() {
+    if (!xlsxDialog_) {
+        xlsxDialog_ = makeFileDialog(
+            this, QStringLiteral("MyCompareXlsxDlg"), QStringLiteral("导出对比Excel"),
+            QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"), true);
+    }
+    exportTo(*xlsxDialog_, [this](const std::string& path) {
+        writeComparisonWorkbook(path, comparison_, beforeName_.toStdString(),
+                                afterName_.toStdString());
+    });
+}
+
+void CompareWindow::exportTo(QFileDialog& dialog,
+                             const std::function<void(const std::string&)>& write) {
+    const QString path = prompts_.chooseFile(dialog);
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
         for (const QString& report : reports_) {
             refuseOutputOverInput(localPath(report), localPath(path));
         }
-        writeReportFile(localPath(path), comparisonCsv(comparison_));
+        write(localPath(path));
     });
 }
 

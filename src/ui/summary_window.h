@@ -34,8 +34,8 @@ struct SummaryActions {
     std::function<QString()> documentPath;  // the report's file, empty when it has none
 };
 
-// 工程汇总: the rooms table with the building's total and index, the charts, the CSV export and
-// the arithmetic check. It follows the report while it is open; one per main window.
+// 工程汇总: the rooms table with the building's total and index, the charts, the CSV and Excel
+// exports and the arithmetic check. It follows the report while it is open; one per main window.
 class SummaryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -59,6 +59,12 @@ private:
     void showCharts();
     void exportCsv();
     QFileDialog& csvDialog();
+    // The whole report as an Excel workbook of formulas.
+    void exportXlsx();
+    // Asks where to write an export, suggesting `suggested`, and writes it there with `write`
+    // (the local path); never over the report.
+    void exportTo(QFileDialog& dialog, const QString& suggested,
+                  const std::function<void(const std::string&)>& write);
     void runCheck();
     // 对比: another report chosen, compared room by room with this one.
     void compareWithReport();
@@ -73,6 +79,8 @@ private:
     int headerWidth(const QString& title) const;
     // The summary's file beside the report: 6号楼.txt gives 6号楼-汇总 with `suffix`.
     QString summaryFile(const QString& suffix) const;
+    // A file beside the report: 6号楼.txt gives 6号楼 with `ending`.
+    QString besideReport(const QString& ending) const;
 
     const TextDoc& report_;
     Prompts& prompts_;
@@ -90,6 +98,7 @@ private:
     QLabel* checkStatus_;
     bool checkShown_ = false;
     QFileDialog* csvDialog_ = nullptr;
+    QFileDialog* xlsxDialog_ = nullptr;
     QFileDialog* compareDialog_ = nullptr;
     CompareWindow* compare_ = nullptr;
     std::unique_ptr<PrintCommands> printing_;
