@@ -179,6 +179,10 @@ void setRange(lxw_chart_series* series, const std::string& sheet, const Sheet::R
               bool categories) {
     (categories ? chart_series_set_categories : chart_series_set_values)(
         series, sheet.c_str(), range.firstRow, range.firstColumn, range.lastRow, range.lastColumn);
+    // The library reads no cells back from a sheet written row by row and takes categories for
+    // numbers then; ours are texts (components, room numbers), which a spreadsheet shows only
+    // when the chart says so.
+    if (categories && series->categories) series->categories->has_string_cache = LXW_TRUE;
 }
 
 }  // namespace
@@ -213,9 +217,11 @@ void Sheet::stackedBarChart(std::uint32_t row, std::uint16_t column, std::string
         setRange(series, name_, {values.firstRow, c, values.lastRow, c}, false);
         chart_series_set_name_range(series, name_.c_str(), namesRow, c);
     }
-    // The largest room on top, as the list reads: bars put their categories on the x axis,
-    // which stands upright.
-    chart_axis_set_reverse(chart->x_axis);
+    // The largest room on top, as the list reads: a bar chart's categories stand on its
+    // upright (y) axis.
+    chart_axis_set_reverse(chart->y_axis);
+    // Bars from nothing, whatever the smallest room.
+    chart_axis_set_min(chart->x_axis, 0);
     chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
     lxw_chart_options options{};
     options.x_scale = scale;
