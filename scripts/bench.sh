@@ -6,7 +6,8 @@
 # against --check of that report; the report view with the 50,000-room report (open to its first
 # paint, painting its end, appending a room, finding an absent text, and the memory it takes
 # beyond an empty window, in file sizes); the report's PDF against Qt's QTextDocument printing
-# (time and peak memory), the 20,000-room PDF and the print preview's first page. Every figure is
+# (time and peak memory), the 20,000-room PDF and the print preview's first page; the Excel
+# workbook of the 20,000-room report against the same cells as plain numbers. Every figure is
 # printed as a ratio to its baseline, with its target.
 set -euo pipefail
 cd "$(dirname "$0")/.."

@@ -16,6 +16,8 @@ packages=(
   python3-fonttools                # making the print font from Noto Sans Mono CJK SC
   poppler-utils                    # the print tests read the PDF back (pdftotext, pdffonts)
   desktop-file-utils dpkg-dev      # checking the launcher entry; the package's dependencies
+  libxlsxwriter-dev                # the Excel workbooks (libxlsxwriter4 at run time)
+  python3-openpyxl                 # the workbook tests read the formulas back
   "$@"
 )
 

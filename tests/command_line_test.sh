@@ -266,6 +266,36 @@ a display that nobody runs|QT_QPA_PLATFORM= DISPLAY=:7391
 an X11 window system without a display|QT_QPA_PLATFORM=xcb
 EOF2
 
+# A city's design temperature and the air density at it.
+run --recompute --set 城市=黑龙江/哈尔滨 "$data/example_report.txt" "$work/harbin.txt" >/dev/null \
+  || fail "--set 城市: status $?"
+header=$(iconv -f GBK -t UTF-8 "$work/harbin.txt")
+grep -q '^室外计算温度:-24.2℃' <<<"$header" && grep -q '^室外空气密度:1.419Kg/M3' <<<"$header" \
+  || fail "--set 城市 writes the temperature and the density"
+err=$(run --recompute --set 城市=火星 "$work/kept.txt" "$work/refused.txt" 2>&1); status=$?
+[ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [[ "$err" == "未知的城市: 火星 ("* ]] \
+  || fail "--set 城市 of no city: status $status, '$err'"
+
+# The workbook: the same report gives the same bytes; never over the report or a device.
+run --xlsx "$data/example_report.txt" "$work/first.xlsx" && sleep 1 \
+  && run --xlsx "$data/example_report.txt" "$work/second.xlsx" || fail "--xlsx: status $?"
+cmp -s "$work/first.xlsx" "$work/second.xlsx" || fail "--xlsx gives other bytes in another run"
+[ "$(head -c 2 "$work/first.xlsx")" = "PK" ] || fail "--xlsx writes no workbook"
+run --xlsx --compare "$data/example_report.txt" "$work/insulated.txt" "$work/compare.xlsx" \
+  && [ -s "$work/compare.xlsx" ] || fail "--xlsx --compare"
+while IFS='|' read -r message arguments; do
+  read -ra words <<<"$arguments"
+  err=$(run "${words[@]}" 2>&1 | head -n 1); status=${PIPESTATUS[0]}
+  [ "$status" -eq 2 ] && [ "$err" = "$message" ] || fail "--xlsx ${arguments}: status $status, '$err'"
+done <<EOF2
+--xlsx 和 --check 不能同时使用|--xlsx --check $data/example_report.txt $work/x.xlsx
+--xlsx 需要一个计算书和一个Excel文件|--xlsx $data/example_report.txt
+输出文件不能是计算书本身: $work/kept.txt|--xlsx $work/kept.txt $work/kept.txt
+无法创建文件 /dev/full: 不是普通文件|--xlsx $data/example_report.txt /dev/full
+EOF2
+cmp -s "$work/kept.txt" "$data/example_report.txt" || fail "--xlsx over its report changed it"
+[ -z "$(find "$work" -name '.hestrel-save-*')" ] || fail "--xlsx left a temporary file"
+
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"

@@ -20,10 +20,11 @@ struct Parser {
     QCommandLineOption recompute{QStringLiteral("recompute")};
     QCommandLineOption set{QStringLiteral("set"), QString(), QStringLiteral("KEY=VALUE")};
     QCommandLineOption compare{QStringLiteral("compare")};
+    QCommandLineOption xlsx{QStringLiteral("xlsx")};
 
     Parser() {
         parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-        parser.addOptions({help, version, summary, check, pdf, recompute, set, compare});
+        parser.addOptions({help, version, summary, check, pdf, recompute, set, compare, xlsx});
     }
 
     // The options that choose a mode, each with the files it needs; in this order wherever
@@ -36,6 +37,7 @@ struct Parser {
     };
     std::vector<ModeOption> modeOptions() const {
         return {
+            {xlsx, CommandLine::Mode::Xlsx, 2, QStringLiteral("--xlsx 需要一个计算书和一个Excel文件")},
             {pdf, CommandLine::Mode::Pdf, 2, QStringLiteral("--pdf 需要一个计算书和一个PDF文件")},
             {summary, CommandLine::Mode::Summary, 1, QStringLiteral("请给出一个计算书文件")},
             {check, CommandLine::Mode::Check, 1, QStringLiteral("请给出一个计算书文件")},
@@ -48,6 +50,7 @@ struct Parser {
     // is the mode, the others qualify it.
     static const std::vector<QStringList>& combinations() {
         static const std::vector<QStringList> allowed = {
+            {QStringLiteral("--xlsx"), QStringLiteral("--compare")},
             {QStringLiteral("--pdf"), QStringLiteral("--summary")},
         };
         return allowed;
@@ -146,7 +149,15 @@ CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qt
         return command;
     }
     const Parser::ModeOption& mode = given.front();
-    if (command.files.size() != mode.files) return invalid(mode.wrongFiles);
+    command.compare = line.parser.isSet(line.compare);
+    // The comparison's workbook reads two reports.
+    if (mode.mode == CommandLine::Mode::Xlsx && command.compare) {
+        if (command.files.size() != 3) {
+            return invalid(QStringLiteral("--xlsx --compare 需要两个计算书和一个Excel文件"));
+        }
+    } else if (command.files.size() != mode.files) {
+        return invalid(mode.wrongFiles);
+    }
     command.mode = mode.mode;
     command.summary = line.parser.isSet(line.summary);
     command.settings = line.parser.values(line.set);
@@ -164,6 +175,8 @@ QString helpText() {
         "      hestrel --pdf [--summary] 计算书.txt 计算书.pdf\n"
         "      hestrel --recompute --set KEY=VALUE [--set KEY=VALUE ...] 计算书.txt 新计算书.txt\n"
         "      hestrel --compare 原计算书.txt 新计算书.txt\n"
+        "      hestrel --xlsx 计算书.txt 计算书.xlsx\n"
+        "      hestrel --xlsx --compare 原计算书.txt 新计算书.txt 对比.xlsx\n"
         "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
         "\n"
         "  计算书.txt          启动时打开这份计算书\n"
@@ -181,8 +194,11 @@ QString helpText() {
         "                      室外空气密度, 外墙传热系数, 内墙传热系数, 外门传热系数,\n"
         "                      外窗传热系数, 地面传热系数, 屋顶传热系数, 北向附加, 南向附加,\n"
         "                      西向附加, 东向附加, 或 工程信息; 方向附加为整数百分数 (+15),\n"
-        "                      室外计算温度不会带动室外空气密度\n"
+        "                      室外计算温度不会带动室外空气密度; 城市=哈尔滨 (或 省份/城市,\n"
+        "                      或台站名) 按 GB 50736-2012 设置室外计算温度和室外空气密度\n"
         "  --compare           逐间对比两份计算书的全楼负荷, 以 CSV (UTF-8) 写到标准输出\n"
+        "  --xlsx              把计算书写成 Excel 工作簿 (计算书, 汇总, 工程参数), 数字为公式;\n"
+        "                      与 --compare 一起: 两份计算书的对比\n"
         "  -h, --help          显示本帮助\n"
         "  -v, --version       显示版本\n");
 }

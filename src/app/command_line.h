@@ -10,12 +10,24 @@ namespace hestrel::app {
 // What the program was asked to do on its command line: open the windows (with a report to open
 // at start), or one of the modes that write to a file or standard output and need no display.
 struct CommandLine {
-    enum class Mode { Windows, Summary, Check, Pdf, Recompute, Compare, Help, Version, Invalid };
+    enum class Mode {
+        Windows,
+        Summary,
+        Check,
+        Pdf,
+        Recompute,
+        Compare,
+        Xlsx,
+        Help,
+        Version,
+        Invalid
+    };
     Mode mode = Mode::Windows;
     QStringList files;     // the report (and for Pdf the file to write) named on the line
     QString problem;       // why an invalid line is invalid, for standard error
     bool summary = false;  // with --pdf: the summary's pages rather than the report's
     QStringList settings;  // with --recompute: the project's values to set, KEY=VALUE each
+    bool compare = false;  // with --xlsx: the comparison of two reports rather than a report
 };
 
 // Reads the arguments (the program's name first) without an application object, so that the

@@ -133,6 +133,13 @@ int main(int argc, char* argv[]) {
         case CommandLine::Mode::Compare:
             return hestrel::app::printComparison(hestrel::ui::localPath(command.files[0]),
                                                  hestrel::ui::localPath(command.files[1]));
+        case CommandLine::Mode::Xlsx: {
+            std::vector<std::string> paths;
+            for (const QString& file : command.files) paths.push_back(hestrel::ui::localPath(file));
+            const std::string output = paths.back();
+            paths.pop_back();
+            return hestrel::app::writeWorkbook(paths, output);
+        }
         case CommandLine::Mode::Pdf:
             return runWithoutDisplay(argc, argv, [&] {
                 const std::string report = hestrel::ui::localPath(command.files[0]);

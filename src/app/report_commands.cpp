@@ -12,6 +12,7 @@
 #include "report_compare.h"
 #include "report_file.h"
 #include "report_rooms.h"
+#include "report_workbook.h"
 #include "summary.h"
 
 namespace hestrel::app {
@@ -116,6 +117,22 @@ int printComparison(const std::string& before, const std::string& after) {
         const std::vector<RoomSummary> newer = summarizeReport(readReport(readNamedReport(after)));
         printText(comparisonCsv(compareReports(older, newer)));
         return finishStandardOutput(0);
+    });
+}
+
+int writeWorkbook(const std::vector<std::string>& inputs, const std::string& output) {
+    return orRefuse([&] {
+        for (const std::string& input : inputs) refuseOutputOverInput(input, output);
+        if (inputs.size() == 1) {
+            writeReportWorkbook(output, readNamedReport(inputs[0]));
+            return 0;
+        }
+        const std::vector<RoomSummary> older =
+            summarizeReport(readReport(readNamedReport(inputs[0])));
+        const std::vector<RoomSummary> newer =
+            summarizeReport(readReport(readNamedReport(inputs[1])));
+        writeComparisonWorkbook(output, compareReports(older, newer), inputs[0], inputs[1]);
+        return 0;
     });
 }
 

@@ -32,6 +32,11 @@ int recomputeReport(const std::string& input, const std::string& output,
 // standard output. Returns 0, or 2 when a report cannot be read.
 int printComparison(const std::string& before, const std::string& after);
 
+// --xlsx: the workbook of the report at `inputs[0]`, or with two inputs their comparison, written
+// to `output` (never over an input). Returns 0, or 2 when nothing was written (the message on
+// standard error).
+int writeWorkbook(const std::vector<std::string>& inputs, const std::string& output);
+
 // Standard output flushed: `status`, or 2 with the reason on standard error when it could not
 // take everything (a full disk, a closed standard output).
 int finishStandardOutput(int status);

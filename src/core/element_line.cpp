@@ -34,14 +34,20 @@ ElementLine finished(std::string text, float load) {
 
 }  // namespace
 
+float ordinaryLoad(const std::array<std::string, 6>& fields) {
+    return fp::narrow(product(fields, 6));
+}
+
+float infiltrationLoad(const std::array<std::string, 6>& fields) {
+    return fp::narrow(fp::div(fp::mul(product(fields, 5), 0.281L), parseFloat(fields[5])));
+}
+
 ElementLine ordinaryLine(std::string_view kindText, const std::array<std::string, 6>& fields) {
-    const float load = fp::narrow(product(fields, 6));
-    return finished(lineStart(kindText, fields, 6), load);
+    return finished(lineStart(kindText, fields, 6), ordinaryLoad(fields));
 }
 
 ElementLine infiltrationLine(std::string_view kindText, const std::array<std::string, 6>& fields) {
-    const float load =
-        fp::narrow(fp::div(fp::mul(product(fields, 5), 0.281L), parseFloat(fields[5])));
+    const float load = infiltrationLoad(fields);
     std::string text = lineStart(kindText, fields, 5);
     text.append(texts().times).append(texts().infiltrationFactor).append(fields[5]);
     return finished(std::move(text), load);

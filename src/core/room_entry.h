@@ -5,10 +5,12 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "element_kinds.h"
 #include "numbers.h"
 #include "project_record.h"
+#include "report_format.h"
 #include "text_doc.h"
 
 namespace hestrel {
@@ -51,6 +53,21 @@ void addElementToSheet(RoomLoadSheet& sheet, std::optional<int> kind, std::strin
                        const std::array<std::string, 6>& fields);
 // The room's total: the 30 slots summed as floats in slot order.
 float roomTotal(const RoomLoadSheet& sheet);
+// One total line of a storey position: the room's total, less the roof, less the floor, times the
+// factor of the bottom (1.1) or top storey (0.9).
+struct StoreyTotal {
+    report_format::TotalLabel label;
+    bool lessRoof = false;
+    bool lessFloor = false;
+    Extended factor = 1;
+};
+// The total lines that the storey count, the storey switch and the floor and roof slots call for,
+// in the order they are written; none for a count that falls under no case. Throws when the
+// count is needed as a number and is none.
+std::vector<StoreyTotal> storeyTotals(const std::string& storeys, bool considerStoreys,
+                                      float floorLoad, float roofLoad);
+// A storey's load from the room's total and its floor and roof slots, step by step as written.
+Extended storeyLoad(const StoreyTotal& line, Extended total, Extended floorLoad, Extended roofLoad);
 // The separator and the total lines by storey position, each line appended as soon as it is made.
 void appendRoomTotals(RoomLoadSheet& sheet, float total, const std::string& storeys,
                       bool considerStoreys);

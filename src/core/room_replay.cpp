@@ -20,6 +20,7 @@ RoomReplay replayRoom(const RoomInput& room, const std::string& storeys) {
             throw failure.within(line.where(i + 1));
         }
         replay.lineLoads.push_back(sheet.slot(sheet.CurSlot));
+        replay.lineSlots.push_back(sheet.CurSlot);
         if (line.kind == kInfiltration) replay.computed = true;
     }
     if (!replay.computed) return replay;

@@ -29,13 +29,15 @@ struct RoomInput {
     bool considerStoreys = true;
 };
 
-// What entering the room gives: its sheet as the report receives it, the load of each line,
-// and why its totals are missing when computing them failed.
+// What entering the room gives: its sheet as the report receives it, the load and slot of each
+// line, and why its totals are missing when computing them failed.
 struct RoomReplay {
     RoomLoadSheet sheet;
     std::vector<float> lineLoads;
-    bool computed = false;    // an infiltration line was written, so the totals were computed
-    std::string totalsError;  // the message that stopped the totals, if one did
+    std::vector<int> lineSlots;  // the slot each line wrote: a later floor or roof line takes its
+                                 // slot from an earlier one
+    bool computed = false;       // an infiltration line was written, so the totals were computed
+    std::string totalsError;     // the message that stopped the totals, if one did
 };
 
 // Enters the room through the room operations on a sheet of its own: start, every line, and

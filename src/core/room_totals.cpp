@@ -22,49 +22,46 @@ float roomTotal(const RoomLoadSheet& sheet) {
     return total;
 }
 
-void appendRoomTotals(RoomLoadSheet& sheet, float total, const std::string& storeys,
-                      bool considerStoreys) {
+std::vector<StoreyTotal> storeyTotals(const std::string& storeys, bool considerStoreys,
+                                      float floorLoad, float roofLoad) {
     constexpr TotalLabel whole = TotalLabel::Whole;
-    constexpr TotalLabel first = TotalLabel::First;
-    constexpr TotalLabel second = TotalLabel::Second;
     constexpr TotalLabel bottom = TotalLabel::Bottom;
     constexpr TotalLabel middle = TotalLabel::Middle;
     constexpr TotalLabel top = TotalLabel::Top;
+    if (!considerStoreys) return {{whole}};
+    // Ground storey has no roof above it, the upper one no floor on the ground.
+    if (storeys == "2") return {{TotalLabel::First, true}, {TotalLabel::Second, false, true}};
+    if (storeys == "1") return {{whole}};
+    if (!(parseFloat(storeys) > 2.0f)) return {};
+    // Bottom storeys get 10 % more, top storeys 10 % less; a middle storey has neither floor on
+    // the ground nor roof.
+    const bool hasFloor = floorLoad > 0.0f;
+    const bool hasRoof = roofLoad > 0.0f;
+    if (hasFloor && hasRoof) {
+        return {{bottom, true, false, 1.1L}, {middle, true, true}, {top, false, true, 0.9L}};
+    }
+    if (hasFloor) return {{bottom, false, false, 1.1L}, {middle, false, true}};
+    if (hasRoof) return {{middle, true, false}, {top, false, false, 0.9L}};
+    return {{whole}};
+}
 
+Extended storeyLoad(const StoreyTotal& line, Extended total, Extended floorLoad,
+                    Extended roofLoad) {
+    Extended load = total;
+    if (line.lessRoof) load = fp::sub(load, roofLoad);
+    if (line.lessFloor) load = fp::sub(load, floorLoad);
+    if (line.factor != 1) load = fp::mul(load, line.factor);
+    return load;
+}
+
+void appendRoomTotals(RoomLoadSheet& sheet, float total, const std::string& storeys,
+                      bool considerStoreys) {
     sheet.SepLine = report_format::texts().separator;
     sheet.RoomSheet.append(sheet.SepLine);
-
-    const Extended T = total;
     const float floorLoad = sheet.slot(kFloorSlot);
     const float roofLoad = sheet.slot(kRoofSlot);
-    const Extended F = floorLoad;
-    const Extended R = roofLoad;
-    if (!considerStoreys) {
-        appendTotalLine(sheet, whole, T);
-    } else if (storeys == "2") {
-        // Ground storey has no roof above it, the upper one no floor on the ground.
-        appendTotalLine(sheet, first, fp::sub(T, R));
-        appendTotalLine(sheet, second, fp::sub(T, F));
-    } else if (storeys == "1") {
-        appendTotalLine(sheet, whole, T);
-    } else if (parseFloat(storeys) > 2.0f) {
-        // Bottom storeys get 10 % more, top storeys 10 % less; a middle storey has neither
-        // floor on the ground nor roof.
-        const bool hasFloor = floorLoad > 0.0f;
-        const bool hasRoof = roofLoad > 0.0f;
-        if (hasFloor && hasRoof) {
-            appendTotalLine(sheet, bottom, fp::mul(fp::sub(T, R), 1.1L));
-            appendTotalLine(sheet, middle, fp::sub(fp::sub(T, R), F));
-            appendTotalLine(sheet, top, fp::mul(fp::sub(T, F), 0.9L));
-        } else if (hasFloor) {
-            appendTotalLine(sheet, bottom, fp::mul(1.1L, T));
-            appendTotalLine(sheet, middle, fp::sub(T, F));
-        } else if (hasRoof) {
-            appendTotalLine(sheet, middle, fp::sub(T, R));
-            appendTotalLine(sheet, top, fp::mul(0.9L, T));
-        } else {
-            appendTotalLine(sheet, whole, T);
-        }
+    for (const StoreyTotal& line : storeyTotals(storeys, considerStoreys, floorLoad, roofLoad)) {
+        appendTotalLine(sheet, line.label, storeyLoad(line, total, floorLoad, roofLoad));
     }
 }
 

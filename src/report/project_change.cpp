@@ -1,5 +1,6 @@
 #include "project_change.h"
 
+#include "climate_stations.h"
 #include "error.h"
 #include "gbk.h"
 #include "report_format.h"
@@ -263,6 +264,11 @@ void setProjectValue(ProjectRecord& project, std::string_view name, std::string_
             text += c;
         }
         project.jzXinXi = gbk::fromUtf8(text);
+        return;
+    }
+    if (name == "城市") {
+        // The outdoor temperature and the air density at it, as the city's station gives them.
+        takeOutdoorClimate(project, stationNamed(gbk::fromUtf8(value)));
         return;
     }
     const HeaderValue field = headerValue(name);

@@ -99,8 +99,10 @@ std::string switchUnknownReason(const SwitchUnknown& room);
 // Sets one value of the project as the settings dialog takes it, named as on the command line:
 // a header line's label without its colon ("外墙传热系数", "北向附加") or 工程信息 for the
 // description. The additions are whole percent with an optional sign; 工程信息 any text (UTF-8,
-// which the report must be able to hold); the rest as parameterProblem lets them stand. An
-// unknown name or a value refused throws and changes nothing.
+// which the report must be able to hold); the rest as parameterProblem lets them stand. 城市
+// sets the outdoor temperature and the air density at it from a city or station of GB
+// 50736-2012, optionally after its province ("黑龙江/哈尔滨"). An unknown name or a value refused
+// throws and changes nothing.
 void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value);
 
 }  // namespace hestrel

@@ -1,5 +1,7 @@
 #include "report_check.h"
 
+#include <cmath>
+
 #include "element_line.h"
 #include "error.h"
 #include "gbk.h"
@@ -74,10 +76,16 @@ bool checkElementLines(const RoomReading& room, std::vector<CheckFinding>& findi
         for (size_t i = 0; i < 6; ++i) fields[i] = element.fields[i];
         std::string computed;
         try {
-            const ElementLine line = element.infiltration
-                                         ? infiltrationLine(element.kindText, fields)
-                                         : ordinaryLine(element.kindText, fields);
-            computed = formatNumber(line.load, 0);
+            const float load =
+                element.infiltration ? infiltrationLoad(fields) : ordinaryLoad(fields);
+            // A load well away from halfway between two whole watts prints as the whole number
+            // nearest it, which the printed text was read as: no need to print it again.
+            const Extended nearest = std::round(Extended{load});
+            if (std::fabs(load) < 1e6f && std::fabs(load - nearest) < 0.49L &&
+                nearest == element.load) {
+                continue;
+            }
+            computed = formatNumber(load, 0);
             if (computed == element.loadText) continue;
         } catch (const Error& failure) {
             computed = failure.what();
@@ -107,41 +115,63 @@ RoomCheck checkLeftover(const RoomReading& room, const std::string& storeys) {
 
 }  // namespace
 
-std::vector<RoomInput> possibleInputs(const RoomReading& room) {
-    RoomInput base;
-    if (room.header) {
-        base.roomType = room.header->roomType;
-        base.roomNumber = room.header->roomNumber;
-        base.indoorTemperature = room.header->indoorTemperature;
-    }
-    std::vector<size_t> floorOrRoof;
-    for (const ElementLineReading& element : room.elements) {
-        RoomInput::Line line;
-        line.kindText = element.kindText;
-        line.lineNumber = element.lineNumber;
-        for (size_t i = 0; i < 6; ++i) line.fields[i] = element.fields[i];
-        line.kind = element.infiltration ? std::optional<int>(kInfiltration)
-                                         : listPosition(element.kindText);
-        if (line.kind == kFloor || line.kind == kRoof) floorOrRoof.push_back(base.lines.size());
-        base.lines.push_back(std::move(line));
-    }
-    if (floorOrRoof.size() > kMostFloorRoofLines) return {};
+namespace {
 
-    // 房间总负荷 alone is what the switch off gives, and also what it on gives for one storey or
-    // a room of more storeys without floor and roof: try on first. The list entries come first.
-    const bool wholeOnly = room.totals.size() == 1 && room.totals[0].label == TotalLabel::Whole;
-    std::vector<RoomInput> inputs;
-    for (size_t typed = 0; typed < (size_t{1} << floorOrRoof.size()); ++typed) {
-        for (bool considerStoreys : {true, false}) {
-            if (!considerStoreys && !wholeOnly) break;
-            RoomInput input = base;
-            input.considerStoreys = considerStoreys;
-            for (size_t k = 0; k < floorOrRoof.size(); ++k) {
-                if (typed & (size_t{1} << k)) input.lines[floorOrRoof[k]].kind.reset();
-            }
-            inputs.push_back(std::move(input));
+// The ways a room may have been entered, made one at a time as the check tries them: most rooms
+// give their figures at the first.
+class InputChoices {
+public:
+    explicit InputChoices(const RoomReading& room) {
+        if (room.header) {
+            base_.roomType = room.header->roomType;
+            base_.roomNumber = room.header->roomNumber;
+            base_.indoorTemperature = room.header->indoorTemperature;
         }
+        for (const ElementLineReading& element : room.elements) {
+            RoomInput::Line line;
+            line.kindText = element.kindText;
+            line.lineNumber = element.lineNumber;
+            for (size_t i = 0; i < 6; ++i) line.fields[i] = element.fields[i];
+            line.kind = element.infiltration ? std::optional<int>(kInfiltration)
+                                             : listPosition(element.kindText);
+            if (line.kind == kFloor || line.kind == kRoof)
+                floorOrRoof_.push_back(base_.lines.size());
+            base_.lines.push_back(std::move(line));
+        }
+        // 房间总负荷 alone is what the switch off gives, and also what it on gives for one
+        // storey or a room of more storeys without floor and roof: try on first.
+        wholeOnly_ = room.totals.size() == 1 && room.totals[0].label == TotalLabel::Whole;
     }
+
+    size_t size() const {
+        if (floorOrRoof_.size() > kMostFloorRoofLines) return 0;
+        return (size_t{1} << floorOrRoof_.size()) * (wholeOnly_ ? 2 : 1);
+    }
+
+    // The list entries come first, the storey switch on before off.
+    RoomInput operator[](size_t choice) const {
+        const size_t switches = wholeOnly_ ? 2 : 1;
+        const size_t typed = choice / switches;
+        RoomInput input = base_;
+        input.considerStoreys = choice % switches == 0;
+        for (size_t k = 0; k < floorOrRoof_.size(); ++k) {
+            if (typed & (size_t{1} << k)) input.lines[floorOrRoof_[k]].kind.reset();
+        }
+        return input;
+    }
+
+private:
+    RoomInput base_;
+    std::vector<size_t> floorOrRoof_;
+    bool wholeOnly_ = false;
+};
+
+}  // namespace
+
+std::vector<RoomInput> possibleInputs(const RoomReading& room) {
+    const InputChoices choices(room);
+    std::vector<RoomInput> inputs;
+    for (size_t choice = 0; choice < choices.size(); ++choice) inputs.push_back(choices[choice]);
     return inputs;
 }
 
@@ -173,26 +203,30 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
         if (room.totals.empty()) return cannot(room.block.roomLine, "房间没有冷风行");
         return cannot(room.totals.front().lineNumber, "热指标所用的房间长宽来自本房间以外的冷风行");
     }
-    const std::vector<RoomInput> inputs = possibleInputs(room);
-    if (inputs.empty()) return cannot(room.block.roomLine, "地板和屋顶行太多, 无法逐一试算");
+    const InputChoices choices(room);
+    if (choices.size() == 0) return cannot(room.block.roomLine, "地板和屋顶行太多, 无法逐一试算");
 
     std::vector<CheckFinding> firstFindings;
-    for (const RoomInput& input : inputs) {
-        RoomReplay replay;
+    for (size_t choice = 0; choice < choices.size(); ++choice) {
+        RoomInput input = choices[choice];
+        std::vector<CheckFinding> findings;
         try {
-            replay = replayRoom(input, storeys);
+            RoomReplay replay = replayRoom(input, storeys);
+            findings = compareTotals(room, replay);
+            if (findings.empty()) {
+                if (check.findings.empty()) {
+                    check.input = std::move(input);
+                    check.sheet = replay.sheet.RoomSheet.text();
+                    check.lineSlots = std::move(replay.lineSlots);
+                    check.floorLoad = replay.sheet.slot(kFloorSlot);
+                    check.roofLoad = replay.sheet.slot(kRoofSlot);
+                }
+                return check;
+            }
         } catch (const Error& failure) {
             return cannot(room.block.roomLine, failure.what());
         }
-        std::vector<CheckFinding> findings = compareTotals(room, replay);
-        if (findings.empty()) {
-            if (check.findings.empty()) {
-                check.input = input;
-                check.sheet = replay.sheet.RoomSheet.text();
-            }
-            return check;
-        }
-        if (&input == &inputs.front()) firstFindings = std::move(findings);
+        if (choice == 0) firstFindings = std::move(findings);
     }
     check.findings.insert(check.findings.end(), firstFindings.begin(), firstFindings.end());
     return check;

@@ -37,8 +37,12 @@ struct RoomCheck {
     // roof may have been chosen from the list or typed, and the storey switch is read from the
     // total lines.
     std::optional<RoomInput> input;
-    // The room sheet that entering it so gives, with it.
+    // The room sheet that entering it so gives, with it; the slot each line wrote, and the floor
+    // and roof slots at the end.
     std::string sheet;
+    std::vector<int> lineSlots;
+    float floorLoad = 0;
+    float roofLoad = 0;
 };
 
 // The ways a room may have been entered, the list entries first: each 地板 or 屋顶 line chosen

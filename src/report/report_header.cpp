@@ -270,20 +270,29 @@ HeaderValue headerValue(std::string_view label) {
     return {};
 }
 
-std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const ProjectRecord& after) {
-    std::vector<HeaderChange> changes;
-    auto compare = [&](std::string_view label, const std::string& was, const std::string& will) {
-        if (was == will) return;
-        if (label.ends_with(':')) label.remove_suffix(1);
-        changes.push_back({std::string(label), gbk::toUtf8(was), gbk::toUtf8(will)});
+std::vector<HeaderEntry> headerEntries(const ProjectRecord& project) {
+    auto withoutColon = [](std::string_view label) {
+        return std::string(label.substr(0, label.size() - 1));
     };
-    compare("工程信息", rightTrimmed(before.jzXinXi), rightTrimmed(after.jzXinXi));
+    std::vector<HeaderEntry> entries;
+    entries.push_back({"工程信息", gbk::toUtf8(rightTrimmed(project.jzXinXi)), ""});
     for (const HeaderLine& line : kTextLines) {
-        compare(line.label, before.*line.field, after.*line.field);
+        entries.push_back({withoutColon(line.label), gbk::toUtf8(project.*line.field), line.unit});
     }
     for (const FactorLine& line : kFactorLines) {
-        compare(line.label, formatNumber(before.*line.factor, 2),
-                formatNumber(after.*line.factor, 2));
+        entries.push_back({withoutColon(line.label), formatNumber(project.*line.factor, 2), ""});
+    }
+    return entries;
+}
+
+std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const ProjectRecord& after) {
+    const std::vector<HeaderEntry> was = headerEntries(before);
+    const std::vector<HeaderEntry> will = headerEntries(after);
+    std::vector<HeaderChange> changes;
+    for (size_t i = 0; i < was.size(); ++i) {
+        if (was[i].value != will[i].value) {
+            changes.push_back({was[i].label, was[i].value, will[i].value});
+        }
     }
     return changes;
 }

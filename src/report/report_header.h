@@ -28,6 +28,15 @@ struct HeaderValue {
 };
 HeaderValue headerValue(std::string_view label);
 
+// A line of the project header as it prints: its label without the colon (工程信息 for the
+// description), its value and its unit (UTF-8), in the header's order.
+struct HeaderEntry {
+    std::string label;
+    std::string value;
+    std::string unit;
+};
+std::vector<HeaderEntry> headerEntries(const ProjectRecord& project);
+
 // A header line that another project writes otherwise: its label without the colon (工程信息 for
 // the description) and its value before and after, as the header prints them (UTF-8).
 struct HeaderChange {

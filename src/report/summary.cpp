@@ -70,6 +70,7 @@ std::string countStoreys(const RoomReading& room, std::optional<Extended> storey
             load = fp::add(load, top->load);
         }
         summary.storeys = static_cast<int>(n) - storeyCase.storeysBelowN;
+        summary.middleStoreys = static_cast<int>(n) - 2;
         summary.buildingLoad = load;
         return {};
     }
@@ -181,6 +182,7 @@ RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> store
     }
     if (!summary.counted()) {
         summary.storeys = 0;
+        summary.middleStoreys = 0;
         summary.buildingLoad.reset();
         summary.heatIndex.reset();
     }

@@ -33,7 +33,8 @@ struct RoomSummary {
     std::optional<Extended> middle;         // 中间层
     std::optional<Extended> secondOrTop;    // 二层 or 顶层
     std::optional<Extended> whole;          // 房间总负荷
-    int storeys = 0;  // storeys the room counts for; 0 when its totals are missing
+    int storeys = 0;        // storeys the room counts for; 0 when its totals are missing
+    int middleStoreys = 0;  // how often its 中间层 load counts in the building's load
     std::optional<Extended> buildingLoad;
     std::optional<Extended> heatIndex;  // W/m² over all the storeys it counts for
     std::array<Extended, kComponentCount> components{};

@@ -12,6 +12,7 @@
 #include "load_change_model.h"
 #include "prompts.h"
 #include "report_file.h"
+#include "report_workbook.h"
 #include "summary_charts.h"
 #include "text_bridge.h"
 #include "widgets.h"
@@ -33,7 +34,10 @@ CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
       prompts_(prompts),
       model_(new LoadChangeModel(this)),
       csvDialog_(this, QStringLiteral("MyCompareCsvDlg"), QStringLiteral("导出对比CSV"),
-                 QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), LazyFileDialog::Save) {
+                 QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), LazyFileDialog::Save),
+      xlsxDialog_(this, QStringLiteral("MyCompareXlsxDlg"), QStringLiteral("导出对比Excel"),
+                  QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"),
+                  LazyFileDialog::Save) {
     setObjectName(QStringLiteral("CompareForm"));
     setAccessibleName(QStringLiteral("对比计算书"));
     setWindowTitle(QStringLiteral("对比计算书"));
@@ -55,11 +59,15 @@ CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
     tabs->addTab(chart_, QStringLiteral("图表"));
 
     auto* csv = pushButton(this, QStringLiteral("CompareCsvSbtn"), QStringLiteral("导出CSV..."));
+    auto* xlsx =
+        pushButton(this, QStringLiteral("CompareXlsxSbtn"), QStringLiteral("导出Excel..."));
     auto* swap = pushButton(this, QStringLiteral("SwapSbtn"), QStringLiteral("交换原/新"));
     connect(csv, &QPushButton::clicked, this, &CompareWindow::exportCsv);
+    connect(xlsx, &QPushButton::clicked, this, &CompareWindow::exportXlsx);
     connect(swap, &QPushButton::clicked, this, &CompareWindow::swapSides);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(csv);
+    buttons->addWidget(xlsx);
     buttons->addWidget(swap);
     buttons->addStretch();
 
@@ -102,13 +110,27 @@ void CompareWindow::swapSides() {
 }
 
 void CompareWindow::exportCsv() {
-    const QString path = prompts_.chooseFile(csvDialog_.get());
+    exportTo(csvDialog_.get(), [this](const std::string& path) {
+        writeReportFile(path, comparisonCsv(comparison_));
+    });
+}
+
+void CompareWindow::exportXlsx() {
+    exportTo(xlsxDialog_.get(), [this](const std::string& path) {
+        writeComparisonWorkbook(path, comparison_, beforeName_.toStdString(),
+                                afterName_.toStdString());
+    });
+}
+
+void CompareWindow::exportTo(QFileDialog& dialog,
+                             const std::function<void(const std::string&)>& write) {
+    const QString path = prompts_.chooseFile(dialog);
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
         for (const QString& report : reports_) {
             refuseOutputOverInput(localPath(report), localPath(path));
         }
-        writeReportFile(localPath(path), comparisonCsv(comparison_));
+        write(localPath(path));
     });
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "report_compare.h"
@@ -18,14 +20,14 @@ class Prompts;
 
 // 对比计算书: the rooms of two reports matched by number and type, with their whole-building
 // loads before and after, the building's totals, a chart of the components before and after,
-// and the comparison as CSV.
+// and the comparison as CSV or as an Excel workbook.
 class CompareWindow : public QWidget {
     Q_OBJECT
 public:
     CompareWindow(QWidget* owner, Prompts& prompts);
 
     // Compares the rooms of an older report with those of a newer one, each named as the user
-    // knows it; the CSV never takes the place of one of `reports` (their files).
+    // knows it; an export never takes the place of one of `reports` (their files).
     void compare(std::vector<RoomSummary> before, const QString& beforeName,
                  std::vector<RoomSummary> after, const QString& afterName,
                  const QStringList& reports);
@@ -38,6 +40,9 @@ private:
     void showComparison();
     void swapSides();
     void exportCsv();
+    void exportXlsx();
+    // Asks where to write an export and writes it there with `write` (the local path).
+    void exportTo(QFileDialog& dialog, const std::function<void(const std::string&)>& write);
 
     Prompts& prompts_;
     std::vector<RoomSummary> before_;
@@ -52,6 +57,7 @@ private:
     LoadChangeModel* model_;
     ComparisonChart* chart_;
     LazyFileDialog csvDialog_;
+    LazyFileDialog xlsxDialog_;
 };
 
 }  // namespace hestrel::ui

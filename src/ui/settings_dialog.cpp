@@ -12,6 +12,7 @@
 
 #include "error.h"
 #include "numeric_input.h"
+#include "outdoor_air.h"
 #include "project_record.h"
 #include "prompts.h"
 #include "report_header.h"
@@ -23,18 +24,30 @@ namespace {
 
 // Outdoor design temperatures and the outdoor air density at each, by list position; the
 // usual -22 stands first and again in its place.
+std::vector<AirDensityEntry> outdoorAirEntries() {
+    const auto& table = airDensityTable();
+    std::vector<AirDensityEntry> entries;
+    for (const AirDensityEntry& entry : table) {
+        if (entry.temperature == kUsualOutdoorTemperature) entries.push_back(entry);
+    }
+    entries.insert(entries.end(), table.begin(), table.end());
+    return entries;
+}
+
 QStringList outdoorTemperatures() {
-    QStringList temperatures{QStringLiteral("-22")};
-    for (int t = 1; t <= 36; ++t) temperatures << QString::number(-t);
+    QStringList temperatures;
+    for (const AirDensityEntry& entry : outdoorAirEntries()) {
+        temperatures << QString::number(entry.temperature);
+    }
     return temperatures;
 }
 
 QStringList airDensities() {
-    return {"1.407", "1.298", "1.303", "1.307", "1.312", "1.317", "1.322", "1.327",
-            "1.332", "1.337", "1.342", "1.348", "1.353", "1.358", "1.363", "1.368",
-            "1.374", "1.379", "1.385", "1.390", "1.396", "1.401", "1.407", "1.412",
-            "1.418", "1.424", "1.430", "1.436", "1.441", "1.447", "1.453", "1.459",
-            "1.465", "1.471", "1.478", "1.484", "1.490"};
+    QStringList densities;
+    for (const AirDensityEntry& entry : outdoorAirEntries()) {
+        densities << QString::fromStdString(densityText(entry.thousandths));
+    }
+    return densities;
 }
 
 // The record's fields in record order, as the dialog's fields are named.

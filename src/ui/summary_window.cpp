@@ -30,6 +30,7 @@
 #include "report_file.h"
 #include "report_page_source.h"
 #include "report_view.h"
+#include "report_workbook.h"
 #include "summary_charts.h"
 #include "summary_model.h"
 #include "summary_page_source.h"
@@ -131,6 +132,9 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, 
       model_(new SummaryModel(report_, this)),
       csvDialog_(this, QStringLiteral("MyCsvDlg"), QStringLiteral("导出CSV"),
                  QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("csv"), LazyFileDialog::Save),
+      xlsxDialog_(this, QStringLiteral("MyXlsxDlg"), QStringLiteral("导出Excel"),
+                  QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"),
+                  LazyFileDialog::Save),
       compareDialog_(this, QStringLiteral("MyCompareDlg"), QStringLiteral("选择对比的计算书"),
                      QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"),
                      LazyFileDialog::Open) {
@@ -154,6 +158,9 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, 
 
     auto* exportButton =
         pushButton(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
+    auto* xlsxButton =
+        pushButton(this, QStringLiteral("ExportXlsxSbtn"), QStringLiteral("导出Excel..."));
+    xlsxButton->setToolTip(QStringLiteral("计算书、汇总和工程参数写成 Excel 工作簿, 数字为公式"));
     auto* checkButton = pushButton(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
     auto* editButton =
         pushButton(this, QStringLiteral("EditRoomSbtn"), QStringLiteral("修改房间..."));
@@ -164,6 +171,7 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, 
     compareButton->setToolTip(QStringLiteral("与另一份计算书逐间对比全楼负荷"));
     connect(compareButton, &QPushButton::clicked, this, &SummaryWindow::compareWithReport);
     connect(exportButton, &QPushButton::clicked, this, &SummaryWindow::exportCsv);
+    connect(xlsxButton, &QPushButton::clicked, this, &SummaryWindow::exportXlsx);
     connect(checkButton, &QPushButton::clicked, this, &SummaryWindow::runCheck);
     connect(editButton, &QPushButton::clicked, this, [this] {
         if (const std::optional<RoomBlock> room = selectedRoom()) controller_.editRoom(*room);
@@ -195,6 +203,7 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, 
     }
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(exportButton);
+    buttons->addWidget(xlsxButton);
     buttons->addWidget(checkButton);
     buttons->addWidget(buildPrintButton());
     buttons->addSpacing(24);
@@ -236,9 +245,13 @@ QString SummaryWindow::reportPath() const {
 
 QString SummaryWindow::summaryFile(const QString& suffix) const {
     // 6号楼.txt gives 6号楼-汇总.pdf beside it.
+    return besideReport(QStringLiteral("-汇总") + suffix);
+}
+
+QString SummaryWindow::besideReport(const QString& ending) const {
     const QString report = reportPath();
     const QFileInfo file(report.isEmpty() ? QStringLiteral("工程.txt") : report);
-    return file.dir().filePath(file.completeBaseName() + QStringLiteral("-汇总") + suffix);
+    return file.dir().filePath(file.completeBaseName() + ending);
 }
 
 std::unique_ptr<PageSource> SummaryWindow::pages() {
@@ -388,16 +401,31 @@ void SummaryWindow::showCharts() {
 
 void SummaryWindow::exportCsv() {
     model_->follow();
-    QFileDialog& dialog = csvDialog_.get();
-    const QFileInfo suggested(summaryFile(QStringLiteral(".csv")));
-    if (!reportPath().isEmpty()) dialog.setDirectory(suggested.absolutePath());
-    dialog.selectFile(suggested.fileName());
+    exportTo(csvDialog_.get(), summaryFile(QStringLiteral(".csv")),
+             [this](const std::string& path) {
+                 writeReportFile(path, summaryCsv(model_->rooms(), model_->building()));
+             });
+}
+
+void SummaryWindow::exportXlsx() {
+    exportTo(xlsxDialog_.get(), besideReport(QStringLiteral(".xlsx")),
+             [this](const std::string& path) {
+                 const WaitCursor waiting;
+                 writeReportWorkbook(path, report_.text());
+             });
+}
+
+void SummaryWindow::exportTo(QFileDialog& dialog, const QString& suggested,
+                             const std::function<void(const std::string&)>& write) {
+    const QFileInfo file(suggested);
+    if (!reportPath().isEmpty()) dialog.setDirectory(file.absolutePath());
+    dialog.selectFile(file.fileName());
     const QString path = prompts_.chooseFile(dialog);
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
         if (!reportPath().isEmpty())
             refuseOutputOverInput(localPath(reportPath()), localPath(path));
-        writeReportFile(localPath(path), summaryCsv(model_->rooms(), model_->building()));
+        write(localPath(path));
     });
 }
 

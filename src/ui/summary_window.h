@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "report_rooms.h"
@@ -24,9 +25,9 @@ class Prompts;
 class ReportController;
 class SummaryModel;
 
-// 工程汇总: the rooms table with the building's total and index, the charts, the CSV export and
-// the arithmetic check. It follows the open report through its controller, and asks it to
-// correct or remove a room, to undo and redo, and to show a line of the report.
+// 工程汇总: the rooms table with the building's total and index, the charts, the CSV and Excel
+// exports and the arithmetic check. It follows the open report through its controller, and asks
+// it to correct or remove a room, to undo and redo, and to show a line of the report.
 class SummaryWindow : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +49,12 @@ private:
     void showTotals();
     void showCharts();
     void exportCsv();
+    // The whole report as an Excel workbook of formulas.
+    void exportXlsx();
+    // Asks where to write an export, suggesting `suggested`, and writes it there with `write`
+    // (the local path); never over the report.
+    void exportTo(QFileDialog& dialog, const QString& suggested,
+                  const std::function<void(const std::string&)>& write);
     void runCheck();
     // 对比: another report chosen, compared room by room with this one.
     void compareWithReport();
@@ -62,6 +69,8 @@ private:
     int headerWidth(const QString& title) const;
     // The summary's file beside the report: 6号楼.txt gives 6号楼-汇总 with `suffix`.
     QString summaryFile(const QString& suffix) const;
+    // A file beside the report: 6号楼.txt gives 6号楼 with `ending`.
+    QString besideReport(const QString& ending) const;
 
     ReportController& controller_;
     const TextDoc& report_;
@@ -79,6 +88,7 @@ private:
     QLabel* checkStatus_;
     bool checkShown_ = false;
     LazyFileDialog csvDialog_;
+    LazyFileDialog xlsxDialog_;
     LazyFileDialog compareDialog_;
     CompareWindow* compare_ = nullptr;
     std::unique_ptr<PrintCommands> printing_;

@@ -13,6 +13,7 @@
 #include "compare_window.h"
 #include "report_file.h"
 #include "report_maker.h"
+#include "report_workbook.h"
 #include "summary_charts.h"
 #include "summary_model.h"
 #include "ui_window_fixture.h"
@@ -342,6 +343,15 @@ private slots:
         QFile written(csv);
         QVERIFY(written.open(QIODevice::ReadOnly));
         QCOMPARE(written.readAll().toStdString(), comparisonCsv(expected));
+        // The workbook, named as the window names the two reports.
+        const QString workbook = folder.filePath("对比.xlsx");
+        prompts->files = {workbook};
+        QTest::mouseClick(control<QPushButton>(compare, "CompareXlsxSbtn"), Qt::LeftButton);
+        const std::string again = folder.filePath("again.xlsx").toStdString();
+        writeComparisonWorkbook(
+            again, expected, control<QLabel>(compare, "BeforeFileLab")->text().mid(6).toStdString(),
+            control<QLabel>(compare, "AfterFileLab")->text().mid(6).toStdString());
+        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
 
         // A file that is not a report is refused with the reason.
         const QString notes = folder.filePath("notes.txt");

@@ -14,6 +14,7 @@
 #include "report_file.h"
 #include "report_maker.h"
 #include "report_view.h"
+#include "report_workbook.h"
 #include "summary.h"
 #include "summary_charts.h"
 #include "summary_model.h"
@@ -210,6 +211,28 @@ private slots:
         QCOMPARE(
             QByteArray::fromStdString(readReportFile(folder.filePath("three.txt").toStdString())),
             QByteArray::fromStdString(report));
+    }
+
+    void exportsTheWorkbookBesideTheReport() {
+        const std::string report = threeRooms();
+        open("three.txt", report);
+        click("SummaryTbtn");
+        const QString workbook = folder.filePath("three.xlsx");
+        prompts->files = {workbook};
+        QTest::mouseClick(inSummary<QPushButton>("ExportXlsxSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->dialogs.last(), QString("MyXlsxDlg"));
+        auto* dialog = summary()->findChild<QFileDialog*>("MyXlsxDlg");
+        QCOMPARE(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QString("three.xlsx"));
+        QVERIFY(prompts->errors.isEmpty());
+        // The same report gives the same workbook, byte for byte.
+        const std::string again = folder.filePath("again.xlsx").toStdString();
+        writeReportWorkbook(again, report);
+        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
+
+        prompts->files = {folder.filePath("three.txt")};
+        QTest::mouseClick(inSummary<QPushButton>("ExportXlsxSbtn"), Qt::LeftButton);
+        QCOMPARE(prompts->errors.last(),
+                 "输出文件不能是计算书本身: " + folder.filePath("three.txt") + "。");
     }
 
     void theCheckFindsAChangedFigureAndLeadsToIt() {

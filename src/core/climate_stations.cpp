@@ -1,0 +1,157 @@
+#include "climate_stations.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "error.h"
+#include "gbk.h"
+
+namespace hestrel {
+namespace detail {
+extern const char kClimateStationsCsv[];  // the table as the code gives it, UTF-8 CSV
+}
+
+namespace {
+
+constexpr std::string_view kColumns =
+    "省份,城市,台站,台站编号,供暖室外计算温度,冬季室外平均风速,供暖期天数,供暖期平均温度";
+
+std::vector<std::string_view> split(std::string_view text, char separator) {
+    std::vector<std::string_view> parts;
+    for (;;) {
+        const size_t at = text.find(separator);
+        parts.push_back(text.substr(0, at));
+        if (at == std::string_view::npos) return parts;
+        text.remove_prefix(at + 1);
+    }
+}
+
+int wholeNumber(std::string_view text) {
+    int value = 0;
+    const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (failed != std::errc() || end != text.data() + text.size()) {
+        throw Error("气象台站表中的整数有误: " + std::string(text));
+    }
+    return value;
+}
+
+// The table is part of the program: a row that does not read is a fault of the build, not of
+// anything the user did.
+std::vector<ClimateStation> readStations() {
+    std::vector<std::string_view> lines = split(detail::kClimateStationsCsv, '\n');
+    if (lines.empty() || lines.front() != kColumns) throw Error("气象台站表的列不对");
+    std::vector<ClimateStation> stations;
+    for (size_t i = 1; i < lines.size(); ++i) {
+        if (lines[i].empty()) continue;
+        const std::vector<std::string_view> cells = split(lines[i], ',');
+        if (cells.size() != 8) throw Error("气象台站表的一行不是 8 列: " + std::string(lines[i]));
+        ClimateStation& station = stations.emplace_back();
+        station.province = gbk::fromUtf8(cells[0]);
+        station.city = gbk::fromUtf8(cells[1]);
+        station.station = gbk::fromUtf8(cells[2]);
+        station.number = wholeNumber(cells[3]);
+        station.heatingTemperature = std::string(cells[4]);
+        station.winterWindSpeed = std::string(cells[5]);
+        station.heatingDays = wholeNumber(cells[6]);
+        station.heatingMeanTemperature = std::string(cells[7]);
+    }
+    return stations;
+}
+
+bool cityHasTwoStations(const ClimateStation& station) {
+    const std::vector<ClimateStation>& all = climateStations();
+    return std::count_if(all.begin(), all.end(), [&](const ClimateStation& other) {
+               return other.province == station.province && other.city == station.city;
+           }) > 1;
+}
+
+bool named(const ClimateStation& station, const std::vector<std::string_view>& parts) {
+    auto cityOrStation = [&](std::string_view part) {
+        return part == station.city || part == station.station;
+    };
+    switch (parts.size()) {
+        case 1:
+            return cityOrStation(parts[0]);
+        case 2:
+            return (parts[0] == station.province && cityOrStation(parts[1])) ||
+                   (parts[0] == station.city && parts[1] == station.station);
+        case 3:
+            return parts[0] == station.province && parts[1] == station.city &&
+                   parts[2] == station.station;
+        default:
+            return false;
+    }
+}
+
+// Stations whose names hold the name, or the other way round ("哈尔滨市" for 哈尔滨), for a
+// name that means none; compared in UTF-8, where a part of a character never matches.
+std::vector<const ClimateStation*> stationsLike(std::string_view name) {
+    const std::string wanted = gbk::toUtf8(name);
+    std::vector<const ClimateStation*> like;
+    if (wanted.empty()) return like;
+    for (const ClimateStation& station : climateStations()) {
+        for (const std::string* part : {&station.city, &station.station}) {
+            const std::string text = gbk::toUtf8(*part);
+            if (text.find(wanted) != std::string::npos || wanted.find(text) != std::string::npos) {
+                like.push_back(&station);
+                break;
+            }
+        }
+    }
+    return like;
+}
+
+std::string titles(const std::vector<const ClimateStation*>& stations) {
+    constexpr size_t kMostNamed = 12;
+    std::string text;
+    for (size_t i = 0; i < stations.size() && i < kMostNamed; ++i) {
+        if (i) text += ", ";
+        text += gbk::toUtf8(stationTitle(*stations[i]));
+    }
+    if (stations.size() > kMostNamed) text += " 等 " + std::to_string(stations.size()) + " 个";
+    return text;
+}
+
+}  // namespace
+
+const std::vector<ClimateStation>& climateStations() {
+    static const std::vector<ClimateStation> stations = readStations();
+    return stations;
+}
+
+std::vector<const ClimateStation*> stationsNamed(std::string_view name) {
+    const std::vector<std::string_view> parts = split(name, '/');
+    std::vector<const ClimateStation*> found;
+    for (const ClimateStation& station : climateStations()) {
+        if (named(station, parts)) found.push_back(&station);
+    }
+    return found;
+}
+
+const ClimateStation& stationNamed(std::string_view name) {
+    const std::vector<const ClimateStation*> found = stationsNamed(name);
+    if (found.size() == 1) return *found.front();
+    const std::string shown = gbk::toUtf8(name);
+    if (found.size() > 1) {
+        throw Error("“" + shown + "”有不止一个气象台站, 请写台站名称: " + titles(found));
+    }
+    const std::vector<const ClimateStation*> like = stationsLike(name);
+    if (!like.empty()) throw Error("未知的城市: " + shown + "; 是否是: " + titles(like));
+    throw Error("未知的城市: " + shown +
+                " (城市或台站按 GB 50736-2012 附录 A 的名称, 如 哈尔滨 或 黑龙江/哈尔滨)");
+}
+
+std::string stationTitle(const ClimateStation& station) {
+    std::string title = station.province + "/" + station.city;
+    if (cityHasTwoStations(station)) title += "/" + station.station;
+    return title;
+}
+
+DensityRange takeOutdoorClimate(ProjectRecord& project, const ClimateStation& station) {
+    const OutdoorAir air = airDensityAt(station.heatingTemperature);
+    project.wWenDu = station.heatingTemperature;
+    project.wMiDu = air.density;
+    return air.range;
+}
+
+}  // namespace hestrel
