@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "element_kinds.h"
-#include "element_line.h"
+#include "core/element_kinds.h"
+#include "core/element_line.h"
 #include "ratio_main.h"
 
 namespace hestrel::bench {

@@ -13,16 +13,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "generated_report.h"
-#include "page_source.h"
-#include "pdf_export.h"
-#include "print_commands.h"
-#include "print_font.h"
-#include "print_preview.h"
-#include "prompts.h"
+#include "report_maker.h"
 #include "ratio_main.h"
-#include "report_page_source.h"
-#include "text_bridge.h"
+#include "ui/print/page_source.h"
+#include "ui/print/pdf_export.h"
+#include "ui/print/print_commands.h"
+#include "ui/print/print_font.h"
+#include "ui/print/print_preview.h"
+#include "ui/print/report_page_source.h"
+#include "ui/prompts.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::bench {
 namespace {

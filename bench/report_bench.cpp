@@ -3,10 +3,10 @@
 #include <string>
 #include <string_view>
 
-#include "gbk.h"
-#include "generated_report.h"
+#include "core/gbk.h"
+#include "report_maker.h"
 #include "ratio_main.h"
-#include "report_header.h"
+#include "report/report_header.h"
 
 namespace hestrel::bench {
 namespace {

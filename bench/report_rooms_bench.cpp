@@ -3,9 +3,9 @@
 #include <cstring>
 #include <string>
 
-#include "generated_report.h"
+#include "report_maker.h"
 #include "ratio_main.h"
-#include "report_rooms.h"
+#include "report/report_rooms.h"
 
 namespace hestrel::bench {
 namespace {

@@ -21,22 +21,22 @@
 #include <cstring>
 #include <memory>
 
-#include "about_box.h"
-#include "calculation.h"
-#include "game_help_window.h"
-#include "generated_report.h"
-#include "main_window.h"
-#include "prompts.h"
+#include "core/calculation.h"
+#include "report_maker.h"
 #include "ratio_main.h"
-#include "report_controller.h"
-#include "report_file.h"
-#include "report_view.h"
-#include "settings_dialog.h"
-#include "start_windows.h"
-#include "summary_model.h"
-#include "summary_window.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "report/report_file.h"
+#include "ui/about_box.h"
+#include "ui/game/game_help_window.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+#include "ui/report_controller.h"
+#include "ui/report_view/report_view.h"
+#include "ui/settings_dialog.h"
+#include "ui/start_windows.h"
+#include "ui/summary/summary_model.h"
+#include "ui/summary/summary_window.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::bench {
 namespace {

@@ -5,13 +5,13 @@
 #include <string>
 #include <vector>
 
-#include "gbk.h"
-#include "generated_report.h"
+#include "core/gbk.h"
+#include "report_maker.h"
 #include "ratio_main.h"
-#include "report_rooms.h"
-#include "report_workbook.h"
-#include "summary.h"
-#include "xlsx_book.h"
+#include "report/report_rooms.h"
+#include "report/report_workbook.h"
+#include "report/summary.h"
+#include "report/xlsx_book.h"
 
 namespace hestrel::bench {
 namespace {

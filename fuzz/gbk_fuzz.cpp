@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "error.h"
-#include "gbk.h"
+#include "core/error.h"
+#include "core/gbk.h"
 
 // Any bytes, read as GBK, decode without reading or writing out of bounds; what decodes
 // without replacement encodes back to the same bytes; any bytes read as UTF-8 either encode

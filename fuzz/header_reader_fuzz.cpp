@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "error.h"
-#include "report_header.h"
-#include "text_doc.h"
+#include "core/error.h"
+#include "core/text_doc.h"
+#include "report/report_header.h"
 
 // Any bytes, loaded as Open loads a file, must read as a header or stop with an Error.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "numbers.h"
+#include "core/numbers.h"
 
 // Any extended value (from the input's first ten bytes) and count of decimals print in the
 // number style, and the digits it rounds from equal the standard library's correctly rounded

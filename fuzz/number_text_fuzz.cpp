@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "error.h"
-#include "numbers.h"
+#include "core/error.h"
+#include "core/numbers.h"
 
 // Any text must convert or stop with an Error; whatever converts must print and convert back.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <string>
 
-#include "report_check.h"
-#include "report_rooms.h"
-#include "summary.h"
-#include "text_doc.h"
+#include "core/text_doc.h"
+#include "report/report_check.h"
+#include "report/report_rooms.h"
+#include "report/summary.h"
 
 // Any bytes, loaded as Open loads a file, read as a header and room blocks that give the text
 // back byte for byte; the summary, its CSV and the check run over whatever they read.

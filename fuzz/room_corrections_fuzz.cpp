@@ -3,9 +3,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "report_rooms.h"
-#include "room_corrections.h"
-#include "text_doc.h"
+#include "core/text_doc.h"
+#include "report/report_rooms.h"
+#include "report/room_corrections.h"
 
 namespace {
 

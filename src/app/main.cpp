@@ -5,18 +5,18 @@
 #include <QTranslator>
 #include <cstdio>
 
-#include "calculation.h"
-#include "command_line.h"
-#include "error.h"
-#include "main_window.h"
-#include "pdf_export.h"
-#include "prompts.h"
-#include "report_commands.h"
-#include "report_controller.h"
-#include "report_file.h"
-#include "start_windows.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "app/command_line.h"
+#include "app/report_commands.h"
+#include "core/calculation.h"
+#include "core/error.h"
+#include "report/report_file.h"
+#include "ui/main_window.h"
+#include "ui/print/pdf_export.h"
+#include "ui/prompts.h"
+#include "ui/report_controller.h"
+#include "ui/start_windows.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace {
 

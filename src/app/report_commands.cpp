@@ -6,14 +6,14 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "error.h"
-#include "project_change.h"
-#include "report_check.h"
-#include "report_compare.h"
-#include "report_file.h"
-#include "report_rooms.h"
-#include "report_workbook.h"
-#include "summary.h"
+#include "core/error.h"
+#include "report/project_change.h"
+#include "report/report_check.h"
+#include "report/report_compare.h"
+#include "report/report_file.h"
+#include "report/report_rooms.h"
+#include "report/report_workbook.h"
+#include "report/summary.h"
 
 namespace hestrel::app {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "core/error.h"
 
 // The command-line modes that read a report and write to standard output: no window, no
 // display, no Qt.

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "project_record.h"
-#include "room_entry.h"
-#include "text_doc.h"
+#include "core/project_record.h"
+#include "core/room_entry.h"
+#include "core/text_doc.h"
 
 namespace hestrel {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <charconv>
 
-#include "error.h"
-#include "gbk.h"
+#include "core/error.h"
+#include "core/gbk.h"
 
 namespace hestrel {
 namespace detail {

@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "outdoor_air.h"
-#include "project_record.h"
+#include "core/outdoor_air.h"
+#include "core/project_record.h"
 
 // The winter design figures of China's weather stations, from GB 50736-2012 (民用建筑供暖通风与
 // 空气调节设计规范), appendix A, table A: where a project's outdoor design temperature comes from.

@@ -1,7 +1,7 @@
 #include "element_kinds.h"
 
-#include "gbk.h"
-#include "numbers.h"
+#include "core/gbk.h"
+#include "core/numbers.h"
 
 namespace hestrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "project_record.h"
+#include "core/project_record.h"
 
 namespace hestrel {
 

@@ -1,7 +1,7 @@
 #include "element_line.h"
 
-#include "numbers.h"
-#include "report_format.h"
+#include "core/numbers.h"
+#include "core/report_format.h"
 
 namespace hestrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 namespace hestrel {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace hestrel::gbk {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 namespace hestrel {
 

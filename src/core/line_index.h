@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "text_doc.h"
+#include "core/text_doc.h"
 
 namespace hestrel {
 

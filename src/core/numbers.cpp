@@ -10,7 +10,7 @@
 #include <limits>
 #include <optional>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace hestrel {
 namespace {

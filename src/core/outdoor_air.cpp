@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace hestrel {
 namespace {

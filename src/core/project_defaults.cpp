@@ -1,6 +1,6 @@
 #include "project_defaults.h"
 
-#include "error.h"
+#include "core/error.h"
 
 namespace hestrel {
 namespace {

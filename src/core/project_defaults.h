@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
-#include "element_kinds.h"
-#include "project_record.h"
+#include "core/element_kinds.h"
+#include "core/project_record.h"
 
 // How the inputs of a room's lines follow a change of the project: where a field holds what
 // the old project gave it by default, it takes the new project's default; what the user typed

@@ -1,6 +1,6 @@
 #include "report_format.h"
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 namespace hestrel::report_format {
 

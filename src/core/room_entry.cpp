@@ -1,10 +1,10 @@
 #include "room_entry.h"
 
-#include "element_line.h"
-#include "error.h"
-#include "gbk.h"
-#include "project_defaults.h"
-#include "report_format.h"
+#include "core/element_line.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/project_defaults.h"
+#include "core/report_format.h"
 
 namespace hestrel {
 namespace {

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "element_kinds.h"
-#include "numbers.h"
-#include "project_record.h"
-#include "report_format.h"
-#include "text_doc.h"
+#include "core/element_kinds.h"
+#include "core/numbers.h"
+#include "core/project_record.h"
+#include "core/report_format.h"
+#include "core/text_doc.h"
 
 namespace hestrel {
 

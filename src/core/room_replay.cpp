@@ -1,6 +1,6 @@
 #include "room_replay.h"
 
-#include "error.h"
+#include "core/error.h"
 
 namespace hestrel {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "room_entry.h"
+#include "core/room_entry.h"
 
 namespace hestrel {
 

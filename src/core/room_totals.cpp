@@ -1,5 +1,5 @@
-#include "report_format.h"
-#include "room_entry.h"
+#include "core/report_format.h"
+#include "core/room_entry.h"
 
 namespace hestrel {
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <optional>
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 namespace hestrel {
 namespace {

@@ -4,8 +4,8 @@
 #include <functional>
 #include <vector>
 
-#include "board.h"
-#include "pieces.h"
+#include "game/board.h"
+#include "game/pieces.h"
 
 namespace hestrel::game {
 

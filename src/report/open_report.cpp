@@ -1,8 +1,8 @@
 #include "open_report.h"
 
-#include "error.h"
-#include "gbk.h"
-#include "report_header.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "report/report_header.h"
 
 namespace hestrel {
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <string_view>
 
-#include "calculation.h"
-#include "project_change.h"
-#include "recovery_record.h"
-#include "report_file.h"
-#include "report_rooms.h"
-#include "room_corrections.h"
+#include "core/calculation.h"
+#include "report/project_change.h"
+#include "report/recovery_record.h"
+#include "report/report_file.h"
+#include "report/report_rooms.h"
+#include "report/room_corrections.h"
 
 namespace hestrel {
 

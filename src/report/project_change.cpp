@@ -1,13 +1,13 @@
 #include "project_change.h"
 
-#include "climate_stations.h"
-#include "error.h"
-#include "gbk.h"
-#include "report_format.h"
-#include "report_header.h"
-#include "report_rooms.h"
-#include "room_corrections.h"
-#include "summary.h"
+#include "core/climate_stations.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/report_format.h"
+#include "report/report_header.h"
+#include "report/report_rooms.h"
+#include "report/room_corrections.h"
+#include "report/summary.h"
 
 namespace hestrel {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "numbers.h"
-#include "project_defaults.h"
-#include "project_record.h"
-#include "report_compare.h"
+#include "core/numbers.h"
+#include "core/project_defaults.h"
+#include "core/project_record.h"
+#include "report/report_compare.h"
 
 // A change of the project's parameters carried through a whole report: the header written anew
 // and every room entered again under the new project, as the engineer entered it under the old

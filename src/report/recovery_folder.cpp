@@ -12,9 +12,9 @@
 #include <filesystem>
 #include <random>
 
-#include "error.h"
-#include "recovery_record.h"
-#include "report_file.h"
+#include "core/error.h"
+#include "report/recovery_record.h"
+#include "report/report_file.h"
 
 namespace hestrel {
 namespace {

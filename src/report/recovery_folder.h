@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "text_doc.h"
+#include "core/text_doc.h"
 
 namespace hestrel {
 

@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-#include "error.h"
+#include "core/error.h"
 
 namespace hestrel {
 namespace {

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "project_record.h"
-#include "report_file.h"
-#include "room_entry.h"
+#include "core/project_record.h"
+#include "core/room_entry.h"
+#include "report/report_file.h"
 
 namespace hestrel {
 
@@ -30,8 +30,8 @@ std::string encodeWorkingState(const WorkingState& state);
 // The whole recovery file: the state and then the report, every text byte for byte.
 std::string recoveryFile(std::string_view encodedState, std::string_view report);
 
-// Reads a recovery file back. Throws "恢复文件已损坏,无法恢复!" when the bytes are no complete recovery
-// file of this program (cut short, or from elsewhere).
+// Reads a recovery file back. Throws "恢复文件已损坏,无法恢复!" when the bytes are no complete
+// recovery file of this program (cut short, or from elsewhere).
 WorkingState readRecoveryFile(std::string_view bytes, std::string& report);
 
 }  // namespace hestrel

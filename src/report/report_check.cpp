@@ -2,11 +2,11 @@
 
 #include <cmath>
 
-#include "element_line.h"
-#include "error.h"
-#include "gbk.h"
-#include "report_format.h"
-#include "report_header.h"
+#include "core/element_line.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/report_format.h"
+#include "report/report_header.h"
 
 namespace hestrel {
 namespace {

@@ -5,8 +5,8 @@
 #include <string_view>
 #include <vector>
 
-#include "report_rooms.h"
-#include "room_replay.h"
+#include "core/room_replay.h"
+#include "report/report_rooms.h"
 
 // The arithmetic check of a report: every element line computed again from its inputs, every
 // room's totals computed again from its lines, each through the room operations themselves.

@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 namespace hestrel {
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers.h"
-#include "summary.h"
+#include "core/numbers.h"
+#include "report/summary.h"
 
 // Two states of a project side by side: the rooms' whole-building loads before and after, and
 // the building's totals.

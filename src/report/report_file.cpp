@@ -15,11 +15,11 @@
 #include <filesystem>
 #include <optional>
 
-#include "error.h"
-#include "gbk.h"
-#include "report_header.h"
-#include "report_rooms.h"
-#include "text_doc.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/text_doc.h"
+#include "report/report_header.h"
+#include "report/report_rooms.h"
 
 namespace hestrel {
 namespace {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
-#include "error.h"
-#include "gbk.h"
-#include "numbers.h"
-#include "report_format.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/numbers.h"
+#include "core/report_format.h"
 
 namespace hestrel {
 namespace {
@@ -336,7 +336,8 @@ std::string_view beforeFirstRoom(std::string_view text) {
 std::string oneLine(std::string_view text) {
     std::string shown;
     for (char c : text) {
-        const bool blank = c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v' || c == '\f';
+        const bool blank =
+            c == ' ' || c == '\r' || c == '\n' || c == '\t' || c == '\v' || c == '\f';
         if (!blank) {
             shown += c;
         } else if (!shown.empty() && shown.back() != ' ') {

@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "project_record.h"
-#include "room_entry.h"
-#include "text_doc.h"
+#include "core/project_record.h"
+#include "core/room_entry.h"
+#include "core/text_doc.h"
 
 namespace hestrel {
 

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "gbk.h"
-#include "report_format.h"
+#include "core/gbk.h"
+#include "core/report_format.h"
 
 namespace hestrel {
 namespace {

@@ -5,10 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "error.h"
-#include "gbk.h"
-#include "report_header.h"
-#include "room_entry.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/room_entry.h"
+#include "report/report_header.h"
 
 namespace hestrel {
 namespace {

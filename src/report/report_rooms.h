@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
-#include "numbers.h"
-#include "project_record.h"
-#include "report_format.h"
-#include "text_doc.h"
+#include "core/numbers.h"
+#include "core/project_record.h"
+#include "core/report_format.h"
+#include "core/text_doc.h"
 
 // Reading a report's rooms back from its text. Every reading points into the report's bytes
 // (string_view), so the report must outlive it; nothing is copied and nothing is guessed: a line

@@ -8,15 +8,15 @@
 #include <optional>
 #include <vector>
 
-#include "element_kinds.h"
-#include "error.h"
-#include "gbk.h"
-#include "report_check.h"
-#include "report_format.h"
-#include "report_header.h"
-#include "report_rooms.h"
-#include "summary.h"
-#include "xlsx_book.h"
+#include "core/element_kinds.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/report_format.h"
+#include "report/report_check.h"
+#include "report/report_header.h"
+#include "report/report_rooms.h"
+#include "report/summary.h"
+#include "report/xlsx_book.h"
 
 namespace hestrel {
 namespace {

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "report_compare.h"
+#include "report/report_compare.h"
 
 // The report and the comparison of two reports as Excel workbooks whose figures are formulas:
 // each carries the printed figure as its value until the spreadsheet computes it again, and a

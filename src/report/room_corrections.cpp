@@ -1,8 +1,8 @@
 #include "room_corrections.h"
 
-#include "error.h"
-#include "numbers.h"
-#include "report_check.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "report/report_check.h"
 
 namespace hestrel {
 namespace {

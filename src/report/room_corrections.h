@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "project_record.h"
-#include "report_rooms.h"
-#include "room_replay.h"
-#include "text_doc.h"
+#include "core/project_record.h"
+#include "core/room_replay.h"
+#include "core/text_doc.h"
+#include "report/report_rooms.h"
 
 // Correcting finished rooms: a room block is replaced by the bytes that entering the corrected
 // room gives, or removed; each change can be undone and redone.

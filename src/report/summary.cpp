@@ -5,9 +5,9 @@
 #include <limits>
 #include <numeric>
 
-#include "element_kinds.h"
-#include "error.h"
-#include "gbk.h"
+#include "core/element_kinds.h"
+#include "core/error.h"
+#include "core/gbk.h"
 
 namespace hestrel {
 namespace {

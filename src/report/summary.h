@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "numbers.h"
-#include "report_rooms.h"
+#include "core/numbers.h"
+#include "report/report_rooms.h"
 
 // The project's results from the printed lines of its rooms: each room's area, its loads by
 // storey position, the storeys it counts for and its whole-building load, its heat index and

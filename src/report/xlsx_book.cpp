@@ -6,8 +6,8 @@
 #include <charconv>
 #include <iterator>
 
-#include "error.h"
-#include "report_file.h"
+#include "core/error.h"
+#include "report/report_file.h"
 
 namespace hestrel::xlsx {
 namespace {
@@ -97,8 +97,7 @@ Book::~Book() {
 
 void Book::check(int error) {
     if (error == LXW_NO_ERROR) return;
-    throw Error(ErrorKind::WriteFailed, shownPath_,
-                reasonOf(static_cast<lxw_error>(error), errno));
+    throw Error(ErrorKind::WriteFailed, shownPath_, reasonOf(static_cast<lxw_error>(error), errno));
 }
 
 void Book::close() {

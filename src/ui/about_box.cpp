@@ -6,8 +6,8 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "game_window.h"
-#include "widgets.h"
+#include "ui/game/game_window.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -3,8 +3,8 @@
 #include <QDialog>
 #include <functional>
 
-#include "alt_key_buffer.h"
-#include "game.h"
+#include "game/alt_key_buffer.h"
+#include "game/game.h"
 
 namespace hestrel::ui {
 

@@ -3,7 +3,7 @@
 #include <QGlyphRun>
 #include <QPainter>
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 namespace hestrel::ui {
 

@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-#include "widgets.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 

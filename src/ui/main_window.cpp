@@ -12,20 +12,20 @@
 #include <QVBoxLayout>
 #include <memory>
 
-#include "about_box.h"
-#include "file_drops.h"
-#include "find_bar.h"
-#include "print_commands.h"
-#include "prompts.h"
-#include "recent_reports.h"
-#include "report_controller.h"
-#include "report_page_source.h"
-#include "report_view.h"
-#include "room_panels.h"
-#include "status_panels.h"
-#include "summary_window.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "ui/about_box.h"
+#include "ui/file_drops.h"
+#include "ui/print/print_commands.h"
+#include "ui/print/report_page_source.h"
+#include "ui/prompts.h"
+#include "ui/recent_reports.h"
+#include "ui/report_controller.h"
+#include "ui/report_view/find_bar.h"
+#include "ui/report_view/report_view.h"
+#include "ui/room_panels.h"
+#include "ui/status_panels.h"
+#include "ui/summary/summary_window.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 
-#include "widgets.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -8,10 +8,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "load_change_model.h"
-#include "room_editor.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "ui/room_editor.h"
+#include "ui/summary/load_change_model.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <set>
 
-#include "project_change.h"
+#include "report/project_change.h"
 
 class QLabel;
 class QTabWidget;

@@ -8,8 +8,8 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 
-#include "confirm_dialog.h"
-#include "widgets.h"
+#include "ui/confirm_dialog.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 

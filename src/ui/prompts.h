@@ -3,7 +3,7 @@
 #include <QString>
 #include <utility>
 
-#include "error.h"
+#include "core/error.h"
 
 class QFileDialog;
 class QPrintDialog;

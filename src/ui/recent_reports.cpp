@@ -6,7 +6,7 @@
 #include <QToolButton>
 #include <memory>
 
-#include "widgets.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QTimer>
 
-#include "text_bridge.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 

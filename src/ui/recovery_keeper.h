@@ -4,8 +4,8 @@
 #include <QString>
 #include <vector>
 
-#include "open_report.h"
-#include "recovery_folder.h"
+#include "report/open_report.h"
+#include "report/recovery_folder.h"
 
 class QTimer;
 

@@ -6,15 +6,15 @@
 #include <QFileDialog>
 #include <QFileInfo>
 
-#include "confirm_dialog.h"
-#include "project_change_dialog.h"
-#include "prompts.h"
-#include "recent_reports.h"
-#include "recovery_keeper.h"
-#include "report_header.h"
-#include "room_editor.h"
-#include "settings_dialog.h"
-#include "text_bridge.h"
+#include "report/report_header.h"
+#include "ui/confirm_dialog.h"
+#include "ui/project_change_dialog.h"
+#include "ui/prompts.h"
+#include "ui/recent_reports.h"
+#include "ui/recovery_keeper.h"
+#include "ui/room_editor.h"
+#include "ui/settings_dialog.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 namespace {

@@ -4,8 +4,8 @@
 #include <QString>
 #include <functional>
 
-#include "open_report.h"
-#include "widgets.h"
+#include "report/open_report.h"
+#include "ui/widgets.h"
 
 class QWidget;
 

@@ -11,15 +11,15 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "element_kinds.h"
-#include "gbk.h"
-#include "numeric_input.h"
-#include "project_record.h"
-#include "prompts.h"
-#include "report_view.h"
-#include "room_corrections.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "core/element_kinds.h"
+#include "core/gbk.h"
+#include "core/project_record.h"
+#include "report/room_corrections.h"
+#include "ui/numeric_input.h"
+#include "ui/prompts.h"
+#include "ui/report_view/report_view.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -3,9 +3,9 @@
 #include <QDialog>
 #include <string>
 
-#include "project_record.h"
-#include "room_replay.h"
-#include "text_doc.h"
+#include "core/project_record.h"
+#include "core/room_replay.h"
+#include "core/text_doc.h"
 
 class QCheckBox;
 class QLineEdit;

@@ -10,12 +10,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "numeric_input.h"
-#include "project_record.h"
-#include "prompts.h"
-#include "report_view.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "core/project_record.h"
+#include "ui/numeric_input.h"
+#include "ui/prompts.h"
+#include "ui/report_view/report_view.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "calculation.h"
+#include "core/calculation.h"
 
 class QCheckBox;
 class QFrame;

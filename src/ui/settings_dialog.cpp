@@ -10,14 +10,14 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "error.h"
-#include "numeric_input.h"
-#include "outdoor_air.h"
-#include "project_record.h"
-#include "prompts.h"
-#include "report_header.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "core/error.h"
+#include "core/outdoor_air.h"
+#include "core/project_record.h"
+#include "report/report_header.h"
+#include "ui/numeric_input.h"
+#include "ui/prompts.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -4,7 +4,7 @@
 #include <functional>
 #include <map>
 
-#include "project_record.h"
+#include "core/project_record.h"
 
 class QPlainTextEdit;
 class QTabWidget;

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "about_box.h"
-#include "calculation.h"
-#include "game_help_window.h"
-#include "main_window.h"
-#include "open_report.h"
-#include "prompts.h"
-#include "report_controller.h"
-#include "settings_dialog.h"
+#include "core/calculation.h"
+#include "report/open_report.h"
+#include "ui/about_box.h"
+#include "ui/game/game_help_window.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+#include "ui/report_controller.h"
+#include "ui/settings_dialog.h"
 
 namespace hestrel::ui {
 

@@ -2,7 +2,7 @@
 
 #include <QFile>
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 namespace hestrel::ui {
 

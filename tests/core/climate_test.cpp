@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "climate_stations.h"
+#include "core/climate_stations.h"
+#include "core/numbers.h"
+#include "core/outdoor_air.h"
 #include "error_text.h"
 #include "gbk_text.h"
-#include "numbers.h"
-#include "outdoor_air.h"
 
 namespace hestrel {
 namespace {

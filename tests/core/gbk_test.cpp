@@ -1,10 +1,10 @@
-#include "gbk.h"
+#include "core/gbk.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "error.h"
+#include "core/error.h"
 #include "gbk_text.h"
 
 namespace hestrel {

@@ -1,4 +1,4 @@
-#include "numbers.h"
+#include "core/numbers.h"
 
 #include <gtest/gtest.h>
 #include <locale.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "error.h"
+#include "core/error.h"
 #include "error_text.h"
 #include "gbk_text.h"
 

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "element_kinds.h"
-#include "error.h"
+#include "core/element_kinds.h"
+#include "core/error.h"
+#include "core/numbers.h"
+#include "core/project_record.h"
 #include "gbk_text.h"
-#include "numbers.h"
-#include "project_record.h"
 
 namespace hestrel {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "numbers.h"
+#include "core/numbers.h"
 #include "room_fixture.h"
 
 namespace hestrel {

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "error.h"
+#include "core/error.h"
+#include "core/room_entry.h"
 #include "error_text.h"
 #include "gbk_text.h"
-#include "room_entry.h"
 
 namespace hestrel {
 

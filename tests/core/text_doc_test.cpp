@@ -1,4 +1,4 @@
-#include "text_doc.h"
+#include "core/text_doc.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "alt_key_buffer.h"
+#include "game/alt_key_buffer.h"
 
 #include <gtest/gtest.h>
 

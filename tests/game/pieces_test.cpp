@@ -1,4 +1,4 @@
-#include "pieces.h"
+#include "game/pieces.h"
 
 #include <gtest/gtest.h>
 

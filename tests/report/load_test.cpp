@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <string>
 
-#include "calculation.h"
+#include "core/calculation.h"
 #include "gbk_text.h"
-#include "report_file.h"
-#include "report_header.h"
+#include "report/report_file.h"
+#include "report/report_header.h"
 #include "report_maker.h"
 
 namespace hestrel {

@@ -1,4 +1,4 @@
-#include "project_change.h"
+#include "report/project_change.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 
 #include "error_text.h"
 #include "gbk_text.h"
+#include "report/room_corrections.h"
 #include "report_maker.h"
-#include "room_corrections.h"
 
 namespace hestrel {
 namespace {
@@ -322,8 +322,7 @@ TEST(ProjectChange, ANewDefaultThatDoesNotConvertLeavesTheRoom) {
     const RoomIndex index = indexRooms(entered);
     const RoomIndex changed = indexRooms(change.report);
     for (const RoomLeft& left : change.notRecomputed) {
-        EXPECT_NE(left.reason.find("“5-1”不是有效的数字"), std::string::npos)
-            << left.reason;
+        EXPECT_NE(left.reason.find("“5-1”不是有效的数字"), std::string::npos) << left.reason;
         EXPECT_EQ(changed.blocks[left.room.block].bytes(change.report),
                   index.blocks[left.room.block].bytes(entered));
     }

@@ -1,4 +1,4 @@
-#include "recovery_folder.h"
+#include "report/recovery_folder.h"
 
 #include <gtest/gtest.h>
 #include <sys/wait.h>
@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <set>
 
-#include "recovery_record.h"
+#include "report/recovery_record.h"
 
 namespace hestrel {
 namespace {

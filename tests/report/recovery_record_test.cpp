@@ -1,4 +1,4 @@
-#include "recovery_record.h"
+#include "report/recovery_record.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "report_check.h"
+#include "report/report_check.h"
 
 #include <gtest/gtest.h>
 

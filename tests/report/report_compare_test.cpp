@@ -1,4 +1,4 @@
-#include "report_compare.h"
+#include "report/report_compare.h"
 
 #include <gtest/gtest.h>
 

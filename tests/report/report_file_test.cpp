@@ -1,4 +1,4 @@
-#include "report_file.h"
+#include "report/report_file.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>

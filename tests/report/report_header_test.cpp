@@ -1,4 +1,4 @@
-#include "report_header.h"
+#include "report/report_header.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "report_pages.h"
+#include "report/report_pages.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "report_rooms.h"
+#include "report/report_rooms.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "report_workbook.h"
+#include "report/report_workbook.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -8,9 +8,9 @@
 
 #include "error_text.h"
 #include "gbk_text.h"
-#include "report_file.h"
+#include "report/report_file.h"
+#include "report/report_rooms.h"
 #include "report_maker.h"
-#include "report_rooms.h"
 #include "test_data.h"
 #include "workbook_cells.h"
 

@@ -1,4 +1,4 @@
-#include "room_corrections.h"
+#include "report/room_corrections.h"
 
 #include <gtest/gtest.h>
 

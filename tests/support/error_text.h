@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "error.h"
+#include "core/error.h"
 
 // The message of the Error that an operation stops with, or "(no error)".
 inline std::string errorOf(auto&& operation) {

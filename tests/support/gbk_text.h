@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "gbk.h"
+#include "core/gbk.h"
 
 // Expected texts are written in UTF-8 here and compared as the GBK bytes the program writes.
 inline std::string G(std::string_view utf8) {

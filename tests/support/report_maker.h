@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "calculation.h"
-#include "error.h"
-#include "gbk.h"
-#include "report_header.h"
+#include "core/calculation.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "report/report_header.h"
 
 namespace hestrel {
 
@@ -166,6 +166,24 @@ inline std::string loadTestReport(int rooms = 2000) {
         calculation.entry.NextRoom(calculation.report);
     }
     return calculation.report.text();
+}
+
+// A report of `rooms` closed rooms of five element lines each (north wall, window, floor, roof
+// and infiltration, every input as the panels offer it): the report of the benchmarks and of the
+// tests that need a large one.
+inline std::string generatedReport(int rooms) {
+    ReportMaker maker("6");
+    const std::vector<ReportMaker::Line> lines = {
+        {kNorthWall, "", {}}, {kExternalWindow, "", {}}, {kFloor, "", {}}, {kRoof, "", {}},
+        {kInfiltration, "", {}}};
+    for (int room = 0; room < rooms; ++room) maker.room(lines);
+    return maker.text();
+}
+
+// The 100,000-room report of the reading benchmarks, made once for the run.
+inline const std::string& hundredThousandRooms() {
+    static const std::string text = generatedReport(100'000);
+    return text;
 }
 
 }  // namespace hestrel

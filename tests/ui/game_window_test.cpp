@@ -1,4 +1,4 @@
-#include "game_window.h"
+#include "ui/game/game_window.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -6,9 +6,9 @@
 #include <QToolButton>
 #include <memory>
 
-#include "about_box.h"
-#include "game_help_window.h"
-#include "game_message_dialog.h"
+#include "ui/about_box.h"
+#include "ui/game/game_help_window.h"
+#include "ui/game/game_message_dialog.h"
 #include "ui_test_support.h"
 
 using namespace hestrel;

@@ -11,13 +11,13 @@
 #include <QToolButton>
 #include <memory>
 
-#include "about_box.h"
-#include "calculation.h"
-#include "confirm_dialog.h"
-#include "gbk.h"
-#include "report_view.h"
-#include "settings_dialog.h"
-#include "start_windows.h"
+#include "core/calculation.h"
+#include "core/gbk.h"
+#include "ui/about_box.h"
+#include "ui/confirm_dialog.h"
+#include "ui/report_view/report_view.h"
+#include "ui/settings_dialog.h"
+#include "ui/start_windows.h"
 #include "ui_test_support.h"
 
 using namespace hestrel;

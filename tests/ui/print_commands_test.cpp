@@ -1,7 +1,7 @@
 // The print commands as the user reaches them: the print button and its menu, Ctrl+P, the PDF
 // file dialog and the print preview.
 
-#include "print_commands.h"
+#include "ui/print/print_commands.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -14,11 +14,11 @@
 #include <QToolBar>
 #include <set>
 
-#include "generated_report.h"
+#include "report_maker.h"
 #include "pdf_text.h"
-#include "print_preview.h"
-#include "report_page_source.h"
 #include "test_data.h"
+#include "ui/print/print_preview.h"
+#include "ui/print/report_page_source.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;
@@ -187,7 +187,7 @@ private slots:
     }
 
     void previewPaintsOnlyThePagesInViewAndNavigates() {
-        const std::string report = bench::generatedReport(60);
+        const std::string report = generatedReport(60);
         CountingSource source(report);
         PrintCommands commands(window, *prompts);
         PrintPreviewDlg dialog(source, commands, window);

@@ -12,17 +12,17 @@
 #include <csignal>
 #include <numeric>
 
-#include "gbk.h"
-#include "generated_report.h"
-#include "pdf_export.h"
-#include "pdf_text.h"
+#include "core/gbk.h"
 #include "report_maker.h"
-#include "report_page_source.h"
-#include "report_rooms.h"
-#include "summary.h"
-#include "summary_page_source.h"
+#include "pdf_text.h"
+#include "report/report_rooms.h"
+#include "report/summary.h"
+#include "report_maker.h"
 #include "test_data.h"
-#include "text_bridge.h"
+#include "ui/print/pdf_export.h"
+#include "ui/print/report_page_source.h"
+#include "ui/summary/summary_page_source.h"
+#include "ui/text_bridge.h"
 #include "ui_test_support.h"
 
 using namespace hestrel;
@@ -126,7 +126,7 @@ private slots:
     }
 
     void sixtyRoomsOnWholePages() {
-        const QString pdf = printed(bench::generatedReport(60), QStringLiteral("rooms.txt"));
+        const QString pdf = printed(generatedReport(60), QStringLiteral("rooms.txt"));
         const QList<QStringList> pages = pdfPages(pdf);
         // 51 lines on an A4 page: the 23 header lines and two rooms of 13 lines on the first,
         // then four rooms a page (the last one's empty line falls off).
@@ -155,7 +155,7 @@ private slots:
     }
 
     void summaryTableRunsOverPagesWithItsHeadings() {
-        const std::string report = bench::generatedReport(150);
+        const std::string report = generatedReport(150);
         SummaryPageSource source = summaryPages(report, path(QStringLiteral("rooms.txt")));
         const QString pdf = path(QStringLiteral("summary.pdf"));
         writePdf(source, defaultPageLayout(), pdf, QStringLiteral("rooms.txt"));
@@ -305,7 +305,7 @@ private slots:
     void pdfStoppedLeavesNothing() {
         QFile report(path(QStringLiteral("big.txt")));
         QVERIFY(report.open(QIODevice::WriteOnly));
-        report.write(QByteArray::fromStdString(bench::generatedReport(20'000)));
+        report.write(QByteArray::fromStdString(generatedReport(20'000)));
         report.close();
         for (int signal : {SIGTERM, SIGINT}) {
             QProcess program;

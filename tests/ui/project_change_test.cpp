@@ -1,4 +1,4 @@
-#include "project_change.h"
+#include "report/project_change.h"
 
 #include <QFile>
 #include <QLabel>
@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <QTreeWidget>
 
-#include "compare_window.h"
-#include "report_file.h"
+#include "report/report_file.h"
+#include "report/report_workbook.h"
 #include "report_maker.h"
-#include "report_workbook.h"
-#include "summary_charts.h"
-#include "summary_model.h"
+#include "ui/summary/compare_window.h"
+#include "ui/summary/summary_charts.h"
+#include "ui/summary/summary_model.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <cerrno>
 
-#include "gbk.h"
-#include "report_file.h"
+#include "core/gbk.h"
+#include "report/report_file.h"
 #include "test_data.h"
 #include "ui_window_fixture.h"
 

@@ -13,9 +13,9 @@
 #include <QTemporaryDir>
 #include <cstdio>
 
-#include "gbk.h"
-#include "recovery_keeper.h"
+#include "core/gbk.h"
 #include "test_data.h"
+#include "ui/recovery_keeper.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;

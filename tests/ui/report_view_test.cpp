@@ -1,4 +1,4 @@
-#include "report_view.h"
+#include "ui/report_view/report_view.h"
 
 #include <QClipboard>
 #include <QFontMetricsF>
@@ -7,8 +7,8 @@
 #include <QScrollBar>
 #include <memory>
 
+#include "report/report_rooms.h"
 #include "report_maker.h"
-#include "report_rooms.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;

@@ -1,4 +1,4 @@
-#include "room_editor.h"
+#include "ui/room_editor.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -9,9 +9,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include "report_file.h"
+#include "report/report_file.h"
 #include "report_maker.h"
-#include "report_view.h"
+#include "ui/report_view/report_view.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;

@@ -1,7 +1,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 
-#include "gbk.h"
+#include "core/gbk.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;

@@ -11,18 +11,18 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "about_box.h"
-#include "calculation.h"
-#include "confirm_dialog.h"
-#include "game_help_window.h"
-#include "game_window.h"
-#include "main_window.h"
-#include "numeric_input.h"
-#include "prompts.h"
-#include "settings_dialog.h"
-#include "start_windows.h"
+#include "core/calculation.h"
+#include "ui/about_box.h"
+#include "ui/confirm_dialog.h"
+#include "ui/game/game_help_window.h"
+#include "ui/game/game_window.h"
+#include "ui/main_window.h"
+#include "ui/numeric_input.h"
+#include "ui/prompts.h"
+#include "ui/settings_dialog.h"
+#include "ui/start_windows.h"
+#include "ui/widgets.h"
 #include "ui_test_support.h"
-#include "widgets.h"
 
 using namespace hestrel;
 using namespace hestrel::ui;

@@ -1,4 +1,4 @@
-#include "settings_dialog.h"
+#include "ui/settings_dialog.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -11,9 +11,9 @@
 #include <QToolButton>
 #include <memory>
 
-#include "gbk.h"
-#include "numeric_input.h"
-#include "open_report.h"
+#include "core/gbk.h"
+#include "report/open_report.h"
+#include "ui/numeric_input.h"
 #include "ui_test_support.h"
 
 using namespace hestrel;

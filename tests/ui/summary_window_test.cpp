@@ -11,13 +11,13 @@
 #include <QTreeWidget>
 
 #include "pdf_text.h"
-#include "report_file.h"
+#include "report/report_file.h"
+#include "report/report_workbook.h"
+#include "report/summary.h"
 #include "report_maker.h"
-#include "report_view.h"
-#include "report_workbook.h"
-#include "summary.h"
-#include "summary_charts.h"
-#include "summary_model.h"
+#include "ui/report_view/report_view.h"
+#include "ui/summary/summary_charts.h"
+#include "ui/summary/summary_model.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;

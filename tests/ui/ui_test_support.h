@@ -10,9 +10,9 @@
 #include <QTest>
 #include <deque>
 
-#include "main_window.h"
-#include "prompts.h"
-#include "widgets.h"
+#include "ui/main_window.h"
+#include "ui/prompts.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 

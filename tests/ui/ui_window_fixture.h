@@ -8,13 +8,13 @@
 #include <QToolButton>
 #include <memory>
 
-#include "about_box.h"
-#include "calculation.h"
-#include "numeric_input.h"
-#include "report_controller.h"
-#include "report_file.h"
-#include "settings_dialog.h"
-#include "start_windows.h"
+#include "core/calculation.h"
+#include "report/report_file.h"
+#include "ui/about_box.h"
+#include "ui/numeric_input.h"
+#include "ui/report_controller.h"
+#include "ui/settings_dialog.h"
+#include "ui/start_windows.h"
 #include "ui_test_support.h"
 
 namespace hestrel::ui {

@@ -10,8 +10,8 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "game_message_dialog.h"
-#include "widgets.h"
+#include "ui/game/game_message_dialog.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

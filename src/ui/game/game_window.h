@@ -3,7 +3,7 @@
 #include <QImage>
 #include <QWidget>
 
-#include "game.h"
+#include "game/game.h"
 
 class QLabel;
 class QTimer;

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "print_font.h"
+#include "ui/print/print_font.h"
 
 namespace hestrel::ui {
 namespace {

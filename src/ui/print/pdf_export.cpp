@@ -5,12 +5,12 @@
 #include <QPdfWriter>
 #include <climits>
 
-#include "page_source.h"
-#include "report_file.h"
-#include "report_page_source.h"
-#include "summary_page_source.h"
-#include "text_bridge.h"
-#include "text_doc.h"
+#include "core/text_doc.h"
+#include "report/report_file.h"
+#include "ui/print/page_source.h"
+#include "ui/print/report_page_source.h"
+#include "ui/summary/summary_page_source.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 

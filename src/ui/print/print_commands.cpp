@@ -8,14 +8,14 @@
 #include <QPrinter>
 #include <climits>
 
-#include "error.h"
-#include "page_source.h"
-#include "pdf_export.h"
-#include "print_preview.h"
-#include "prompts.h"
-#include "report_file.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "core/error.h"
+#include "report/report_file.h"
+#include "ui/print/page_source.h"
+#include "ui/print/pdf_export.h"
+#include "ui/print/print_preview.h"
+#include "ui/prompts.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 

@@ -5,7 +5,7 @@
 #include <functional>
 #include <memory>
 
-#include "widgets.h"
+#include "ui/widgets.h"
 
 class QFileDialog;
 class QMenu;

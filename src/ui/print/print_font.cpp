@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QFontDatabase>
 
-#include "report_view.h"
+#include "ui/report_view/report_view.h"
 
 namespace hestrel::ui {
 namespace {

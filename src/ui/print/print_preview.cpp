@@ -17,8 +17,8 @@
 #include <cmath>
 #include <functional>
 
-#include "print_commands.h"
-#include "widgets.h"
+#include "ui/print/print_commands.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

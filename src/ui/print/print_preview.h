@@ -5,7 +5,7 @@
 #include <QPageLayout>
 #include <optional>
 
-#include "page_source.h"
+#include "ui/print/page_source.h"
 
 class QComboBox;
 class QLabel;

@@ -3,7 +3,7 @@
 #include <QFileInfo>
 #include <algorithm>
 
-#include "text_bridge.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 

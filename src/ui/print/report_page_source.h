@@ -3,9 +3,9 @@
 #include <optional>
 #include <string>
 
-#include "column_text.h"
-#include "page_source.h"
-#include "report_pages.h"
+#include "report/report_pages.h"
+#include "ui/column_text.h"
+#include "ui/print/page_source.h"
 
 namespace hestrel::ui {
 

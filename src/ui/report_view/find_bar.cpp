@@ -6,8 +6,8 @@
 #include <QShortcut>
 #include <QToolButton>
 
-#include "report_view.h"
-#include "widgets.h"
+#include "ui/report_view/report_view.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 

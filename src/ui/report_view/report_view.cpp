@@ -12,11 +12,11 @@
 #include <cmath>
 #include <memory>
 
-#include "error.h"
-#include "gbk.h"
-#include "text_bridge.h"
-#include "text_search.h"
-#include "widgets.h"
+#include "core/error.h"
+#include "core/gbk.h"
+#include "core/text_search.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "column_text.h"
-#include "line_index.h"
-#include "text_doc.h"
+#include "core/line_index.h"
+#include "core/text_doc.h"
+#include "ui/column_text.h"
 
 class QMenu;
 

@@ -4,9 +4,9 @@
 #include <optional>
 #include <vector>
 
-#include "report_rooms.h"
-#include "summary.h"
-#include "text_doc.h"
+#include "core/text_doc.h"
+#include "report/report_rooms.h"
+#include "report/summary.h"
 
 namespace hestrel::ui {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "report_compare.h"
-#include "widgets.h"
+#include "report/report_compare.h"
+#include "ui/widgets.h"
 
 class QFileDialog;
 class QLabel;

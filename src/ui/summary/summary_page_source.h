@@ -3,8 +3,8 @@
 #include <array>
 #include <vector>
 
-#include "page_source.h"
-#include "summary.h"
+#include "report/summary.h"
+#include "ui/print/page_source.h"
 
 namespace hestrel::ui {
 

@@ -4,12 +4,12 @@
 #include <QPainter>
 #include <numeric>
 
-#include "print_font.h"
-#include "report_page_source.h"
-#include "report_rooms.h"
-#include "summary_charts.h"
-#include "summary_model.h"
-#include "text_bridge.h"
+#include "report/report_rooms.h"
+#include "ui/print/print_font.h"
+#include "ui/print/report_page_source.h"
+#include "ui/summary/summary_charts.h"
+#include "ui/summary/summary_model.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 namespace {

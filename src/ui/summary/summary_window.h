@@ -4,9 +4,9 @@
 #include <functional>
 #include <memory>
 
-#include "report_rooms.h"
-#include "text_doc.h"
-#include "widgets.h"
+#include "core/text_doc.h"
+#include "report/report_rooms.h"
+#include "ui/widgets.h"
 
 class QFileDialog;
 class QLabel;

@@ -3,7 +3,7 @@
 #include <QAbstractTableModel>
 #include <vector>
 
-#include "report_compare.h"
+#include "report/report_compare.h"
 
 class QTableView;
 

@@ -9,13 +9,13 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-#include "load_change_model.h"
-#include "prompts.h"
-#include "report_file.h"
-#include "report_workbook.h"
-#include "summary_charts.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "report/report_file.h"
+#include "report/report_workbook.h"
+#include "ui/prompts.h"
+#include "ui/summary/load_change_model.h"
+#include "ui/summary/summary_charts.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "text_bridge.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 

@@ -4,8 +4,8 @@
 #include <QSortFilterProxyModel>
 #include <QTableView>
 
-#include "text_bridge.h"
-#include "widgets.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {

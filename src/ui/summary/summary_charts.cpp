@@ -7,7 +7,7 @@
 #include <cmath>
 #include <optional>
 
-#include "text_bridge.h"
+#include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 namespace {

@@ -3,7 +3,7 @@
 #include <QRectF>
 #include <QWidget>
 
-#include "summary.h"
+#include "report/summary.h"
 
 class QPainter;
 

@@ -22,20 +22,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "compare_window.h"
-#include "print_commands.h"
-#include "prompts.h"
-#include "report_check.h"
-#include "report_controller.h"
-#include "report_file.h"
-#include "report_page_source.h"
-#include "report_view.h"
-#include "report_workbook.h"
-#include "summary_charts.h"
-#include "summary_model.h"
-#include "summary_page_source.h"
-#include "text_bridge.h"
-#include "widgets.h"
+#include "report/report_check.h"
+#include "report/report_file.h"
+#include "report/report_workbook.h"
+#include "ui/print/print_commands.h"
+#include "ui/print/report_page_source.h"
+#include "ui/prompts.h"
+#include "ui/report_controller.h"
+#include "ui/report_view/report_view.h"
+#include "ui/summary/compare_window.h"
+#include "ui/summary/summary_charts.h"
+#include "ui/summary/summary_model.h"
+#include "ui/summary/summary_page_source.h"
+#include "ui/text_bridge.h"
+#include "ui/widgets.h"
 
 namespace hestrel::ui {
 namespace {
