@@ -4,9 +4,9 @@
 #include <string_view>
 
 #include "core/gbk.h"
-#include "report_maker.h"
 #include "ratio_main.h"
 #include "report/report_header.h"
+#include "report_maker.h"
 
 namespace hestrel::bench {
 namespace {
@@ -15,14 +15,12 @@ constexpr int kRooms = 100'000;
 
 void ReadHeader(benchmark::State& state) {
     const std::string& text = hundredThousandRooms();
-    ProjectRecord project;
-    RoomLoadSheet sheet;
-    RoomEntry entry(project, sheet);
+    std::int32_t nextRoom = 0;
     for (auto _ : state) {
-        ReadProjectHeader(text, project, sheet, entry);
-        benchmark::DoNotOptimize(sheet.RoomNo);
+        nextRoom = ReadProjectHeader(text, ProjectRecord{}).nextRoom;
+        benchmark::DoNotOptimize(nextRoom);
     }
-    if (sheet.RoomNo != kRooms + 1) state.SkipWithError("wrong room count");
+    if (nextRoom != kRooms + 1) state.SkipWithError("wrong room count");
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(text.size()));
 }
 BENCHMARK(ReadHeader)->Unit(benchmark::kMillisecond);

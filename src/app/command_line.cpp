@@ -7,6 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "core/project_fields.h"
+
 namespace hestrel::app {
 namespace {
 
@@ -37,7 +39,8 @@ struct Parser {
     };
     std::vector<ModeOption> modeOptions() const {
         return {
-            {xlsx, CommandLine::Mode::Xlsx, 2, QStringLiteral("--xlsx 需要一个计算书和一个Excel文件")},
+            {xlsx, CommandLine::Mode::Xlsx, 2,
+             QStringLiteral("--xlsx 需要一个计算书和一个Excel文件")},
             {pdf, CommandLine::Mode::Pdf, 2, QStringLiteral("--pdf 需要一个计算书和一个PDF文件")},
             {summary, CommandLine::Mode::Summary, 1, QStringLiteral("请给出一个计算书文件")},
             {check, CommandLine::Mode::Check, 1, QStringLiteral("请给出一个计算书文件")},
@@ -167,40 +170,65 @@ CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qt
     return command;
 }
 
+namespace {
+
+// The --set keys, the header's labels as the field table has them, wrapped under the option's
+// text with the description's key and the additions' form last.
+QString setKeys() {
+    const QString indent(22, u' ');
+    QString text =
+        QStringLiteral("  --set KEY=VALUE     要修改的工程参数, KEY 为计算书表头的名称:");
+    qsizetype line = text.size();
+    for (const ProjectField& field : projectFields()) {
+        if (field.kind == FieldKind::Text) continue;
+        const QString key = QStringLiteral(" ") + QString::fromUtf8(field.label) + u',';
+        if (line + key.size() > 70) {
+            text += u'\n' + indent;
+            line = indent.size();
+        }
+        text += key;
+        line += key.size();
+    }
+    return text + u'\n' + indent +
+           QStringLiteral(
+               "或 工程信息; 方向附加为整数百分数 (+15), 室外计算温度不会带动室外空气密度;\n"
+               "                      城市=哈尔滨 (或 省份/城市, 或台站名) 按 GB 50736-2012\n"
+               "                      设置室外计算温度和室外空气密度\n");
+}
+
+}  // namespace
+
 QString helpText() {
     return QStringLiteral(
-        "用法: hestrel [计算书.txt]\n"
-        "      hestrel --summary 计算书.txt\n"
-        "      hestrel --check 计算书.txt\n"
-        "      hestrel --pdf [--summary] 计算书.txt 计算书.pdf\n"
-        "      hestrel --recompute --set KEY=VALUE [--set KEY=VALUE ...] 计算书.txt 新计算书.txt\n"
-        "      hestrel --compare 原计算书.txt 新计算书.txt\n"
-        "      hestrel --xlsx 计算书.txt 计算书.xlsx\n"
-        "      hestrel --xlsx --compare 原计算书.txt 新计算书.txt 对比.xlsx\n"
-        "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
-        "\n"
-        "  计算书.txt          启动时打开这份计算书\n"
-        "  --summary           把工程汇总以 CSV (UTF-8) 写到标准输出\n"
-        "  --check             校核计算书中的每个数字; 无问题时退出码为 0,\n"
-        "                      有问题为 1, 文件无法读取为 2\n"
-        "  --pdf               把计算书 (与 --summary 一起: 工程汇总) 写成PDF文件,\n"
-        "                      不打开窗口\n"
-        "  --recompute         按修改后的工程参数重算每个房间, 写出新计算书;\n"
-        "                      标准输出给出改变的数量和全楼热负荷; 全部重算时退出码为 0,\n"
-        "                      有房间未重算或楼层开关不明 (按考虑楼层重算) 为 1,\n"
-        "                      出错为 2 (不写出文件)\n"
-        "  --set KEY=VALUE     要修改的工程参数, KEY 为计算书表头的名称: 建筑层数, 建筑层高,\n"
-        "                      室内外高差, 室外计算温度, 室内计算温度, 每次换气所需的时间,\n"
-        "                      室外空气密度, 外墙传热系数, 内墙传热系数, 外门传热系数,\n"
-        "                      外窗传热系数, 地面传热系数, 屋顶传热系数, 北向附加, 南向附加,\n"
-        "                      西向附加, 东向附加, 或 工程信息; 方向附加为整数百分数 (+15),\n"
-        "                      室外计算温度不会带动室外空气密度; 城市=哈尔滨 (或 省份/城市,\n"
-        "                      或台站名) 按 GB 50736-2012 设置室外计算温度和室外空气密度\n"
-        "  --compare           逐间对比两份计算书的全楼负荷, 以 CSV (UTF-8) 写到标准输出\n"
-        "  --xlsx              把计算书写成 Excel 工作簿 (计算书, 汇总, 工程参数), 数字为公式;\n"
-        "                      与 --compare 一起: 两份计算书的对比\n"
-        "  -h, --help          显示本帮助\n"
-        "  -v, --version       显示版本\n");
+               "用法: hestrel [计算书.txt]\n"
+               "      hestrel --summary 计算书.txt\n"
+               "      hestrel --check 计算书.txt\n"
+               "      hestrel --pdf [--summary] 计算书.txt 计算书.pdf\n"
+               "      hestrel --recompute --set KEY=VALUE [--set KEY=VALUE ...] 计算书.txt "
+               "新计算书.txt\n"
+               "      hestrel --compare 原计算书.txt 新计算书.txt\n"
+               "      hestrel --xlsx 计算书.txt 计算书.xlsx\n"
+               "      hestrel --xlsx --compare 原计算书.txt 新计算书.txt 对比.xlsx\n"
+               "Hestrel 逐间计算房间的采暖设计热负荷, 并把计算书保存为 GBK 文本.\n"
+               "\n"
+               "  计算书.txt          启动时打开这份计算书\n"
+               "  --summary           把工程汇总以 CSV (UTF-8) 写到标准输出\n"
+               "  --check             校核计算书中的每个数字; 无问题时退出码为 0,\n"
+               "                      有问题为 1, 文件无法读取为 2\n"
+               "  --pdf               把计算书 (与 --summary 一起: 工程汇总) 写成PDF文件,\n"
+               "                      不打开窗口\n"
+               "  --recompute         按修改后的工程参数重算每个房间, 写出新计算书;\n"
+               "                      标准输出给出改变的数量和全楼热负荷; 全部重算时退出码为 0,\n"
+               "                      有房间未重算, 未计算或楼层开关不明 (按考虑楼层重算) 为 1,\n"
+               "                      出错为 2 (不写出文件)\n") +
+           setKeys() +
+           QStringLiteral(
+               "  --compare           逐间对比两份计算书的全楼负荷, 以 CSV (UTF-8) 写到标准输出\n"
+               "  --xlsx              把计算书写成 Excel 工作簿 (计算书, 汇总, 工程参数), "
+               "数字为公式;\n"
+               "                      与 --compare 一起: 两份计算书的对比\n"
+               "  -h, --help          显示本帮助\n"
+               "  -v, --version       显示版本\n");
 }
 
 QString versionText() {

@@ -16,7 +16,7 @@ struct ScaledDecimal {
 constexpr int kMostDecimals = 9;
 
 ScaledDecimal readDecimal(std::string_view text) {
-    const Error invalid("'" + std::string(text) + "' is not a valid floating point value");
+    const Error invalid(ErrorKind::NotANumber, std::string(text));
     std::string_view rest = text;
     const bool negative = rest.starts_with('-');
     if (negative || rest.starts_with('+')) rest.remove_prefix(1);

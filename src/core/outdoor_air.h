@@ -32,8 +32,8 @@ struct OutdoorAir {
 
 // The density at a temperature given as a decimal text ("-7.6", "-5", "17.9"): interpolated
 // linearly between the two whole degrees of the table around it, in whole numbers, and rounded
-// half up to thousandths (-7.6 gives 1.330, -24.2 gives 1.419). Throws "'<text>' is not a valid
-// floating point value" for a text that is no plain decimal of at most nine decimals.
+// half up to thousandths (-7.6 gives 1.330, -24.2 gives 1.419). Throws ErrorKind::NotANumber
+// for a text that is no plain decimal of at most nine decimals.
 OutdoorAir airDensityAt(std::string_view temperature);
 
 }  // namespace hestrel

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/numbers.h"
+#include "core/project_fields.h"
 
 namespace hestrel {
 
@@ -16,34 +17,23 @@ std::string additionText(float factor) {
     return (percent > 0 ? "+" : "") + std::to_string(percent);
 }
 
-namespace {
-
-// The record's fields in record order: the twelve texts before the factors, the two after them.
-constexpr std::string ProjectRecord::*kTextsBeforeFactors[] = {
-    &ProjectRecord::jzXinXi,  &ProjectRecord::jzCengShu,   &ProjectRecord::jzCengGao,
-    &ProjectRecord::jzGaoCha, &ProjectRecord::crWaiQiang,  &ProjectRecord::crNeiQiang,
-    &ProjectRecord::crWaiMen, &ProjectRecord::crWaiChuang, &ProjectRecord::crDiMian,
-    &ProjectRecord::crWuDing, &ProjectRecord::wWenDu,      &ProjectRecord::nWenDu};
-constexpr float ProjectRecord::*kFactors[] = {&ProjectRecord::fjBei, &ProjectRecord::fjNan,
-                                              &ProjectRecord::fjXi, &ProjectRecord::fjDong};
-constexpr std::string ProjectRecord::*kTextsAfterFactors[] = {&ProjectRecord::jzHuanQi,
-                                                              &ProjectRecord::wMiDu};
-
-}  // namespace
-
 void fillFromEntries(ProjectRecord& record, const ProjectEntries& entries) {
-    size_t entry = 0;
-    for (auto text : kTextsBeforeFactors) record.*text = entries[entry++];
-    for (auto factor : kFactors) record.*factor = orientationFactor(entries[entry++]);
-    for (auto text : kTextsAfterFactors) record.*text = entries[entry++];
+    for (const ProjectField* field : fieldsInRecordOrder()) {
+        const std::string& entry = entries[field->entry];
+        if (field->factor) {
+            record.*field->factor = orientationFactor(entry);
+        } else {
+            record.*field->text = entry;
+        }
+    }
 }
 
 ProjectEntries projectEntries(const ProjectRecord& record) {
     ProjectEntries entries;
-    size_t entry = 0;
-    for (auto text : kTextsBeforeFactors) entries[entry++] = record.*text;
-    for (auto factor : kFactors) entries[entry++] = additionText(record.*factor);
-    for (auto text : kTextsAfterFactors) entries[entry++] = record.*text;
+    for (const ProjectField* field : fieldsInRecordOrder()) {
+        entries[field->entry] =
+            field->factor ? additionText(record.*field->factor) : record.*field->text;
+    }
     return entries;
 }
 

@@ -46,7 +46,11 @@ bool OpenReport::open(const std::string& path) {
     calculation_.entry.projectReady();
     const std::string& text = calculation_.report.text();
     const bool report = !headerProblem(std::string_view(text).substr(0, rooms().headerEnd));
-    ReadProjectHeader(text, calculation_.JZCS, calculation_.sheet, calculation_.entry);
+    const HeaderReading reading = ReadProjectHeader(text, calculation_.JZCS);
+    calculation_.JZCS = reading.project;
+    if (reading.stopped) throw *reading.stopped;
+    calculation_.sheet.RoomNo = reading.nextRoom;
+    calculation_.entry.setRoomNumber(std::to_string(reading.nextRoom));
     calculation_.entry.followProjectTemperatures();
     return report;
 }

@@ -256,33 +256,37 @@ std::string changeListing(const ProjectChange& change) {
 
 void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value) {
     const std::string key(name);
-    if (name == "工程信息") {
-        // Lines of the description end with CR LF, as the dialog's description gives them.
-        std::string text;
-        for (char c : value) {
-            if (c == '\n' && (text.empty() || text.back() != '\r')) text += '\r';
-            text += c;
-        }
-        project.jzXinXi = gbk::fromUtf8(text);
-        return;
-    }
     if (name == "城市") {
         // The outdoor temperature and the air density at it, as the city's station gives them.
         takeOutdoorClimate(project, stationNamed(gbk::fromUtf8(value)));
         return;
     }
-    const HeaderValue field = headerValue(name);
-    if (field.factor) {
-        try {
-            project.*field.factor = orientationFactor(std::string(value));
-        } catch (const Error&) {
-            throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
+    // The keys are the header's labels, as the user reads them in the report.
+    const ProjectField* field = projectField(name);
+    if (!field || name != field->label) throw Error("未知的工程参数: " + key);
+    switch (field->kind) {
+        case FieldKind::Text: {
+            // Lines of the description end with CR LF, as the dialog's description gives them.
+            std::string text;
+            for (char c : value) {
+                if (c == '\n' && (text.empty() || text.back() != '\r')) text += '\r';
+                text += c;
+            }
+            project.*field->text = gbk::fromUtf8(text);
+            return;
         }
-        return;
+        case FieldKind::Addition:
+            try {
+                project.*field->factor = orientationFactor(std::string(value));
+            } catch (const Error&) {
+                throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
+            }
+            return;
+        case FieldKind::Number:
+            if (auto problem = parameterProblem(*field, value)) throw Error(*problem);
+            project.*field->text = std::string(value);
+            return;
     }
-    if (!field.text) throw Error("未知的工程参数: " + key);
-    if (auto problem = parameterProblem(field.text, value)) throw Error(*problem);
-    project.*field.text = std::string(value);
 }
 
 }  // namespace hestrel

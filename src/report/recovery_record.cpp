@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "core/error.h"
+#include "core/project_fields.h"
 
 namespace hestrel {
 namespace {
@@ -120,24 +121,13 @@ void visit(Fields& f, State& s) {
     f.flag("panelsShown", s.panelsShown);
 
     auto& p = s.project;
-    f.text("jzXinXi", p.jzXinXi);
-    f.text("jzCengShu", p.jzCengShu);
-    f.text("jzCengGao", p.jzCengGao);
-    f.text("jzGaoCha", p.jzGaoCha);
-    f.text("crWaiQiang", p.crWaiQiang);
-    f.text("crNeiQiang", p.crNeiQiang);
-    f.text("crWaiMen", p.crWaiMen);
-    f.text("crWaiChuang", p.crWaiChuang);
-    f.text("crDiMian", p.crDiMian);
-    f.text("crWuDing", p.crWuDing);
-    f.text("wWenDu", p.wWenDu);
-    f.text("nWenDu", p.nWenDu);
-    f.bits("fjBei", p.fjBei);
-    f.bits("fjNan", p.fjNan);
-    f.bits("fjXi", p.fjXi);
-    f.bits("fjDong", p.fjDong);
-    f.text("jzHuanQi", p.jzHuanQi);
-    f.text("wMiDu", p.wMiDu);
+    for (const ProjectField* field : fieldsInRecordOrder()) {
+        if (field->factor) {
+            f.bits(field->name, p.*field->factor);
+        } else {
+            f.text(field->name, p.*field->text);
+        }
+    }
 
     auto& sheet = s.sheet;
     f.document("RoomSheet", sheet.RoomSheet);

@@ -6,48 +6,48 @@
 #include "core/error.h"
 #include "core/gbk.h"
 #include "core/numbers.h"
+#include "core/project_fields.h"
 #include "core/report_format.h"
 
 namespace hestrel {
 namespace {
 
-// Labels and units are UTF-8 here and GBK in the report.
+// A value line of the header as the writer and the reader use it, in GBK: its label with the
+// colon, its unit and what ends its value when it is read back (the unit's first character).
 struct HeaderLine {
-    const char* label;
-    std::string ProjectRecord::*field;
-    const char* unit;
-    const char* marker;  // what ends the value when it is read back: the unit's first character
+    const ProjectField* field;
+    std::string label;
+    std::string unit;
+    std::string marker;
 };
+
+std::vector<HeaderLine> headerLines(FieldKind kind) {
+    std::vector<HeaderLine> lines;
+    for (const ProjectField& field : projectFields()) {
+        if (field.kind != kind) continue;
+        const std::string unit = gbk::fromUtf8(field.unit);
+        const size_t marker = unit.empty() ? 0 : gbk::characterLength(unit, 0);
+        lines.push_back(
+            {&field, gbk::fromUtf8(std::string(field.label) + ":"), unit, unit.substr(0, marker)});
+    }
+    return lines;
+}
 
 // The header's value lines in the order they are written and read; not the record's order.
-const HeaderLine kTextLines[] = {
-    {"建筑层数:", &ProjectRecord::jzCengShu, "F", "F"},
-    {"建筑层高:", &ProjectRecord::jzCengGao, "M", "M"},
-    {"室内外高差:", &ProjectRecord::jzGaoCha, "M", "M"},
-    {"室外计算温度:", &ProjectRecord::wWenDu, "℃", "℃"},
-    {"室内计算温度:", &ProjectRecord::nWenDu, "℃", "℃"},
-    {"每次换气所需的时间:", &ProjectRecord::jzHuanQi, "h", "h"},
-    {"室外空气密度:", &ProjectRecord::wMiDu, "Kg/M3", "K"},
-    {"外墙传热系数:", &ProjectRecord::crWaiQiang, "W/M2℃", "W"},
-    {"内墙传热系数:", &ProjectRecord::crNeiQiang, "W/M2℃", "W"},
-    {"外门传热系数:", &ProjectRecord::crWaiMen, "W/M2℃", "W"},
-    {"外窗传热系数:", &ProjectRecord::crWaiChuang, "W/M2℃", "W"},
-    {"地面传热系数:", &ProjectRecord::crDiMian, "W/M2℃", "W"},
-    {"屋顶传热系数:", &ProjectRecord::crWuDing, "W/M2℃", "W"},
-};
-constexpr size_t kSeparatorsAfter[] = {2, 6};  // a separator line follows these lines
+const std::vector<HeaderLine>& numberLines() {
+    static const std::vector<HeaderLine> lines = headerLines(FieldKind::Number);
+    return lines;
+}
+const std::vector<HeaderLine>& additionLines() {
+    static const std::vector<HeaderLine> lines = headerLines(FieldKind::Addition);
+    return lines;
+}
 
-struct FactorLine {
-    const char* label;
-    float ProjectRecord::*factor;
-};
-
-const FactorLine kFactorLines[] = {
-    {"北向附加:", &ProjectRecord::fjBei},
-    {"南向附加:", &ProjectRecord::fjNan},
-    {"西向附加:", &ProjectRecord::fjXi},
-    {"东向附加:", &ProjectRecord::fjDong},
-};
+// A separator line follows the storeys' group and the climate's.
+bool separatorAfter(const HeaderLine& line) {
+    return line.field->text == &ProjectRecord::jzGaoCha ||
+           line.field->text == &ProjectRecord::wMiDu;
+}
 
 // The working copy of the report that the reader finds in and drops from. Positions count bytes
 // from 1, and 0 means "not found". Dropping moves the view, so reading a long report stays
@@ -95,8 +95,8 @@ void readDescription(Remaining& w, ProjectRecord& project) {
 
 void readTextField(Remaining& w, const HeaderLine& line, ProjectRecord& project) {
     size_t c = w.find(":");
-    size_t u = w.find(gbk::fromUtf8(line.marker));
-    std::string& field = project.*line.field;
+    size_t u = w.find(line.marker);
+    std::string& field = project.*line.field->text;
     if (u == 0 || u <= c + 1) {
         field.clear();
     } else {
@@ -105,7 +105,7 @@ void readTextField(Remaining& w, const HeaderLine& line, ProjectRecord& project)
     w.drop(u);
 }
 
-void readFactor(Remaining& w, const FactorLine& line, ProjectRecord& project) {
+void readFactor(Remaining& w, const HeaderLine& line, ProjectRecord& project) {
     // The factor is the rest of its line, so "10.05" and "1,000.00" come back whole.
     size_t c = w.find(":");
     size_t lineEnd = w.find("\r\n", c);
@@ -121,7 +121,7 @@ void readFactor(Remaining& w, const FactorLine& line, ProjectRecord& project) {
         parseFloat(printed);  // fails as well, with the text named as the report shows it
         throw;
     }
-    project.*line.factor = fp::narrow(value);
+    project.*line.field->factor = fp::narrow(value);
     w.drop(c + 1);
 }
 
@@ -183,10 +183,10 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
         if (!report_format::isSeparatorLine(lines.line())) return at("应为分隔线");
         return std::nullopt;
     };
-    for (size_t i = 0; i < std::size(kTextLines); ++i) {
+    for (const HeaderLine& expected : numberLines()) {
         if (auto cut = nextLine()) return cut;
-        const std::string label = gbk::fromUtf8(kTextLines[i].label);
-        const std::string unit = gbk::fromUtf8(kTextLines[i].unit);
+        const std::string& label = expected.label;
+        const std::string& unit = expected.unit;
         const std::string_view line = lines.line();
         if (!line.starts_with(label)) return at("应以") + quoted(label) + "开头";
         if (line.size() < label.size() + unit.size() || !line.ends_with(unit)) {
@@ -199,15 +199,14 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
         if (value.find_first_not_of("0123456789-.+ ") != std::string_view::npos) {
             return at("的") + quoted(label) + "后不是数字: “" + shownText(value) + "”";
         }
-        for (size_t after : kSeparatorsAfter) {
-            if (i != after) continue;
+        if (separatorAfter(expected)) {
             if (auto wrong = separator()) return wrong;
         }
     }
     if (auto wrong = separator()) return wrong;
-    for (const FactorLine& factor : kFactorLines) {
+    for (const HeaderLine& factor : additionLines()) {
         if (auto cut = nextLine()) return cut;
-        const std::string label = gbk::fromUtf8(factor.label);
+        const std::string& label = factor.label;
         if (!lines.line().starts_with(label)) return at("应以") + quoted(label) + "开头";
         if (!isFactor(lines.line().substr(label.size()))) {
             return at("的") + quoted(label) + "后不是数字";
@@ -242,45 +241,25 @@ void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadS
     sheet.SepLine = report_format::texts().separator;
     report.append(rightTrimmed(project.jzXinXi));
     report.append(sheet.SepLine);
-    for (size_t i = 0; i < std::size(kTextLines); ++i) {
-        const HeaderLine& line = kTextLines[i];
-        report.append(gbk::fromUtf8(line.label) + project.*line.field + gbk::fromUtf8(line.unit));
-        for (size_t after : kSeparatorsAfter) {
-            if (i == after) report.append(sheet.SepLine);
-        }
+    for (const HeaderLine& line : numberLines()) {
+        report.append(line.label + project.*line.field->text + line.unit);
+        if (separatorAfter(line)) report.append(sheet.SepLine);
     }
     report.append(sheet.SepLine);
-    for (const FactorLine& line : kFactorLines) {
-        report.append(gbk::fromUtf8(line.label) + formatNumber(project.*line.factor, 2));
+    for (const HeaderLine& line : additionLines()) {
+        report.append(line.label + formatNumber(project.*line.field->factor, 2));
     }
     report.append(sheet.SepLine);
-}
-
-HeaderValue headerValue(std::string_view label) {
-    auto labelled = [label](const char* written) {
-        const std::string_view text(written);
-        return text.size() == label.size() + 1 && text.starts_with(label);
-    };
-    for (const HeaderLine& line : kTextLines) {
-        if (labelled(line.label)) return {line.field, nullptr};
-    }
-    for (const FactorLine& line : kFactorLines) {
-        if (labelled(line.label)) return {nullptr, line.factor};
-    }
-    return {};
 }
 
 std::vector<HeaderEntry> headerEntries(const ProjectRecord& project) {
-    auto withoutColon = [](std::string_view label) {
-        return std::string(label.substr(0, label.size() - 1));
-    };
     std::vector<HeaderEntry> entries;
-    entries.push_back({"工程信息", gbk::toUtf8(rightTrimmed(project.jzXinXi)), ""});
-    for (const HeaderLine& line : kTextLines) {
-        entries.push_back({withoutColon(line.label), gbk::toUtf8(project.*line.field), line.unit});
-    }
-    for (const FactorLine& line : kFactorLines) {
-        entries.push_back({withoutColon(line.label), formatNumber(project.*line.factor, 2), ""});
+    for (const ProjectField& field : projectFields()) {
+        std::string value = field.factor ? formatNumber(project.*field.factor, 2)
+                            : field.kind == FieldKind::Text
+                                ? gbk::toUtf8(rightTrimmed(project.*field.text))
+                                : gbk::toUtf8(project.*field.text);
+        entries.push_back({field.label, std::move(value), field.unit});
     }
     return entries;
 }
@@ -298,12 +277,6 @@ std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const Proje
 }
 
 namespace {
-
-std::string labelOf(const HeaderLine& line) {
-    std::string label(line.label);
-    label.pop_back();  // its colon
-    return label;
-}
 
 // The description's first line that begins as a room's first line or a separator does: the
 // reader would take it for the end of the description.
@@ -362,13 +335,9 @@ std::optional<std::string> headerRefusal(const ProjectRecord& project) {
     const std::string_view header = beforeFirstRoom(opened.text());
     if (header.size() != opened.text().size()) return refused("工程信息中有一行由60个“*”组成");
     if (auto problem = headerProblem(header)) return refused(*problem);
-    ProjectRecord read;
-    RoomEntry entry(read, sheet);
-    try {
-        ReadProjectHeader(header, read, sheet, entry);
-    } catch (const Error& failure) {
-        return refused(failure.what());
-    }
+    const HeaderReading reading = ReadProjectHeader(header, ProjectRecord{});
+    if (reading.stopped) return refused(reading.stopped->what());
+    const ProjectRecord& read = reading.project;
     TextDoc again;
     WriteProjectHeader(again, read, sheet);
     if (again.text() == written.text()) return std::nullopt;
@@ -379,14 +348,9 @@ std::optional<std::string> headerRefusal(const ProjectRecord& project) {
     return refused(differing + " 读回后与写入的不同");
 }
 
-std::optional<std::string> parameterProblem(std::string ProjectRecord::*field,
-                                            std::string_view text) {
-    const HeaderLine* line = nullptr;
-    for (const HeaderLine& candidate : kTextLines) {
-        if (candidate.field == field) line = &candidate;
-    }
-    if (!line) return std::nullopt;
-    const std::string label = labelOf(*line);
+std::optional<std::string> parameterProblem(const ProjectField& field, std::string_view text) {
+    if (field.kind != FieldKind::Number) return std::nullopt;
+    const std::string label = field.label;
     // What the settings dialog's number fields let one type.
     if (text.find_first_not_of("0123456789-.") != std::string_view::npos) {
         return label + " 只能含数字、“-”和“.”: “" + shownText(text) + "”";
@@ -397,7 +361,7 @@ std::optional<std::string> parameterProblem(std::string ProjectRecord::*field,
     } catch (const Error& failure) {
         return label + ": " + failure.what();
     }
-    if (field == &ProjectRecord::jzCengShu && text != "1" && text != "2" && !(value > 2)) {
+    if (field.text == &ProjectRecord::jzCengShu && text != "1" && text != "2" && !(value > 2)) {
         return label + " 应为 1、2 或大于 2 的数: “" + shownText(text) +
                "” (这样的层数使房间没有合计行)";
     }
@@ -406,21 +370,28 @@ std::optional<std::string> parameterProblem(std::string ProjectRecord::*field,
 
 std::optional<std::string> projectChangeProblem(const ProjectRecord& before,
                                                 const ProjectRecord& after) {
-    for (const HeaderLine& line : kTextLines) {
-        if (before.*line.field == after.*line.field) continue;
-        if (auto problem = parameterProblem(line.field, after.*line.field)) return problem;
+    for (const HeaderLine& line : numberLines()) {
+        const ProjectField& field = *line.field;
+        if (before.*field.text == after.*field.text) continue;
+        if (auto problem = parameterProblem(field, after.*field.text)) return problem;
     }
     return headerRefusal(after);
 }
 
-void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
-                       RoomEntry& entry) {
+HeaderReading ReadProjectHeader(std::string_view report, const ProjectRecord& before) {
+    HeaderReading reading{before, 1, std::nullopt};
+    ProjectRecord& project = reading.project;
     Remaining w(report);
     readDescription(w, project);
-    for (const HeaderLine& line : kTextLines) readTextField(w, line, project);
-    for (const FactorLine& line : kFactorLines) readFactor(w, line, project);
-    sheet.RoomNo = countRooms(w);
-    entry.setRoomNumber(std::to_string(sheet.RoomNo));
+    for (const HeaderLine& line : numberLines()) readTextField(w, line, project);
+    try {
+        for (const HeaderLine& line : additionLines()) readFactor(w, line, project);
+    } catch (const Error& failure) {
+        reading.stopped = failure;
+        return reading;
+    }
+    reading.nextRoom = countRooms(w);
+    return reading;
 }
 
 }  // namespace hestrel

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/error.h"
+#include "core/project_fields.h"
 #include "core/project_record.h"
 #include "core/room_entry.h"
 #include "core/text_doc.h"
@@ -14,19 +17,6 @@ namespace hestrel {
 // Empties the report and writes the project's 23-line header (more when the description has
 // several lines). Converts nothing and cannot fail.
 void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadSheet& sheet);
-
-// Reads a reopened report's header back into the project, and sets the room number (and its
-// field) to one more than the number of room header lines. A factor that is not a number stops
-// the reading there: what was read before keeps its new value, the rest and the room number
-// keep theirs.
-// The project value that a header line prints, by the line's label (UTF-8, without its colon,
-// "外墙传热系数"): one of the text fields, or one of the orientation factors. Neither for any
-// other text.
-struct HeaderValue {
-    std::string ProjectRecord::*text = nullptr;
-    float ProjectRecord::*factor = nullptr;
-};
-HeaderValue headerValue(std::string_view label);
 
 // A line of the project header as it prints: its label without the colon (工程信息 for the
 // description), its value and its unit (UTF-8), in the header's order.
@@ -46,8 +36,16 @@ struct HeaderChange {
 };
 std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const ProjectRecord& after);
 
-void ReadProjectHeader(std::string_view report, ProjectRecord& project, RoomLoadSheet& sheet,
-                       RoomEntry& entry);
+// What reading a reopened report's header gives: the project as the header restores it, and the
+// number of the next room (one more than the number of room header lines). A factor that is not
+// a number stops the reading there: the fields read before it hold their new values, the rest
+// the values they had before (`before`), and the room number is not counted.
+struct HeaderReading {
+    ProjectRecord project;
+    std::int32_t nextRoom = 1;
+    std::optional<Error> stopped;  // the factor's conversion error, when one stopped it
+};
+HeaderReading ReadProjectHeader(std::string_view report, const ProjectRecord& before);
 
 // A text of several lines shown on one (UTF-8): each run of spaces, tabs and line ends made one
 // space, none at either end.
@@ -59,12 +57,11 @@ std::string oneLine(std::string_view text);
 // writes nothing when refused (UTF-8, naming the value and why).
 std::optional<std::string> headerRefusal(const ProjectRecord& project);
 
-// Why a parameter's new value (a text field of the record, 工程信息 aside) cannot be taken,
-// naming the parameter: the number conversion refuses it, it holds a character the settings
-// dialog would not let one type, or it is a storey count that gives rooms no totals (only "1",
-// "2" and numbers above 2 give them). Nothing when it can.
-std::optional<std::string> parameterProblem(std::string ProjectRecord::*field,
-                                            std::string_view text);
+// Why a number parameter's new value cannot be taken, naming the parameter: the number
+// conversion refuses it, it holds a character the settings dialog would not let one type, or it
+// is a storey count that gives rooms no totals (only "1", "2" and numbers above 2 give them).
+// Nothing when it can, and for the description and the additions.
+std::optional<std::string> parameterProblem(const ProjectField& field, std::string_view text);
 // A change of the project as the 参数 command takes it: each text value it changes must stand,
 // and the new header must open as written.
 std::optional<std::string> projectChangeProblem(const ProjectRecord& before,

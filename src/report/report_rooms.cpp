@@ -444,15 +444,9 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block) {
 }
 
 ProjectRecord readHeaderValues(std::string_view header, std::string* error) {
-    ProjectRecord project;
-    RoomLoadSheet sheet;
-    RoomEntry entry(project, sheet);
-    try {
-        ReadProjectHeader(header, project, sheet, entry);
-    } catch (const Error& failure) {
-        if (error) *error = failure.what();
-    }
-    return project;
+    HeaderReading reading = ReadProjectHeader(header, ProjectRecord{});
+    if (error && reading.stopped) *error = reading.stopped->what();
+    return std::move(reading.project);
 }
 
 ReportReading readReport(std::string_view report) {

@@ -43,8 +43,10 @@ private:
     QWidget* buildClimatePage();
     QWidget* buildCoefficientsPage();
     QWidget* buildOrientationPage();
+    // A group box of the fields named, each captioned and offering the entries of its row in
+    // the project's field table.
     QWidget* group(const QString& name, const QString& title,
-                   const std::vector<std::tuple<const char*, QString, QStringList>>& rows);
+                   std::initializer_list<const char*> fields);
     void coupleDensityToTemperature();
     void confirm();
 

@@ -136,6 +136,12 @@ WaitCursor::~WaitCursor() {
     QApplication::restoreOverrideCursor();
 }
 
+QStringList listEntries(const std::vector<std::string>& entries) {
+    QStringList list;
+    for (const std::string& entry : entries) list << QString::fromStdString(entry);
+    return list;
+}
+
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName) {
     widget->setObjectName(name);
     widget->setAccessibleName(accessibleName);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <string>
+#include <vector>
 
 class QDialog;
 class QHBoxLayout;
@@ -93,6 +95,9 @@ QStringList listEntries(const std::array<const char*, N>& entries) {
     for (const char* entry : entries) list << QString::fromUtf8(entry);
     return list;
 }
+
+// The same for the entries of a table of the core (UTF-8).
+QStringList listEntries(const std::vector<std::string>& entries);
 
 void nameControl(QWidget* widget, const QString& name, const QString& accessibleName);
 

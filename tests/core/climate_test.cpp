@@ -98,7 +98,7 @@ TEST(OutdoorAir, DensityIsInterpolatedBetweenWholeDegrees) {
     }
     for (const char* text : {"", "-", "-7,6", "1e1", "-7.6.1", "-1.0000000001"}) {
         EXPECT_EQ(errorOf([&] { airDensityAt(text); }),
-                  "'" + std::string(text) + "' is not a valid floating point value");
+                  "“" + std::string(text) + "”不是有效的数字");
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "core/calculation.h"
 #include "gbk_text.h"
+#include "report/open_report.h"
 #include "report/report_file.h"
 #include "report/report_header.h"
 #include "report_maker.h"
@@ -43,9 +44,8 @@ TEST(LoadTest, TwoThousandRoomsWrittenReopenedAndContinued) {
     ASSERT_EQ(readReportFile(file), calculation.report.text());
 
     Calculation reopened;
-    reopened.report.load(readReportFile(file));
-    ASSERT_EQ(reopened.report.text(), calculation.report.text());
-    ReadProjectHeader(reopened.report.text(), reopened.JZCS, reopened.sheet, reopened.entry);
+    OpenReport open(reopened);
+    open.open(file);
     EXPECT_EQ(reopened.sheet.RoomNo, 2001);
     EXPECT_EQ(reopened.entry.form().roomNumber, "2001");
     EXPECT_EQ(reopened.JZCS.wMiDu, "1.407");

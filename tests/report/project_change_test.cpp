@@ -5,6 +5,7 @@
 #include <functional>
 #include <set>
 
+#include "core/project_fields.h"
 #include "error_text.h"
 #include "gbk_text.h"
 #include "report/room_corrections.h"
@@ -15,24 +16,22 @@ namespace {
 
 using L = ReportMaker::Line;
 
-// Entries of the settings dialog by record order.
-enum Entry : size_t {
-    Description = 0,
-    Storeys = 1,
-    StoreyHeight = 2,
-    WallU = 4,
-    InternalWallU = 5,
-    DoorU = 6,
-    WindowU = 7,
-    FloorU = 8,
-    RoofU = 9,
-    Outdoor = 10,
-    Indoor = 11,
-    North = 12,
-    South = 13,
-    AirChange = 16,
-    Density = 17,
-};
+// The settings dialog's entries, by the project's fields.
+const size_t Description = projectField("工程信息")->entry;
+const size_t Storeys = projectField("建筑层数")->entry;
+const size_t StoreyHeight = projectField("建筑层高")->entry;
+const size_t WallU = projectField("外墙传热系数")->entry;
+const size_t InternalWallU = projectField("内墙传热系数")->entry;
+const size_t DoorU = projectField("外门传热系数")->entry;
+const size_t WindowU = projectField("外窗传热系数")->entry;
+const size_t FloorU = projectField("地面传热系数")->entry;
+const size_t RoofU = projectField("屋顶传热系数")->entry;
+const size_t Outdoor = projectField("室外计算温度")->entry;
+const size_t Indoor = projectField("室内计算温度")->entry;
+const size_t North = projectField("北向附加")->entry;
+const size_t South = projectField("南向附加")->entry;
+const size_t AirChange = projectField("每次换气所需的时间")->entry;
+const size_t Density = projectField("室外空气密度")->entry;
 
 // The rooms of enteredRooms entered with the storey switch off.
 const std::set<std::string> kSwitchedOff = {"卫生间", "楼梯间", "车库"};
@@ -115,7 +114,7 @@ TEST(ProjectChange, GivesTheReportEnteredUnderTheNewProject) {
         std::function<void(ProjectEntries&)> after;
         const char* switchUnknown;  // the rooms listed as 楼层开关不明
     };
-    using Values = std::vector<std::pair<Entry, const char*>>;
+    using Values = std::vector<std::pair<size_t, const char*>>;
     auto set = [](Values values) {
         return [values](ProjectEntries& entries) {
             for (const auto& [entry, text] : values) entries[entry] = gbk::fromUtf8(text);
@@ -194,7 +193,7 @@ TEST(ProjectChange, ListsTheTypedValuesItKeeps) {
     const ProjectEntries before = ReportMaker::exampleProject();
     struct Case {
         const char* what;
-        Entry entry;
+        size_t entry;
         const char* value;
         const char* kept;  // kind, field and text of each value kept
     };

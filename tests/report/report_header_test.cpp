@@ -36,7 +36,12 @@ protected:
         read.fjBei = read.fjNan = read.fjXi = read.fjDong = 7.0f;
         readSheet.RoomNo = 5;
         readEntry.setRoomNumber("5");
-        ReadProjectHeader(text, read, readSheet, readEntry);
+        // As Open takes the reading: the project, then the room number and its field.
+        const HeaderReading reading = ReadProjectHeader(text, read);
+        read = reading.project;
+        if (reading.stopped) throw *reading.stopped;
+        readSheet.RoomNo = reading.nextRoom;
+        readEntry.setRoomNumber(std::to_string(reading.nextRoom));
     }
 
     ProjectRecord project;
@@ -353,35 +358,30 @@ TEST(HeaderRefusal, OnlyAHeaderThatOpensAsWrittenIsWritten) {
 
 TEST(HeaderRefusal, ParameterValuesThatGiveRoomsTheirFigures) {
     struct Case {
-        std::string ProjectRecord::*field;
+        const char* label;
         const char* value;
         const char* problem;  // empty: taken
     };
     const Case cases[] = {
-        {&ProjectRecord::jzCengShu, "1", ""},
-        {&ProjectRecord::jzCengShu, "2", ""},
-        {&ProjectRecord::jzCengShu, "2.5", ""},
-        {&ProjectRecord::jzCengShu, "12", ""},
-        {&ProjectRecord::jzCengShu, "1.5",
-         "建筑层数 应为 1、2 或大于 2 的数: “1.5” (这样的层数使房间没有合计行)"},
-        {&ProjectRecord::jzCengShu, "2.0",
-         "建筑层数 应为 1、2 或大于 2 的数: “2.0” (这样的层数使房间没有合计行)"},
-        {&ProjectRecord::jzCengShu, "02",
-         "建筑层数 应为 1、2 或大于 2 的数: “02” (这样的层数使房间没有合计行)"},
-        {&ProjectRecord::jzCengShu, "0",
-         "建筑层数 应为 1、2 或大于 2 的数: “0” (这样的层数使房间没有合计行)"},
-        {&ProjectRecord::jzCengShu, "-3",
-         "建筑层数 应为 1、2 或大于 2 的数: “-3” (这样的层数使房间没有合计行)"},
-        {&ProjectRecord::crWaiQiang, "0.45", ""},
-        {&ProjectRecord::crWaiQiang, "-", "外墙传热系数: “-”不是有效的数字"},
-        {&ProjectRecord::crWaiQiang, "1-", "外墙传热系数: “1-”不是有效的数字"},
-        {&ProjectRecord::wWenDu, "", "室外计算温度: “”不是有效的数字"},
-        {&ProjectRecord::wMiDu, "1e3", "室外空气密度 只能含数字、“-”和“.”: “1e3”"},
-        {&ProjectRecord::jzHuanQi, "0,5", "每次换气所需的时间 只能含数字、“-”和“.”: “0,5”"},
+        {"建筑层数", "1", ""},
+        {"建筑层数", "2", ""},
+        {"建筑层数", "2.5", ""},
+        {"建筑层数", "12", ""},
+        {"建筑层数", "1.5", "建筑层数 应为 1、2 或大于 2 的数: “1.5” (这样的层数使房间没有合计行)"},
+        {"建筑层数", "2.0", "建筑层数 应为 1、2 或大于 2 的数: “2.0” (这样的层数使房间没有合计行)"},
+        {"建筑层数", "02", "建筑层数 应为 1、2 或大于 2 的数: “02” (这样的层数使房间没有合计行)"},
+        {"建筑层数", "0", "建筑层数 应为 1、2 或大于 2 的数: “0” (这样的层数使房间没有合计行)"},
+        {"建筑层数", "-3", "建筑层数 应为 1、2 或大于 2 的数: “-3” (这样的层数使房间没有合计行)"},
+        {"外墙传热系数", "0.45", ""},
+        {"外墙传热系数", "-", "外墙传热系数: “-”不是有效的数字"},
+        {"外墙传热系数", "1-", "外墙传热系数: “1-”不是有效的数字"},
+        {"室外计算温度", "", "室外计算温度: “”不是有效的数字"},
+        {"室外空气密度", "1e3", "室外空气密度 只能含数字、“-”和“.”: “1e3”"},
+        {"每次换气所需的时间", "0,5", "每次换气所需的时间 只能含数字、“-”和“.”: “0,5”"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(parameterProblem(c.field, c.value).value_or(""), c.problem);
+        EXPECT_EQ(parameterProblem(*projectField(c.label), c.value).value_or(""), c.problem);
     }
     // A change is judged by the values it changes: a report whose old storey count gives no
     // totals can still take a new wall coefficient.
