@@ -11,6 +11,7 @@
 #include "report/report_check.h"
 #include "report/report_compare.h"
 #include "report/report_file.h"
+#include "report/report_header.h"
 #include "report/report_rooms.h"
 #include "report/report_workbook.h"
 #include "report/summary.h"
@@ -93,7 +94,9 @@ int recomputeReport(const std::string& input, const std::string& output,
         refuseOutputOverInput(input, output);
         const std::string report = readNamedReport(input);
         ProjectRecord project =
-            readHeaderValues(std::string_view(report).substr(0, headerEnd(report)), nullptr);
+            ReadProjectHeader(std::string_view(report).substr(0, headerEnd(report)),
+                              ProjectRecord{})
+                .project;
         for (const std::string& setting : settings) {
             const size_t equals = setting.find('=');
             if (equals == std::string::npos) throw Error("--set 需要 KEY=VALUE: " + setting);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -61,6 +62,29 @@ private:
     ErrorKind kind_;
     std::string value_;
     std::string reason_;
+};
+
+// What an operation that fails as a matter of course gives (a conversion, a reading): its value,
+// or the error that refused it, which the caller shows, keeps or throws as its command needs.
+template <typename T>
+class Result {
+public:
+    Result(T value) : value_(std::move(value)) {}
+    Result(Error error) : error_(std::move(error)) {}
+
+    bool ok() const { return value_.has_value(); }
+    explicit operator bool() const { return ok(); }
+    // The value; the error thrown when there is none.
+    const T& value() const {
+        if (!value_) throw *error_;
+        return *value_;
+    }
+    const T& operator*() const { return value(); }
+    const Error& error() const { return *error_; }
+
+private:
+    std::optional<T> value_;
+    std::optional<Error> error_;
 };
 
 // A GBK text as a message quotes it, in UTF-8: whole (a zero byte ends nothing), each control

@@ -19,12 +19,12 @@ bool isDigit(char c) {
     return c >= '0' && c <= '9';
 }
 
-[[noreturn]] void notAFloat(std::string_view text) {
-    throw Error(ErrorKind::NotANumber, std::string(text));
+Error notAFloat(std::string_view text) {
+    return Error(ErrorKind::NotANumber, std::string(text));
 }
 
-[[noreturn]] void notAnInteger(std::string_view text) {
-    throw Error(ErrorKind::NotAnInteger, std::string(text));
+Error notAnInteger(std::string_view text) {
+    return Error(ErrorKind::NotAnInteger, std::string(text));
 }
 
 locale_t cLocale() {
@@ -81,7 +81,7 @@ std::optional<Extended> exactValue(std::string_view whole, std::string_view frac
 
 }  // namespace
 
-Extended parseFloat(std::string_view text) {
+Result<Extended> convertFloat(std::string_view text) {
     // Validate the whole text first; the value then comes from its parts, so no locale can
     // change its meaning.
     size_t i = skipSpaces(text, 0);
@@ -97,42 +97,52 @@ Extended parseFloat(std::string_view text) {
         fraction = text.substr(i, end - i);
         i = end;
     }
-    if (whole.empty() && !point) notAFloat(text);
+    if (whole.empty() && !point) return notAFloat(text);
     std::string_view exponent;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         const size_t start = ++i;
         if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
         end = skipDigits(text, i);
-        if (end == i) notAFloat(text);
+        if (end == i) return notAFloat(text);
         exponent = text.substr(start, end - start);
         i = end;
     }
-    if (skipSpaces(text, i) != text.size()) notAFloat(text);
+    if (skipSpaces(text, i) != text.size()) return notAFloat(text);
 
-    if (auto value = exactValue(whole, fraction, exponent)) return negative ? -*value : *value;
+    if (auto value = exactValue(whole, fraction, exponent)) {
+        return Extended{negative ? -*value : *value};
+    }
     std::string canonical(negative ? "-" : "");
     canonical.append(whole.empty() ? std::string_view("0") : whole);
     canonical += '.';
     canonical.append(fraction);
     if (!exponent.empty()) canonical.append("e").append(exponent);
     Extended value = strtold_l(canonical.c_str(), nullptr, cLocale());
-    if (std::isinf(value)) notAFloat(text);  // beyond the extended range; underflow gives 0
+    if (std::isinf(value)) return notAFloat(text);  // beyond the extended range; underflow gives 0
     return value;
 }
 
-std::int32_t parseInt(std::string_view text) {
+Extended parseFloat(std::string_view text) {
+    return convertFloat(text).value();
+}
+
+Result<std::int32_t> convertInt(std::string_view text) {
     size_t i = skipSpaces(text, 0);
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
     size_t end = skipDigits(text, i);
-    if (end == i || end != text.size()) notAnInteger(text);
+    if (end == i || end != text.size()) return notAnInteger(text);
     const std::int64_t limit = negative ? -std::int64_t{INT32_MIN} : INT32_MAX;
     std::int64_t magnitude = 0;
     for (; i < end; ++i) {
         magnitude = magnitude * 10 + (text[i] - '0');
-        if (magnitude > limit) notAnInteger(text);
+        if (magnitude > limit) return notAnInteger(text);
     }
     return static_cast<std::int32_t>(negative ? -magnitude : magnitude);
+}
+
+std::int32_t parseInt(std::string_view text) {
+    return convertInt(text).value();
 }
 
 namespace detail {

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
+
 namespace hestrel {
 
 // Every load is computed in x87 extended precision; only what is stored is narrowed to float.
@@ -13,12 +15,15 @@ static_assert(std::numeric_limits<Extended>::digits == 64, "loads need 80-bit ex
 
 // The number texts of the program: optional spaces, optional sign, digits with at most one ".",
 // optional exponent, optional spaces. The decimal point is "." whatever the system's locale.
-// Throws ErrorKind::NotANumber (“<text>”不是有效的数字), also for a value beyond the extended
-// range such as 1e5000.
+// Refused (ErrorKind::NotANumber, “<text>”不是有效的数字), also for a value beyond the extended
+// range such as 1e5000: parseFloat throws where a command stops at the text, convertFloat says
+// so where a refusal is one answer among others.
+Result<Extended> convertFloat(std::string_view text);
 Extended parseFloat(std::string_view text);
 
 // Whole numbers (the orientation additions): optional spaces, optional sign, digits, nothing
-// after them, within 32 bits. Throws ErrorKind::NotAnInteger.
+// after them, within 32 bits. Refused with ErrorKind::NotAnInteger.
+Result<std::int32_t> convertInt(std::string_view text);
 std::int32_t parseInt(std::string_view text);
 
 // The printed form of a load or factor: `decimals` fixed decimals, never more than 7 significant

@@ -14,39 +14,41 @@ ProjectDefaults::ProjectDefaults(const ProjectRecord& project) : project_(projec
     for (int kind = 0; kind < kKindCount; ++kind) {
         ElementInputs inputs;
         for (size_t field = 3; field < 6; ++field) inputs.fields[field] = kUnset;
+        std::optional<Error> stopped;
         try {
             ApplyKindDefaults(project_, kind, inputs);
         } catch (const Error& failure) {
-            kinds_[kind].error = failure.what();
+            stopped = failure;
         }
+        std::vector<Result<std::string>> fields;
         for (size_t field = 3; field < 6; ++field) {
-            if (inputs.fields[field] != kUnset)
-                kinds_[kind].fields[field - 3] = inputs.fields[field];
+            if (inputs.fields[field] != kUnset) {
+                fields.emplace_back(inputs.fields[field]);
+            } else {
+                fields.emplace_back(*stopped);
+            }
         }
+        kinds_.push_back(std::move(fields));
     }
 }
 
-std::optional<std::string> ProjectDefaults::temperatureDifference(
-    std::string_view indoorTemperature, std::string* error) const {
-    if (!asked_ || lastIndoor_ != indoorTemperature) {
-        asked_ = true;
+const Result<std::string>& ProjectDefaults::temperatureDifference(
+    std::string_view indoorTemperature) const {
+    if (!lastDifference_ || lastIndoor_ != indoorTemperature) {
         lastIndoor_ = indoorTemperature;
-        lastError_.clear();
         ElementInputs inputs;
         try {
             UpdateTemperatureDifference(project_, indoorTemperature, inputs);
-            lastDifference_ = inputs.fields[2];
+            lastDifference_ = Result<std::string>(inputs.fields[2]);
         } catch (const Error& failure) {
-            lastDifference_.reset();
-            lastError_ = failure.what();
+            lastDifference_ = Result<std::string>(failure);
         }
     }
-    if (error) *error = lastError_;
-    return lastDifference_;
+    return *lastDifference_;
 }
 
-const std::optional<std::string>& ProjectDefaults::kindField(int kind, size_t field) const {
-    return kinds_.at(kind).fields.at(field - 3);
+const Result<std::string>& ProjectDefaults::kindField(int kind, size_t field) const {
+    return kinds_.at(static_cast<size_t>(kind)).at(field - 3);
 }
 
 std::array<FieldFollow, 6> followProject(const ProjectDefaults& before,
@@ -54,27 +56,23 @@ std::array<FieldFollow, 6> followProject(const ProjectDefaults& before,
                                          std::string_view indoorTemperature,
                                          std::array<std::string, 6>& fields) {
     std::array<FieldFollow, 6> follows{};
-    auto follow = [&](size_t field, const std::optional<std::string>& was,
-                      const std::optional<std::string>& will, const std::string& why) {
-        if (was == will) return;
+    auto follow = [&](size_t field, const Result<std::string>& was,
+                      const Result<std::string>& will) {
+        if (was.ok() == will.ok() && (!was.ok() || *was == *will)) return;
         std::string& text = fields[field];
-        if (was && text == *was) {
+        if (was.ok() && text == *was) {
             // The panel would stop at this default with the conversion's message.
-            if (!will) throw Error(why);
-            text = *will;
+            text = will.value();
             follows[field] = FieldFollow::Followed;
-        } else if (text != will) {
+        } else if (!will.ok() || text != *will) {
             follows[field] = FieldFollow::Kept;
         }
     };
-    std::string why;
-    const std::optional<std::string> was = before.temperatureDifference(indoorTemperature);
-    const std::optional<std::string> will = after.temperatureDifference(indoorTemperature, &why);
-    follow(2, was, will, why);
+    follow(2, before.temperatureDifference(indoorTemperature),
+           after.temperatureDifference(indoorTemperature));
     if (!kind) return follows;
     for (size_t field = 3; field < 6; ++field) {
-        follow(field, before.kindField(*kind, field), after.kindField(*kind, field),
-               after.kindError(*kind));
+        follow(field, before.kindField(*kind, field), after.kindField(*kind, field));
     }
     return follows;
 }

@@ -4,8 +4,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/element_kinds.h"
+#include "core/error.h"
 #include "core/project_record.h"
 
 // How the inputs of a room's lines follow a change of the project: where a field holds what
@@ -19,27 +21,18 @@ public:
     explicit ProjectDefaults(const ProjectRecord& project);
 
     // Field 3: the room's indoor temperature less the outdoor one, as the room panel computes
-    // it; none (and why in `error`) when either text is no number.
-    std::optional<std::string> temperatureDifference(std::string_view indoorTemperature,
-                                                     std::string* error = nullptr) const;
-    // Field 4, 5 or 6 (`field` 3 to 5) of a kind from the list; none where a project text that it
-    // comes from (or one before it) is no number.
-    const std::optional<std::string>& kindField(int kind, size_t field) const;
-    // Why the kind's defaults stop, when they do.
-    const std::string& kindError(int kind) const { return kinds_.at(kind).error; }
+    // it, or why not (either text is no number).
+    const Result<std::string>& temperatureDifference(std::string_view indoorTemperature) const;
+    // Field 4, 5 or 6 (`field` 3 to 5) of a kind from the list, or why the kind's defaults stop
+    // before it (a project text that it comes from, or one before it, is no number).
+    const Result<std::string>& kindField(int kind, size_t field) const;
 
 private:
-    struct KindDefaults {
-        std::array<std::optional<std::string>, 3> fields;
-        std::string error;
-    };
     ProjectRecord project_;
-    std::array<KindDefaults, kKindCount> kinds_;
+    std::vector<std::vector<Result<std::string>>> kinds_;  // three fields a kind
     // Most rooms of a project share an indoor temperature: the last one asked is kept.
     mutable std::string lastIndoor_;
-    mutable std::optional<std::string> lastDifference_;
-    mutable std::string lastError_;
-    mutable bool asked_ = false;
+    mutable std::optional<Result<std::string>> lastDifference_;
 };
 
 enum class FieldFollow {

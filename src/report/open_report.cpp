@@ -78,9 +78,9 @@ void OpenReport::saveAs(const std::string& path) {
     calculation_.report.clearModified();
 }
 
-ProjectRecord OpenReport::headerProject(std::string* problem) const {
+HeaderReading OpenReport::headerProject() const {
     const std::string& text = calculation_.report.text();
-    return readHeaderValues(std::string_view(text).substr(0, rooms().headerEnd), problem);
+    return ReadProjectHeader(std::string_view(text).substr(0, rooms().headerEnd), ProjectRecord{});
 }
 
 ProjectChange OpenReport::changeProject(const ProjectRecord& after,
@@ -97,7 +97,8 @@ void OpenReport::applyProjectChange(ProjectChange change) {
 }
 
 EditableRoom OpenReport::editableRoom(const RoomBlock& block) const {
-    return hestrel::editableRoom(calculation_.report.text(), block, headerProject().jzCengShu);
+    return hestrel::editableRoom(calculation_.report.text(), block,
+                                 headerProject().project.jzCengShu);
 }
 
 void OpenReport::replaceRoom(const RoomBlock& block, const std::string& bytes) {

@@ -9,6 +9,7 @@
 #include "report/project_change.h"
 #include "report/recovery_record.h"
 #include "report/report_file.h"
+#include "report/report_header.h"
 #include "report/report_rooms.h"
 #include "report/room_corrections.h"
 
@@ -61,9 +62,9 @@ public:
     // Save As: written, and `path` becomes the report's file.
     void saveAs(const std::string& path);
 
-    // The project as the report's header gives it, for entering its rooms again; `problem`
-    // says why the header does not read, if it does not.
-    ProjectRecord headerProject(std::string* problem = nullptr) const;
+    // The project as the report's header gives it, for entering its rooms again, and what
+    // stopped the reading, if something did.
+    HeaderReading headerProject() const;
     // 参数: what entering every room under `after` gives (`switchedOff`: the rooms whose
     // hidden storey switch the user says was off).
     ProjectChange changeProject(const ProjectRecord& after,

@@ -72,9 +72,11 @@ public:
             }
             const bool unknown = hidden && switchShows(input);
             if (unknown) input.considerStoreys = !switchedOff_.contains(index);
-            std::string totalsError;
-            bytes = roomBlockBytes(input, change_.after.jzCengShu, &totalsError);
-            if (!totalsError.empty()) throw Error("新的合计无法计算: " + totalsError);
+            EnteredBlock entered = enterRoomBlock(input, change_.after.jzCengShu);
+            if (!entered.totalsError.empty()) {
+                throw Error("新的合计无法计算: " + entered.totalsError);
+            }
+            bytes = std::move(entered.bytes);
             if (unknown) into.switchUnknown.push_back({named, input.considerStoreys});
         } catch (const Error& failure) {
             into.notRecomputed.push_back({named, failure.what()});

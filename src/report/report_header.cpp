@@ -1,6 +1,7 @@
 #include "report_header.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "core/error.h"
@@ -114,14 +115,10 @@ void readFactor(Remaining& w, const HeaderLine& line, ProjectRecord& project) {
     for (char ch : printed) {
         if (ch != ',') digits += ch;
     }
-    Extended value;
-    try {
-        value = parseFloat(digits);
-    } catch (const Error&) {
-        parseFloat(printed);  // fails as well, with the text named as the report shows it
-        throw;
-    }
-    project.*line.field->factor = fp::narrow(value);
+    const Result<Extended> value = convertFloat(digits);
+    // Refused, it is named as the report shows it.
+    if (!value) throw Error(ErrorKind::NotANumber, std::string(printed));
+    project.*line.field->factor = fp::narrow(*value);
     w.drop(c + 1);
 }
 
@@ -145,12 +142,8 @@ bool isFactor(std::string_view printed) {
     for (char ch : printed) {
         if (ch != ',') digits += ch;
     }
-    try {
-        fp::narrow(parseFloat(digits));
-        return true;
-    } catch (const Error&) {
-        return false;
-    }
+    const Result<Extended> value = convertFloat(digits);
+    return value && std::isfinite(static_cast<float>(*value));
 }
 
 std::string quoted(const std::string& gbkText) {
@@ -355,13 +348,9 @@ std::optional<std::string> parameterProblem(const ProjectField& field, std::stri
     if (text.find_first_not_of("0123456789-.") != std::string_view::npos) {
         return label + " 只能含数字、“-”和“.”: “" + shownText(text) + "”";
     }
-    Extended value = 0;
-    try {
-        value = parseFloat(text);
-    } catch (const Error& failure) {
-        return label + ": " + failure.what();
-    }
-    if (field.text == &ProjectRecord::jzCengShu && text != "1" && text != "2" && !(value > 2)) {
+    const Result<Extended> value = convertFloat(text);
+    if (!value) return label + ": " + value.error().what();
+    if (field.text == &ProjectRecord::jzCengShu && text != "1" && text != "2" && !(*value > 2)) {
         return label + " 应为 1、2 或大于 2 的数: “" + shownText(text) +
                "” (这样的层数使房间没有合计行)";
     }

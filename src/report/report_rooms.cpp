@@ -443,17 +443,13 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block) {
     return room;
 }
 
-ProjectRecord readHeaderValues(std::string_view header, std::string* error) {
-    HeaderReading reading = ReadProjectHeader(header, ProjectRecord{});
-    if (error && reading.stopped) *error = reading.stopped->what();
-    return std::move(reading.project);
-}
-
 ReportReading readReport(std::string_view report) {
     ReportReading reading;
     reading.index = indexRooms(report);
     reading.header = report.substr(0, reading.index.headerEnd);
-    reading.project = readHeaderValues(reading.header, &reading.headerError);
+    HeaderReading header = ReadProjectHeader(reading.header, ProjectRecord{});
+    reading.project = std::move(header.project);
+    if (header.stopped) reading.headerError = header.stopped->what();
     reading.rooms.reserve(reading.index.blocks.size());
     for (const RoomBlock& block : reading.index.blocks) {
         reading.rooms.push_back(readRoom(report, block));

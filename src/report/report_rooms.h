@@ -150,7 +150,4 @@ struct ReportReading {
 };
 ReportReading readReport(std::string_view report);
 
-// The project header values, read as Open reads them, from the bytes before the first room.
-ProjectRecord readHeaderValues(std::string_view header, std::string* error);
-
 }  // namespace hestrel

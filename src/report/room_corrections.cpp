@@ -66,24 +66,24 @@ EditableRoom editableRoom(std::string_view report, const RoomReading& room,
     return editable;
 }
 
-std::string roomBlockBytes(const RoomInput& room, const std::string& storeys,
-                           std::string* totalsError) {
+EnteredBlock enterRoomBlock(const RoomInput& room, const std::string& storeys) {
     for (size_t line = 0; line < room.lines.size(); ++line) {
         for (size_t field = 0; field < 6; ++field) {
             const std::string& text = room.lines[line].fields[field];
             const std::string where =
                 room.lines[line].where(line + 1) + "第 " + std::to_string(field + 1) + " 项";
             if (text.empty()) throw Error(where + "没有填写");
-            try {
-                parseFloat(text);
-            } catch (const Error& failure) {
-                throw failure.within(where);
+            if (const Result<Extended> value = convertFloat(text); !value) {
+                throw value.error().within(where);
             }
         }
     }
     const RoomReplay replay = replayRoom(room, storeys);
-    if (totalsError) *totalsError = replay.totalsError;
-    return replay.sheet.RoomSheet.text() + "\r\n";
+    return {replay.sheet.RoomSheet.text() + "\r\n", replay.totalsError};
+}
+
+std::string roomBlockBytes(const RoomInput& room, const std::string& storeys) {
+    return enterRoomBlock(room, storeys).bytes;
 }
 
 void RoomCorrections::forgetOtherReports(const TextDoc& report) {

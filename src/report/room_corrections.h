@@ -32,8 +32,13 @@ EditableRoom editableRoom(std::string_view report, const RoomReading& room,
 // field; so does a line too many.
 // When computing the totals failed, as the compute command can, `totalsError` tells why: the
 // block then ends with the separator, as the room panels would have written it.
-std::string roomBlockBytes(const RoomInput& room, const std::string& storeys,
-                           std::string* totalsError = nullptr);
+struct EnteredBlock {
+    std::string bytes;
+    std::string totalsError;  // UTF-8; empty when the totals were computed
+};
+EnteredBlock enterRoomBlock(const RoomInput& room, const std::string& storeys);
+// Its bytes alone.
+std::string roomBlockBytes(const RoomInput& room, const std::string& storeys);
 
 // The corrections made to one report, with their undo and redo: each keeps only the bytes it
 // replaced and their place. A report emptied or loaded has no history.

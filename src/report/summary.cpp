@@ -122,11 +122,9 @@ Extended BuildingTotals::enteredLoad() const {
 }
 
 std::optional<Extended> summaryStoreyCount(const std::string& jzCengShu) {
-    try {
-        return std::floor(parseFloat(jzCengShu));
-    } catch (const Error&) {
-        return std::nullopt;
-    }
+    const Result<Extended> storeys = convertFloat(jzCengShu);
+    if (!storeys) return std::nullopt;
+    return std::floor(*storeys);
 }
 
 bool isSummaryRow(const RoomReading& room) {
@@ -148,12 +146,10 @@ RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> store
         return summary;
     }
     if (const ElementLineReading* infiltration = room.infiltrationLine()) {
-        try {
-            summary.area =
-                fp::mul(parseFloat(infiltration->fields[0]), parseFloat(infiltration->fields[1]));
-        } catch (const Error&) {
-            // An area that does not convert stays empty; the check names the line.
-        }
+        // An area that does not convert (or overflows) stays empty; the check names the line.
+        const Result<Extended> length = convertFloat(infiltration->fields[0]);
+        const Result<Extended> width = convertFloat(infiltration->fields[1]);
+        if (length && width && std::isfinite(*length * *width)) summary.area = *length * *width;
     }
     summary.firstOrBottom = printed(room, TotalLabel::First);
     if (!summary.firstOrBottom) summary.firstOrBottom = printed(room, TotalLabel::Bottom);

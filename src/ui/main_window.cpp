@@ -318,9 +318,7 @@ void MainWindow::enableReportCommands(bool enabled) {
 }
 
 void MainWindow::updateProjectButton() {
-    std::string problem;
-    controller_.report().headerProject(&problem);
-    projectButton_->setEnabled(panelsShown_ && problem.empty());
+    projectButton_->setEnabled(panelsShown_ && !controller_.report().headerProject().stopped);
 }
 
 void MainWindow::reportChanged() {

@@ -164,7 +164,7 @@ SettingsDialog& ReportController::projectSettings() {
     if (!projectSettings_) {
         // A change must leave every room its figures and a header that opens as written.
         auto confirm = [this](const ProjectEntries& entries) {
-            const ProjectRecord before = report_.headerProject();
+            const ProjectRecord before = report_.headerProject().project;
             ProjectRecord after = before;
             fillFromEntries(after, entries);
             if (auto problem = projectChangeProblem(before, after)) throw Error(*problem);
@@ -180,7 +180,7 @@ SettingsDialog& ReportController::projectSettings() {
 void ReportController::changeProject() {
     command([this] {
         SettingsDialog& settings = projectSettings();
-        settings.showProject(report_.headerProject());
+        settings.showProject(report_.headerProject().project);
         if (settings.exec() != QDialog::Accepted) return;
         auto recompute = [this](const std::set<size_t>& switchedOff) {
             return report_.changeProject(changedProject_, switchedOff);
@@ -204,7 +204,7 @@ void ReportController::editRoom(const RoomBlock& block) {
                                           QString::fromStdString(room.reason));
             return;
         }
-        RoomEditor editor(window_, report_.headerProject(), *room.input, prompts_);
+        RoomEditor editor(window_, report_.headerProject().project, *room.input, prompts_);
         if (editor.exec() != QDialog::Accepted) return;
         report_.replaceRoom(block, editor.block());
     });

@@ -339,9 +339,11 @@ void RoomEditor::updatePreview() {
     if (!preview_) return;  // the dialog is still being built
     std::string shown;
     try {
-        std::string totalsError;
-        shown = roomBlockBytes(room(), project_.jzCengShu, &totalsError);
-        if (!totalsError.empty()) shown += gbk::fromUtf8("(计算合计时出错: " + totalsError + ")");
+        const EnteredBlock entered = enterRoomBlock(room(), project_.jzCengShu);
+        shown = entered.bytes;
+        if (!entered.totalsError.empty()) {
+            shown += gbk::fromUtf8("(计算合计时出错: " + entered.totalsError + ")");
+        }
     } catch (const Error& failure) {
         // The messages name only texts that GBK holds: the room's own were converted first.
         shown = gbk::fromUtf8(std::string("(无法计算: ") + failure.what() + ")");

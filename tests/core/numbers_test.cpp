@@ -53,6 +53,11 @@ TEST(NumberTexts, EveryTextConvertsAsTheGeneralConversionDoes) {
 TEST(NumberTexts, InvalidFloatsNameTheText) {
     for (const char* text : kInvalidFloats) {
         EXPECT_EQ(errorOf([&] { parseFloat(text); }), "“" + std::string(text) + "”不是有效的数字");
+        // Refused without a throw where a refusal is an answer: the same error, its kind and text.
+        const Result<Extended> value = convertFloat(text);
+        ASSERT_FALSE(value);
+        EXPECT_EQ(value.error().kind(), ErrorKind::NotANumber);
+        EXPECT_EQ(value.error().value(), text);
     }
     const std::string fullWidth = G("１２");
     EXPECT_EQ(errorOf([&] { parseFloat(fullWidth); }), "“１２”不是有效的数字");

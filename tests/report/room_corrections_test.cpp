@@ -4,6 +4,7 @@
 
 #include "error_text.h"
 #include "gbk_text.h"
+#include "report/report_header.h"
 #include "report_maker.h"
 
 namespace hestrel {
@@ -19,7 +20,8 @@ TEST(RoomCorrections, EveryRoomAcceptedUnchangedKeepsTheReport) {
     report.load(written);
     RoomCorrections corrections;
     const RoomIndex index = indexRooms(written);
-    const ProjectRecord project = readHeaderValues(written.substr(0, index.headerEnd), nullptr);
+    const ProjectRecord project =
+        ReadProjectHeader(written.substr(0, index.headerEnd), ProjectRecord{}).project;
     for (const RoomBlock& block : index.blocks) {
         const EditableRoom room = editableRoom(report.text(), block, project.jzCengShu);
         ASSERT_TRUE(room.input) << room.reason;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "report/report_header.h"
 #include "ui/text_bridge.h"
 
 namespace hestrel::ui {
@@ -89,7 +90,8 @@ void SummaryModel::readAll() {
     read_ = report_.mark();
     index_ = indexRooms(text);
     storeyCount_ = summaryStoreyCount(
-        readHeaderValues(std::string_view(text).substr(0, index_.headerEnd), nullptr).jzCengShu);
+        ReadProjectHeader(std::string_view(text).substr(0, index_.headerEnd), ProjectRecord{})
+            .project.jzCengShu);
     rooms_.clear();
     rooms_.reserve(index_.blocks.size());
     for (size_t i = 0; i < index_.blocks.size(); ++i) {
