@@ -1,5 +1,6 @@
 #include "report/project_change.h"
 
+#include <QAbstractItemModelTester>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -14,6 +15,7 @@
 #include "report/report_workbook.h"
 #include "report_maker.h"
 #include "ui/summary/compare_window.h"
+#include "ui/summary/load_change_model.h"
 #include "ui/summary/summary_charts.h"
 #include "ui/summary/summary_model.h"
 #include "ui_window_fixture.h"
@@ -322,6 +324,12 @@ private slots:
         QCOMPARE(prompts->dialogs.last(), QString("MyCompareDlg"));
         auto* compare = find<CompareWindow>("CompareForm");
         QVERIFY(compare->isVisible());
+        // The rows as Qt's item views expect a model to behave, through the sides swapped.
+        QAbstractItemModelTester tester(compare->findChild<LoadChangeModel*>(),
+                                        QAbstractItemModelTester::FailureReportingMode::QtTest);
+        for (int swaps = 0; swaps < 2; ++swaps) {
+            QTest::mouseClick(control<QPushButton>(compare, "SwapSbtn"), Qt::LeftButton);
+        }
 
         const ReportComparison expected = compareReports(summarizeReport(readReport(original)),
                                                          summarizeReport(readReport(colder)));
