@@ -41,17 +41,42 @@ const char* sideText(LoadChange::Side side) {
     return "";
 }
 
-std::string csvRow(const std::string& number, const std::string& type, const LoadChange& row,
-                   const std::string& remark) {
-    auto figure = [](const std::optional<Extended>& value, int decimals) {
-        return shownNumber(value, decimals, CellStyle::Csv);
-    };
-    return csvText(number) + ',' + csvText(type) + ',' + figure(row.before, 0) + ',' +
-           figure(row.after, 0) + ',' + figure(row.difference(), 0) + ',' +
-           figure(row.percent(), 1) + ',' + csvText(remark) + "\r\n";
+}  // namespace
+
+const std::array<ComparisonColumnSpec, kComparisonColumnCount>& comparisonColumns() {
+    static const std::array<ComparisonColumnSpec, kComparisonColumnCount> columns = {{
+        {"房间编号", "房间编号", false},
+        {"房间类型", "房间类型", false},
+        {"原全楼负荷", "原全楼负荷(W)", true},
+        {"新全楼负荷", "新全楼负荷(W)", true},
+        {"差值", "差值(W)", true},
+        {"变化(%)", "变化(%)", true},
+        {"说明", "说明", false},
+    }};
+    return columns;
 }
 
-}  // namespace
+std::string comparisonCell(const LoadChange& row, ComparisonColumn column, CellStyle style) {
+    switch (column) {
+        case ComparisonColumn::Number:
+            return gbk::toUtf8(row.roomNumber);
+        case ComparisonColumn::Type:
+            return gbk::toUtf8(row.roomType);
+        case ComparisonColumn::Before:
+            return shownNumber(row.before, 0, style);
+        case ComparisonColumn::After:
+            return shownNumber(row.after, 0, style);
+        case ComparisonColumn::Difference:
+            return shownNumber(row.difference(), 0, style);
+        case ComparisonColumn::Percent: {
+            const std::string percent = shownNumber(row.percent(), 1, style);
+            return style == CellStyle::Shown && !percent.empty() ? percent + "%" : percent;
+        }
+        case ComparisonColumn::Remark:
+            return remarkText(row);
+    }
+    return {};
+}
 
 std::string remarkText(const LoadChange& row) {
     if (row.side != LoadChange::Side::Both) return sideText(row.side);
@@ -133,16 +158,31 @@ ReportComparison compareReports(const std::vector<RoomSummary>& before,
 }
 
 std::string comparisonCsv(const ReportComparison& comparison) {
-    std::string csv =
-        "\xEF\xBB\xBF"
-        "房间编号,房间类型,原全楼负荷(W),新全楼负荷(W),差值(W),变化(%),说明\r\n";
-    for (const LoadChange& row : comparison.rooms) {
-        csv += csvRow(gbk::toUtf8(row.roomNumber), gbk::toUtf8(row.roomType), row, remarkText(row));
+    auto line = [](const std::array<std::string, kComparisonColumnCount>& cells) {
+        std::string text;
+        for (const std::string& cell : cells) text += (text.empty() ? "" : ",") + csvText(cell);
+        return text + "\r\n";
+    };
+    auto cells = [](const LoadChange& row) {
+        std::array<std::string, kComparisonColumnCount> texts;
+        for (size_t c = 0; c < kComparisonColumnCount; ++c) {
+            texts[c] = comparisonCell(row, ComparisonColumn(c), CellStyle::Csv);
+        }
+        return texts;
+    };
+    std::array<std::string, kComparisonColumnCount> headings;
+    for (size_t c = 0; c < kComparisonColumnCount; ++c) {
+        headings[c] = comparisonColumns()[c].csvHeading;
     }
+    std::string csv = "\xEF\xBB\xBF" + line(headings);
+    for (const LoadChange& row : comparison.rooms) csv += line(cells(row));
     LoadChange total;
     total.before = comparison.before.buildingLoad;
     total.after = comparison.after.buildingLoad;
-    return csv + csvRow("合计", "", total, totalRemarkText(comparison));
+    std::array<std::string, kComparisonColumnCount> totals = cells(total);
+    totals[size_t(ComparisonColumn::Number)] = "合计";
+    totals[size_t(ComparisonColumn::Remark)] = totalRemarkText(comparison);
+    return csv + line(totals);
 }
 
 }  // namespace hestrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,19 @@ std::string totalRemarkText(const ReportComparison& comparison);
 // among the matched rooms.
 ReportComparison compareReports(const std::vector<RoomSummary>& before,
                                 const std::vector<RoomSummary>& after);
+
+// The comparison's columns, as the window, the CSV and the workbook title them.
+enum class ComparisonColumn { Number, Type, Before, After, Difference, Percent, Remark };
+inline constexpr size_t kComparisonColumnCount = 7;
+struct ComparisonColumnSpec {
+    const char* heading;     // in the window
+    const char* csvHeading;  // in the CSV and the workbook (with its unit)
+    bool number;             // right-aligned
+};
+const std::array<ComparisonColumnSpec, kComparisonColumnCount>& comparisonColumns();
+// A row's cell in a column (UTF-8): for reading (thousands set apart, a per cent sign) or for a
+// spreadsheet; the 合计 row names itself and takes `remark` in place of its own.
+std::string comparisonCell(const LoadChange& row, ComparisonColumn column, CellStyle style);
 
 // The comparison as a spreadsheet reads it, as the summary's CSV: UTF-8 with a byte-order mark,
 // CR LF, whole watts without separators, a row per room and the row 合计.

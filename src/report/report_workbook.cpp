@@ -915,10 +915,9 @@ void writeComparisonWorkbook(const std::string& path, const ReportComparison& co
             3, 0,
             buildingChangeText(comparison.before.buildingLoad, comparison.after.buildingLoad));
         constexpr std::uint32_t kHeadingRow = 5;
-        const char* const headings[] = {"房间编号", "房间类型", "原全楼负荷(W)", "新全楼负荷(W)",
-                                        "差值(W)",  "变化(%)",  "说明"};
-        for (std::uint16_t c = 0; c < 7; ++c)
-            sheet.text(kHeadingRow, c, headings[c], kHeadingStyle);
+        for (std::uint16_t c = 0; c < kComparisonColumnCount; ++c) {
+            sheet.text(kHeadingRow, c, comparisonColumns()[c].csvHeading, kHeadingStyle);
+        }
         sheet.freeze(kHeadingRow + 1, 2);
         // The difference and the change in per cent of a row whose loads stand in C and D.
         auto changes = [&](std::uint32_t row, const LoadChange& change) {

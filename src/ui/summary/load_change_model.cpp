@@ -10,14 +10,6 @@
 namespace hestrel::ui {
 namespace {
 
-QString shown(const std::optional<Extended>& value, int decimals) {
-    return QString::fromStdString(shownNumber(value, decimals, CellStyle::Shown));
-}
-
-QString percentText(const std::optional<Extended>& percent) {
-    return percent ? shown(percent, 1) + u'%' : QString();
-}
-
 QVariant sortNumber(const std::optional<Extended>& value) {
     return value ? QVariant(static_cast<double>(*value)) : QVariant(-1e300);
 }
@@ -45,42 +37,38 @@ QVariant LoadChangeModel::data(const QModelIndex& index, int role) const {
     const LoadChange& row = rows_[static_cast<size_t>(index.row())];
     const int column = index.column();
     if (role == Qt::TextAlignmentRole) {
-        const bool text = column == Number || column == Type || column == Remark;
-        return QVariant::fromValue(Qt::AlignVCenter | (text ? Qt::AlignLeft : Qt::AlignRight));
+        const bool number = comparisonColumns()[static_cast<size_t>(column)].number;
+        return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
     }
-    if (role != Qt::DisplayRole && role != SortRole) return {};
-    const bool sorting = role == SortRole;
+    const QString shown =
+        QString::fromStdString(comparisonCell(row, ComparisonColumn(column), CellStyle::Shown));
+    if (role == Qt::DisplayRole) return shown;
+    if (role != SortRole) return {};
     switch (column) {
         case Number: {
             // Room numbers are typed texts; those that are numbers sort as numbers.
             bool isNumber = false;
-            const double value = fromGbk(row.roomNumber).toDouble(&isNumber);
-            if (sorting) return isNumber ? QVariant(value) : QVariant(1e300);
-            return fromGbk(row.roomNumber);
+            const double value = shown.toDouble(&isNumber);
+            return isNumber ? QVariant(value) : QVariant(1e300);
         }
-        case Type:
-            return fromGbk(row.roomType);
         case Before:
-            return sorting ? sortNumber(row.before) : shown(row.before, 0);
+            return sortNumber(row.before);
         case After:
-            return sorting ? sortNumber(row.after) : shown(row.after, 0);
+            return sortNumber(row.after);
         case Difference:
-            return sorting ? sortNumber(row.difference()) : shown(row.difference(), 0);
+            return sortNumber(row.difference());
         case Percent:
-            return sorting ? sortNumber(row.percent()) : percentText(row.percent());
-        case Remark:
-            return QString::fromStdString(remarkText(row));
+            return sortNumber(row.percent());
     }
-    return {};
+    return shown;
 }
 
 QVariant LoadChangeModel::headerData(int section, Qt::Orientation orientation, int role) const {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const titles[] = {"房间编号", "房间类型", "原全楼负荷", "新全楼负荷",
-                                         "差值",     "变化(%)",  "说明"};
-    return section >= 0 && section < kColumnCount ? QString::fromUtf8(titles[section]) : QVariant();
+    if (section < 0 || section >= kColumnCount) return {};
+    return QString::fromUtf8(comparisonColumns()[static_cast<size_t>(section)].heading);
 }
 
 QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString& accessibleName,

@@ -14,7 +14,9 @@ namespace hestrel::ui {
 class LoadChangeModel : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // The comparison's columns, in their order.
     enum Column { Number, Type, Before, After, Difference, Percent, Remark, kColumnCount };
+    static_assert(kColumnCount == kComparisonColumnCount);
     // The value a column sorts by: numbers as numbers, an empty value below every number.
     static constexpr int SortRole = Qt::UserRole;
 
