@@ -1,0 +1,201 @@
+#include "report/open_report.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
+#include "core/gbk.h"
+#include "report/report_file.h"
+#include "report_maker.h"
+
+namespace hestrel {
+namespace {
+
+namespace fs = std::filesystem;
+using L = ReportMaker::Line;
+
+class OpenReportTest : public testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = fs::temp_directory_path() / "hestrel-open-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        folder = pattern;
+        ReportMaker maker;
+        maker.room({everyday_room::wallLine, everyday_room::airLine}, true, "卧室");
+        maker.room({everyday_room::windowLine, everyday_room::airLine}, true, "客厅");
+        twoRooms = maker.text();
+        writeReportFile(path("a.txt"), twoRooms);
+    }
+    void TearDown() override { fs::remove_all(folder); }
+
+public:
+    std::string path(const char* name) const { return (folder / name).string(); }
+
+protected:
+    static void append(const std::string& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+    }
+
+    fs::path folder;
+    std::string twoRooms;
+    Calculation calculation;
+    OpenReport report{calculation};
+};
+
+// Whether Save must ask before writing: only over the report's own file, and only when another
+// program has written it since this one read or wrote it.
+TEST_F(OpenReportTest, AsksBeforeWritingOverAnotherProgramsChangeOnly) {
+    struct Case {
+        const char* what;
+        std::function<void(OpenReport&, const OpenReportTest&)> steps;
+        const char* target;
+        bool asks;
+    };
+    const Case cases[] = {
+        {"a new report has no file", [](OpenReport& r, const OpenReportTest&) { r.newReport(); },
+         "a.txt", false},
+        {"the file as it was opened",
+         [](OpenReport& r, const OpenReportTest& t) { r.open(t.path("a.txt")); }, "a.txt", false},
+        {"another program added a room",
+         [](OpenReport& r, const OpenReportTest& t) {
+             r.open(t.path("a.txt"));
+             append(t.path("a.txt"), "their room\r\n");
+         },
+         "a.txt", true},
+        {"another file than the report's",
+         [](OpenReport& r, const OpenReportTest& t) {
+             r.open(t.path("a.txt"));
+             append(t.path("a.txt"), "their room\r\n");
+         },
+         "b.txt", false},
+        {"the file reached through a link",
+         [](OpenReport& r, const OpenReportTest& t) {
+             fs::create_symlink(t.path("a.txt"), t.path("link.txt"));
+             r.open(t.path("link.txt"));
+             append(t.path("a.txt"), "their room\r\n");
+         },
+         "a.txt", true},
+        {"the file deleted meanwhile",
+         [](OpenReport& r, const OpenReportTest& t) {
+             r.open(t.path("a.txt"));
+             fs::remove(t.path("a.txt"));
+         },
+         "a.txt", false},
+        {"ours written since",
+         [](OpenReport& r, const OpenReportTest& t) {
+             r.open(t.path("a.txt"));
+             append(t.path("a.txt"), "their room\r\n");
+             r.save(t.path("a.txt"));
+         },
+         "a.txt", false},
+        {"a copy written elsewhere leaves the question",
+         [](OpenReport& r, const OpenReportTest& t) {
+             r.open(t.path("a.txt"));
+             append(t.path("a.txt"), "their room\r\n");
+             r.write(t.path("copy.txt"));
+         },
+         "a.txt", true},
+        {"saved as another file, which is the report's from then on",
+         [](OpenReport& r, const OpenReportTest& t) {
+             r.open(t.path("a.txt"));
+             append(t.path("a.txt"), "their room\r\n");
+             r.saveAs(t.path("b.txt"));
+         },
+         "a.txt", false},
+        {"the new file changed after Save As",
+         [](OpenReport& r, const OpenReportTest& t) {
+             r.open(t.path("a.txt"));
+             r.saveAs(t.path("b.txt"));
+             append(t.path("b.txt"), "their room\r\n");
+         },
+         "b.txt", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
+        writeReportFile(path("a.txt"), twoRooms);
+        Calculation fresh;
+        OpenReport opened(fresh);
+        c.steps(opened, *this);
+        EXPECT_EQ(opened.mustAskBeforeWriting(path(c.target)), c.asks);
+    }
+}
+
+TEST_F(OpenReportTest, SaveAsMakesTheFileTheReportsAndClearsTheChange) {
+    report.open(path("a.txt"));
+    calculation.report.append("line");
+    ASSERT_TRUE(report.isModified());
+    report.save(path("copy.txt"));  // the offered save before New: not the report's file
+    EXPECT_EQ(report.path(), path("a.txt"));
+    report.saveAs(path("b.txt"));
+    EXPECT_EQ(report.path(), path("b.txt"));
+    EXPECT_FALSE(report.isModified());
+    EXPECT_EQ(readReportFile(path("b.txt")), calculation.report.text());
+    EXPECT_EQ(readReportFile(path("a.txt")), twoRooms);
+}
+
+// A change of the project is one step: undo gives back the old text, the old project and its
+// description in the status bar; redo the new ones.
+TEST_F(OpenReportTest, UndoAndRedoTakeTheProjectAlong) {
+    report.open(path("a.txt"));
+    const ProjectRecord before = report.project();
+    ProjectRecord after = before;
+    after.crWaiQiang = "0.45";
+    after.jzXinXi = gbk::fromUtf8("六号楼");
+    report.applyProjectChange(report.changeProject(after));
+    EXPECT_EQ(report.project(), after);
+    EXPECT_EQ(report.description(), "六号楼");
+    ASSERT_NE(calculation.report.text(), twoRooms);
+    ASSERT_TRUE(report.canUndo());
+    EXPECT_TRUE(report.undo());
+    EXPECT_EQ(calculation.report.text(), twoRooms);
+    EXPECT_EQ(report.project(), before);
+    EXPECT_EQ(report.description(), "示例工程");
+    EXPECT_TRUE(report.redo());
+    EXPECT_EQ(report.project(), after);
+    // A room removed is a step that leaves the project alone.
+    const RoomBlock first = *report.roomAtLine(report.rooms().blocks[0].roomLine);
+    report.deleteRoom(first);
+    EXPECT_FALSE(report.undo());
+    EXPECT_EQ(report.project(), after);
+}
+
+// The room index follows the text: after a room is removed or appended, the room at a line and
+// the next room of a number are those the text holds now.
+TEST_F(OpenReportTest, RoomQueriesFollowTheText) {
+    report.open(path("a.txt"));
+    const RoomIndex first = report.rooms();
+    ASSERT_EQ(first.blocks.size(), 2u);
+    EXPECT_FALSE(report.roomAtLine(3));  // in the header
+    const int livingRoom = first.blocks[1].roomLine;
+    EXPECT_EQ(report.roomName(*report.roomAtLine(livingRoom + 2)), "2 客厅");
+    EXPECT_EQ(report.nextRoomNumbered("2", 0)->roomLine, livingRoom);
+
+    report.deleteRoom(first.blocks[0]);
+    EXPECT_EQ(report.rooms().blocks.size(), 1u);
+    EXPECT_EQ(report.roomName(*report.roomAtLine(report.rooms().blocks[0].roomLine)), "2 客厅");
+    EXPECT_FALSE(report.nextRoomNumbered("1", 0));
+
+    ReportMaker more;
+    more.room({everyday_room::wallLine, everyday_room::airLine}, true, "厨房");
+    const std::string block = more.text().substr(indexRooms(more.text()).headerEnd);
+    calculation.report.append(block.substr(0, block.size() - 2));  // as a closed room is
+    const std::vector<RoomBlock>& followed = report.rooms().blocks;
+    const std::vector<RoomBlock> fresh = indexRooms(calculation.report.text()).blocks;
+    ASSERT_EQ(followed.size(), fresh.size());
+    for (size_t i = 0; i < fresh.size(); ++i) {
+        EXPECT_EQ(followed[i].begin, fresh[i].begin);
+        EXPECT_EQ(followed[i].end, fresh[i].end);
+        EXPECT_EQ(followed[i].roomLine, fresh[i].roomLine);
+    }
+    // Asked again, the next room of that number; after the last, the first again.
+    const RoomBlock kitchen = *report.nextRoomNumbered("1", 0);
+    EXPECT_EQ(report.roomName(kitchen), "1 厨房");
+    EXPECT_EQ(report.nextRoomNumbered("1", kitchen.roomLine)->roomLine, kitchen.roomLine);
+}
+
+}  // namespace
+}  // namespace hestrel
