@@ -272,6 +272,11 @@ run --recompute --set 城市=黑龙江/哈尔滨 "$data/example_report.txt" "$wo
 header=$(iconv -f GBK -t UTF-8 "$work/harbin.txt")
 grep -q '^室外计算温度:-24.2℃' <<<"$header" && grep -q '^室外空气密度:1.419Kg/M3' <<<"$header" \
   || fail "--set 城市 writes the temperature and the density"
+# A city warmer than the density table: the listing says which density was taken.
+out=$(run --recompute --set 城市=三亚 "$data/example_report.txt" "$work/sanya.txt"); status=$?
+[ "$status" -eq 0 ] \
+  && grep -qx '城市 三亚: 供暖室外计算温度 17.9 ℃ 高于 -1 ℃, 室外空气密度取 -1 ℃ 的 1.298' <<<"$out" \
+  || fail "--set 城市 beyond the density table: status $status, '$out'"
 err=$(run --recompute --set 城市=火星 "$work/kept.txt" "$work/refused.txt" 2>&1); status=$?
 [ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [[ "$err" == "未知的城市: 火星 ("* ]] \
   || fail "--set 城市 of no city: status $status, '$err'"

@@ -97,17 +97,19 @@ int recomputeReport(const std::string& input, const std::string& output,
             ReadProjectHeader(std::string_view(report).substr(0, headerEnd(report)),
                               ProjectRecord{})
                 .project;
+        std::vector<std::string> notes;
         for (const std::string& setting : settings) {
             const size_t equals = setting.find('=');
             if (equals == std::string::npos) throw Error("--set 需要 KEY=VALUE: " + setting);
-            setProjectValue(project, std::string_view(setting).substr(0, equals),
-                            std::string_view(setting).substr(equals + 1));
+            std::string note = setProjectValue(project, std::string_view(setting).substr(0, equals),
+                                               std::string_view(setting).substr(equals + 1));
+            if (!note.empty()) notes.push_back(std::move(note));
         }
         const ProjectChange change = changeProject(report, project);
         // The new report is put in place last, once the listing has reached standard output:
         // a run that ends with status 2 has written nothing.
         PendingFile written(output, change.report);
-        printText(changeListing(change));
+        printText(changeListing(change, notes));
         const int status = finishStandardOutput(change.complete() ? 0 : 1);
         if (status != 2) written.commit();
         return status;

@@ -141,10 +141,12 @@ const ClimateStation& stationNamed(std::string_view name) {
                 " (城市或台站按 GB 50736-2012 附录 A 的名称, 如 哈尔滨 或 黑龙江/哈尔滨)");
 }
 
+std::string stationName(const ClimateStation& station) {
+    return cityHasTwoStations(station) ? station.city + "/" + station.station : station.city;
+}
+
 std::string stationTitle(const ClimateStation& station) {
-    std::string title = station.province + "/" + station.city;
-    if (cityHasTwoStations(station)) title += "/" + station.station;
-    return title;
+    return station.province + "/" + stationName(station);
 }
 
 DensityRange takeOutdoorClimate(ProjectRecord& project, const ClimateStation& station) {
@@ -152,6 +154,16 @@ DensityRange takeOutdoorClimate(ProjectRecord& project, const ClimateStation& st
     project.wWenDu = station.heatingTemperature;
     project.wMiDu = air.density;
     return air.range;
+}
+
+std::string densityBeyondTableNote(const ClimateStation& station) {
+    const OutdoorAir air = airDensityAt(station.heatingTemperature);
+    if (air.range == DensityRange::InTable) return {};
+    const bool warmer = air.range == DensityRange::WarmerThanTable;
+    const auto& table = airDensityTable();
+    const std::string end = std::to_string((warmer ? table.front() : table.back()).temperature);
+    return "供暖室外计算温度 " + station.heatingTemperature + " ℃ " + (warmer ? "高于 " : "低于 ") +
+           end + " ℃, 室外空气密度取 " + end + " ℃ 的 " + air.density;
 }
 
 }  // namespace hestrel

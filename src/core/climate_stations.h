@@ -34,6 +34,10 @@ std::vector<const ClimateStation*> stationsNamed(std::string_view name);
 // more than one.
 const ClimateStation& stationNamed(std::string_view name);
 
+// How a station is named within its province (GBK): its city, and the station after it where
+// the city has two: "哈尔滨", "呼伦贝尔/海拉尔".
+std::string stationName(const ClimateStation& station);
+
 // How lists and messages name a station (GBK): "黑龙江/哈尔滨", and the station after its city
 // where the city has two: "内蒙古/呼伦贝尔/海拉尔".
 std::string stationTitle(const ClimateStation& station);
@@ -41,5 +45,10 @@ std::string stationTitle(const ClimateStation& station);
 // Puts the station's heating temperature into the project as its outdoor design temperature and
 // the air density at it; returns where that temperature lies against the density table.
 DensityRange takeOutdoorClimate(ProjectRecord& project, const ClimateStation& station);
+
+// What the user is told where the station's heating temperature lies beyond the density table,
+// so that the density of the table's end was taken (UTF-8): "供暖室外计算温度 17.9 ℃ 高于 -1 ℃,
+// 室外空气密度取 -1 ℃ 的 1.298"; empty where it lies within the table.
+std::string densityBeyondTableNote(const ClimateStation& station);
 
 }  // namespace hestrel

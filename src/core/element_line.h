@@ -23,8 +23,9 @@ ElementLine ordinaryLine(std::string_view kindText, const std::array<std::string
 // density × 0.281, divided by the hours of one air change.
 ElementLine infiltrationLine(std::string_view kindText, const std::array<std::string, 6>& fields);
 
-// The loads alone, as the slot stores them, for checking a printed line.
-float ordinaryLoad(const std::array<std::string, 6>& fields);
-float infiltrationLoad(const std::array<std::string, 6>& fields);
+// The loads alone, as the slot stores them, for checking a printed line: its fields as they
+// stand in the report.
+float ordinaryLoad(const std::array<std::string_view, 6>& fields);
+float infiltrationLoad(const std::array<std::string_view, 6>& fields);
 
 }  // namespace hestrel

@@ -233,13 +233,14 @@ std::string switchUnknownReason(const SwitchUnknown& room) {
            (room.considerStoreys ? "按考虑楼层重算" : "按不考虑楼层重算");
 }
 
-std::string changeListing(const ProjectChange& change) {
+std::string changeListing(const ProjectChange& change, const std::vector<std::string>& notes) {
     auto room = [](const RoomMention& named) {
         return "房间 " + gbk::toUtf8(named.roomNumber) + " " + gbk::toUtf8(named.roomType) +
                " (第 " + std::to_string(named.line) + " 行)";
     };
     const std::string parameters = parametersText(change);
     std::string text = (parameters.empty() ? "工程参数没有改变" : "修改: " + parameters) + "\n";
+    for (const std::string& note : notes) text += note + "\n";
     text += changeCountsText(change) + "\n";
     if (!change.complete()) text += incompleteCountsText(change) + "\n";
     for (const KeptValue& value : change.kept) {
@@ -256,12 +257,13 @@ std::string changeListing(const ProjectChange& change) {
     return text + buildingChangeText(change.buildingBefore, change.buildingAfter) + "\n";
 }
 
-void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value) {
+std::string setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value) {
     const std::string key(name);
     if (name == "城市") {
         // The outdoor temperature and the air density at it, as the city's station gives them.
-        takeOutdoorClimate(project, stationNamed(gbk::fromUtf8(value)));
-        return;
+        const ClimateStation& station = stationNamed(gbk::fromUtf8(value));
+        if (takeOutdoorClimate(project, station) == DensityRange::InTable) return {};
+        return "城市 " + gbk::toUtf8(stationName(station)) + ": " + densityBeyondTableNote(station);
     }
     // The keys are the header's labels, as the user reads them in the report.
     const ProjectField* field = projectField(name);
@@ -275,7 +277,7 @@ void setProjectValue(ProjectRecord& project, std::string_view name, std::string_
                 text += c;
             }
             project.*field->text = gbk::fromUtf8(text);
-            return;
+            return {};
         }
         case FieldKind::Addition:
             try {
@@ -283,11 +285,11 @@ void setProjectValue(ProjectRecord& project, std::string_view name, std::string_
             } catch (const Error&) {
                 throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
             }
-            return;
+            return {};
         case FieldKind::Number:
             if (auto problem = parameterProblem(*field, value)) throw Error(*problem);
             project.*field->text = std::string(value);
-            return;
+            return {};
     }
 }
 

@@ -88,10 +88,11 @@ std::string changeCountsText(const ProjectChange& change);
 // change.
 std::string incompleteCountsText(const ProjectChange& change);
 
-// The whole change as text for a terminal (UTF-8, a line each): the parameters changed, the
-// counts, each value kept, each room left as it was, each room whose storey switch was not
-// shown with the switch it was entered with, and the building's total before and after.
-std::string changeListing(const ProjectChange& change);
+// The whole change as text for a terminal (UTF-8, a line each): the parameters changed and
+// `notes` on how they were found, the counts, each value kept, each room left as it was, each
+// room whose storey switch was not shown with the switch it was entered with, and the
+// building's total before and after.
+std::string changeListing(const ProjectChange& change, const std::vector<std::string>& notes = {});
 
 // Why the room is 楼层开关不明 and how it was entered again (UTF-8).
 std::string switchUnknownReason(const SwitchUnknown& room);
@@ -102,7 +103,8 @@ std::string switchUnknownReason(const SwitchUnknown& room);
 // which the report must be able to hold); the rest as parameterProblem lets them stand. 城市
 // sets the outdoor temperature and the air density at it from a city or station of GB
 // 50736-2012, optionally after its province ("黑龙江/哈尔滨"). An unknown name or a value refused
-// throws and changes nothing.
-void setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value);
+// throws and changes nothing. Returns what the user should be told of the value taken (UTF-8):
+// a city beyond the density table, whose end gave the density; nothing otherwise.
+std::string setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value);
 
 }  // namespace hestrel

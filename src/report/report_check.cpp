@@ -72,12 +72,10 @@ std::vector<CheckFinding> compareTotals(const RoomReading& room, const RoomRepla
 bool checkElementLines(const RoomReading& room, std::vector<CheckFinding>& findings) {
     bool linesConvert = true;
     for (const ElementLineReading& element : room.elements) {
-        std::array<std::string, 6> fields;
-        for (size_t i = 0; i < 6; ++i) fields[i] = element.fields[i];
         std::string computed;
         try {
-            const float load =
-                element.infiltration ? infiltrationLoad(fields) : ordinaryLoad(fields);
+            const float load = element.infiltration ? infiltrationLoad(element.fields)
+                                                    : ordinaryLoad(element.fields);
             // A load well away from halfway between two whole watts prints as the whole number
             // nearest it, which the printed text was read as: no need to print it again.
             const Extended nearest = std::round(Extended{load});

@@ -439,9 +439,8 @@ private:
         made.width = inputs[1];
         // Left to right as the line reads, in the spreadsheet's double precision.
         std::optional<double> load = 1.0;
-        std::string formula;
-        formula.reserve(48);
-        formula += '=';
+        std::string& formula = formula_;
+        formula.assign(1, '=');
         for (std::uint16_t i = 0; i < 6; ++i) {
             if (!inputs[i]) load.reset();
             if (i == 5 && line.infiltration) {
@@ -526,9 +525,8 @@ private:
             const std::uint32_t row = nextRow(labelText(total.label));
             const StoreyFormula storey = storeyFormula(*made, made->lines.at(k), elements);
             const std::string_view cause = storey.overPrinted ? kPrintedRows : kFloatLoads;
-            std::string formula;
-            formula.reserve(64);
-            formula.append("=ROUND(").append(storey.text).append(",0)");
+            std::string& formula = formula_;
+            formula.assign("=ROUND(").append(storey.text).append(",0)");
             figureCell(sheet_, row, kLoad, formula, storey.value, total.load, {}, kWhole, cause);
             // Per square metre of the room's floor, from its infiltration line.
             const ElementRow& air = elements[made->infiltration];
@@ -557,6 +555,7 @@ private:
     std::string type_;
     std::map<std::string, std::string, std::less<>> utf8Texts_;
     std::array<std::string, report_format::kTotalLabelCount> labels_;  // without their colons
+    std::string formula_;  // the formula being written, its room kept from row to row
 };
 
 // ---- 汇总 ---------------------------------------------------------------------------------

@@ -13,13 +13,29 @@
 #include "core/error.h"
 #include "core/project_fields.h"
 #include "core/project_record.h"
+#include "ui/city_lists.h"
 #include "ui/numeric_input.h"
 #include "ui/prompts.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
 namespace hestrel::ui {
-namespace {}  // namespace
+namespace {
+
+// The 城市 lists make the climate page taller than the pages' place: the dialog grows by the
+// difference, and what stands below the pages (the buttons) moves down with their edge.
+void growToFitPages(QDialog* dialog, QTabWidget* pages) {
+    const int grow = pages->minimumSizeHint().height() - pages->height();
+    if (grow <= 0) return;
+    const int edge = pages->geometry().bottom();
+    for (QWidget* child : dialog->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->y() > edge) child->move(child->x(), child->y() + grow);
+    }
+    pages->resize(pages->width(), pages->height() + grow);
+    dialog->setFixedSize(dialog->width(), dialog->height() + grow);
+}
+
+}  // namespace
 
 SettingsDialog::SettingsDialog(Prompts& prompts, QWidget* parent, Confirm confirm,
                                const QString& name, const QString& caption)
@@ -70,6 +86,7 @@ void SettingsDialog::build() {
                               QStringLiteral(":/icons/cross.svg"), QRect(205, 242, 75, 22));
     connect(ok, &QToolButton::clicked, this, &SettingsDialog::confirm);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
+    growToFitPages(this, pages_);
 
     for (auto& [name, list] : fields_) {
         makeNumberField(
@@ -129,8 +146,10 @@ QWidget* SettingsDialog::buildProjectPage() {
 }
 
 QWidget* SettingsDialog::buildClimatePage() {
-    return page({group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
-                       {"wWenDu", "nWenDu", "wMiDu"})});
+    QWidget* temperatures = group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
+                                  {"wWenDu", "nWenDu", "wMiDu"});
+    return page(
+        {new CityLists(fields_.at("wWenDu"), fields_.at("wMiDu"), description_), temperatures});
 }
 
 QWidget* SettingsDialog::buildCoefficientsPage() {

@@ -380,6 +380,29 @@ TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
     EXPECT_EQ(project.wMiDu, original.wMiDu);
 }
 
+TEST(ProjectChange, CityBeyondTheDensityTableSaysWhichDensityItTook) {
+    // city, outdoor temperature and density taken, what the listing says
+    const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
+        {"北京", "-7.6", "1.330", ""},
+        {"海拉尔", "-31.6", "1.463", ""},
+        {"三亚", "17.9", "1.298",
+         "城市 三亚: 供暖室外计算温度 17.9 ℃ 高于 -1 ℃, 室外空气密度取 -1 ℃ 的 1.298"},
+        {"漠河", "-37.5", "1.490",
+         "城市 大兴安岭地区/漠河: 供暖室外计算温度 -37.5 ℃ 低于 -36 ℃, 室外空气密度取 -36 ℃ 的 "
+         "1.490"},
+    };
+    for (const auto& [city, temperature, density, note] : cases) {
+        ProjectRecord project = record(ReportMaker::exampleProject());
+        EXPECT_EQ(setProjectValue(project, "城市", city), note) << city;
+        EXPECT_EQ(project.wWenDu, temperature) << city;
+        EXPECT_EQ(project.wMiDu, density) << city;
+    }
+    ProjectChange change;
+    change.before = change.after = record(ReportMaker::exampleProject());
+    const std::string listing = changeListing(change, {"城市 三亚: 密度"});
+    EXPECT_TRUE(listing.starts_with("工程参数没有改变\n城市 三亚: 密度\n0 个房间")) << listing;
+}
+
 TEST(ProjectChange, AdditionsAreWrittenBackAsTheDialogsEntries) {
     for (const char* entry : {"+10", "+5", "0", "-5", "-10", "+15", "-100", "+899"}) {
         EXPECT_EQ(additionText(orientationFactor(entry)), entry);

@@ -4,6 +4,7 @@
 // Usage: hestrel_screenshots <folder>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -123,5 +124,21 @@ int main(int argc, char** argv) {
     QTest::keyClick(&game, Qt::Key_Space);
     QTest::keyClick(&game, Qt::Key_Left);
     shoot(&game, "game");
+
+    // The 城市 lists: a city in the table with the offer for an unwritten description, and one
+    // warmer than the density table.
+    control<QPlainTextEdit>(&settings, "jzXinXi")->clear();
+    pages->setCurrentIndex(1);
+    const std::pair<const char*, const char*> cities[] = {{"黑龙江", "哈尔滨"}, {"海南", "三亚"}};
+    for (const auto& [province, city] : cities) {
+        for (const auto& [name, entry] :
+             {std::pair{"ProvinceList", province}, {"CityList", city}}) {
+            auto* list = control<QComboBox>(&settings, name);
+            const int position = list->findText(QString::fromUtf8(entry));
+            list->setCurrentIndex(position);
+            emit list->activated(position);
+        }
+        shoot(&settings, QStringLiteral("settings-city-") + QString::fromUtf8(city));
+    }
     return 0;
 }
