@@ -291,6 +291,7 @@ std::string setProjectValue(ProjectRecord& project, std::string_view name, std::
             project.*field->text = std::string(value);
             return {};
     }
+    return {};
 }
 
 }  // namespace hestrel

@@ -3,9 +3,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFileInfo>
-#include <QFrame>
 #include <QMenu>
-#include <QShortcut>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -19,12 +17,11 @@
 #include "ui/prompts.h"
 #include "ui/recent_reports.h"
 #include "ui/report_controller.h"
-#include "ui/report_view/find_bar.h"
+#include "ui/report_view/report_panel.h"
 #include "ui/report_view/report_view.h"
 #include "ui/room_panels.h"
 #include "ui/status_panels.h"
 #include "ui/summary/summary_window.h"
-#include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
 namespace hestrel::ui {
@@ -93,32 +90,21 @@ void MainWindow::buildEntryPanels() {
     connect(panels_, &RoomPanels::edited, &controller_, &ReportController::fieldEdited);
     connect(panels_, &RoomPanels::focusNextWanted, this, [this] { focusNextChild(); });
 
-    auto* reportPanel = new QFrame(client);
-    reportPanel->setObjectName(QStringLiteral("Panel4"));
-    reportPanel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    auto* fill = new QVBoxLayout(reportPanel);
-    fill->setContentsMargins(1, 1, 1, 1);
-    report_ = new ReportView(reportPanel, QStringLiteral("FHMemo"), QStringLiteral("计算书"),
-                             controller_.report().text());
-    fill->addWidget(report_);
-    findBar_ = new FindBar(reportPanel, *report_);
-    fill->addWidget(findBar_);
+    reportPanel_ = new ReportPanel(client, controller_, prompts_);
 
     // Top to bottom; the report takes whatever height the window has to spare.
     entryElements_ = {spacer(client, QStringLiteral("Bevel2"), 4), panels_->roomPanel(),
                       spacer(client, QStringLiteral("Bevel1"), 4), panels_->elementPanel(),
                       spacer(client, QStringLiteral("Bevel3"), 4), panels_->sheetPanel(),
-                      spacer(client, QStringLiteral("Bevel4"), 4), reportPanel,
+                      spacer(client, QStringLiteral("Bevel4"), 4), reportPanel_,
                       spacer(client, QStringLiteral("Bevel5"), 2)};
     for (size_t i = 0; i < entryElements_.size(); ++i) {
         QWidget* element = entryElements_[i];
-        column_->insertWidget(static_cast<int>(i), element, element == reportPanel ? 1 : 0);
+        column_->insertWidget(static_cast<int>(i), element, element == reportPanel_ ? 1 : 0);
     }
 
-    buildReportCommands();
-
     std::vector<QWidget*> order = panels_->keyboardOrder();
-    order.push_back(report_);
+    order.push_back(reportPanel_->view());
     for (size_t i = 0; i + 1 < order.size(); ++i) setTabOrder(order[i], order[i + 1]);
 }
 
@@ -252,10 +238,10 @@ void MainWindow::buildShortcuts() {
     saveAsAction_->setText(QStringLiteral("另存为..."));
     saveAsAction_->setEnabled(false);
     saveMenuButton_->menu()->addAction(saveAsAction_);
-    findAction_ =
-        windowAction("FindAct", QKeySequence(Qt::CTRL | Qt::Key_F), [this] { findBar_->open(); });
-    goToRoomAction_ =
-        windowAction("GoToRoomAct", QKeySequence(Qt::CTRL | Qt::Key_G), [this] { goToRoom(); });
+    findAction_ = windowAction("FindAct", QKeySequence(Qt::CTRL | Qt::Key_F),
+                               [this] { reportPanel_->openFind(); });
+    goToRoomAction_ = windowAction("GoToRoomAct", QKeySequence(Qt::CTRL | Qt::Key_G),
+                                   [this] { reportPanel_->goToRoom(); });
     // Both work in the report, shown with the panels.
     findAction_->setEnabled(false);
     goToRoomAction_->setEnabled(false);
@@ -322,7 +308,7 @@ void MainWindow::updateProjectButton() {
 }
 
 void MainWindow::reportChanged() {
-    if (report_) report_->refresh();
+    if (reportPanel_) reportPanel_->view()->refresh();
     if (panels_) panels_->refresh();
     updateProjectButton();
 }
@@ -346,61 +332,13 @@ void MainWindow::ShowSummary() {
 }
 
 void MainWindow::showReportLine(int line) {
-    report_->refresh();
-    report_->selectLine(line);
+    reportPanel_->showLine(line);
     raise();
     activateWindow();
 }
 
-void MainWindow::buildReportCommands() {
-    report_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(report_, &QWidget::customContextMenuRequested, this, [this](QPoint at) {
-        std::unique_ptr<QMenu> menu(reportMenu(at));
-        menu->exec(report_->viewport()->mapToGlobal(at));
-    });
-    // Corrections of rooms are undone from the report as from the summary.
-    ReportController* report = &controller_;
-    const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {QKeySequence::Undo, [report] { report->undo(); }},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), [report] { report->redo(); }},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [report] { report->redo(); }},
-    };
-    for (const auto& [sequence, command] : keys) {
-        auto* shortcut = new QShortcut(sequence, report_);
-        shortcut->setContext(Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, command);
-    }
-}
-
 QMenu* MainWindow::reportMenu(QPoint at) {
-    QMenu* menu = report_->createContextMenu();
-    menu->setObjectName(QStringLiteral("ReportMenu"));
-    const std::optional<RoomBlock> room = controller_.report().roomAtLine(report_->lineAt(at));
-    if (!room) return menu;
-    menu->addSeparator();
-    connect(menu->addAction(QStringLiteral("修改此房间...")), &QAction::triggered, this,
-            [this, room] { controller_.editRoom(*room); });
-    connect(menu->addAction(QStringLiteral("删除此房间")), &QAction::triggered, this,
-            [this, room] { controller_.deleteRoom(*room); });
-    return menu;
-}
-
-void MainWindow::goToRoom() {
-    const QString number =
-        prompts_.askText(this, QStringLiteral("GoToRoomDlg"), QStringLiteral("转到房间"),
-                         QStringLiteral("房间编号:"));
-    if (number.isEmpty()) return;
-    prompts_.run(this, [&] {
-        report_->refresh();
-        // Asked again, the next room of that number; after the last, the first again.
-        const std::optional<RoomBlock> room =
-            controller_.report().nextRoomNumbered(toGbk(number), report_->caretLine());
-        if (!room) {
-            prompts_.message(this, QStringLiteral("没有编号为 %1 的房间.").arg(number));
-            return;
-        }
-        report_->showText(room->roomBegin, room->end);
-    });
+    return reportPanel_->menuAt(at);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -19,12 +19,11 @@ class OpenReport;
 namespace hestrel::ui {
 
 class AboutBox;
-class FindBar;
 class PrintCommands;
 class Prompts;
 class RecentReports;
 class ReportController;
-class ReportView;
+class ReportPanel;
 class RoomPanels;
 class StatusPanels;
 class SummaryWindow;
@@ -69,7 +68,6 @@ private:
     void buildShortcuts();
     QAction* windowAction(const char* name, const QKeySequence& keys, std::function<void()> run);
     void buildEntryPanels();
-    void buildReportCommands();
     void connectController();
     void openRecent(const QString& path);
     void showCaption();
@@ -84,9 +82,6 @@ private:
     void updateProjectButton();
     // Scrolls the report to a line (counted from 1), selects it and brings the window up.
     void showReportLine(int line);
-    // Ctrl+G: asks for a room number and shows that room's block in the report (the next room
-    // of that number after the one shown, when several have it).
-    void goToRoom();
 
     ReportController& controller_;
     Prompts& prompts_;
@@ -98,8 +93,7 @@ private:
 
     QVBoxLayout* column_;
     RoomPanels* panels_ = nullptr;  // with the report view, made when first shown
-    ReportView* report_ = nullptr;
-    FindBar* findBar_ = nullptr;
+    ReportPanel* reportPanel_ = nullptr;
     std::vector<QWidget*> entryElements_;
     QToolButton* saveButton_ = nullptr;
     QToolButton* saveMenuButton_ = nullptr;
