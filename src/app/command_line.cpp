@@ -3,7 +3,6 @@
 #include <QCommandLineParser>
 #include <QTranslator>
 #include <algorithm>
-#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -83,23 +82,12 @@ QString namedTogether(const QStringList& options) {
            options.constLast();
 }
 
-// The parser's message through Qt's own translation: it translates only where an application
-// object exists, and the command line is read before there is one.
-QString translatedProblem(const QCommandLineParser& parser, const QTranslator* qtTexts) {
-    // Our own words where the system lacks Qt's Chinese texts: never English.
-    static const std::pair<const char*, const char*> ownWords[] = {
-        {"Unknown option '%1'.", "未知选项“%1”。"},
-        {"Unknown options: %1.", "未知选项: %1。"},
-        {"Missing value after '%1'.", "“%1”后缺少值。"},
-        {"Unexpected value after '%1'.", "“%1”后不应有值。"},
-    };
+// The parser's message in Chinese: it translates only where an application object exists, and
+// the command line is read before there is one.
+QString translatedProblem(const QCommandLineParser& parser, const QTranslator& qtTexts) {
     auto translated = [&](const char* source) {
-        const QString text = qtTexts ? qtTexts->translate("QCommandLineParser", source) : QString();
-        if (!text.isEmpty()) return text;
-        for (const auto& [english, chinese] : ownWords) {
-            if (std::strcmp(english, source) == 0) return QString::fromUtf8(chinese);
-        }
-        return QString::fromLatin1(source);
+        const QString text = qtTexts.translate("QCommandLineParser", source);
+        return text.isEmpty() ? QString::fromLatin1(source) : text;
     };
     const QStringList unknown = parser.unknownOptionNames();
     if (unknown.size() == 1) return translated("Unknown option '%1'.").arg(unknown.first());
@@ -121,7 +109,7 @@ QString translatedProblem(const QCommandLineParser& parser, const QTranslator* q
 
 }  // namespace
 
-CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qtTexts) {
+CommandLine parseCommandLine(const QStringList& arguments, const QTranslator& qtTexts) {
     Parser line;
     CommandLine command;
     auto invalid = [&](const QString& problem) {

@@ -32,8 +32,8 @@ struct CommandLine {
 
 // Reads the arguments (the program's name first) without an application object, so that the
 // mode decides which application object and window system the run needs.
-// `qtTexts` holds Qt's own texts in Chinese, for the parser's messages (none: in English).
-CommandLine parseCommandLine(const QStringList& arguments, const QTranslator* qtTexts = nullptr);
+// `qtTexts` gives the parser's messages in Chinese.
+CommandLine parseCommandLine(const QStringList& arguments, const QTranslator& qtTexts);
 
 // The text of --help and --version.
 QString helpText();

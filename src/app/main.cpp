@@ -1,8 +1,6 @@
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLibraryInfo>
 #include <QTimer>
-#include <QTranslator>
 #include <cstdio>
 
 #include "app/command_line.h"
@@ -10,6 +8,7 @@
 #include "core/calculation.h"
 #include "core/error.h"
 #include "report/report_file.h"
+#include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/print/pdf_export.h"
 #include "ui/prompts.h"
@@ -30,13 +29,6 @@ void print(FILE* stream, const QString& text) {
     std::fputs(text.toLocal8Bit().constData(), stream);
 }
 
-// Qt's own texts in Chinese (the file dialogs' buttons, the command line's messages), when the
-// system has them.
-bool loadQtTexts(QTranslator& texts) {
-    return texts.load(QStringLiteral("qtbase_zh_CN"),
-                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-}
-
 // Qt ends a run whose window system answers not (no display named, or none running there)
 // with English lines and an abort: the user reads why in Chinese instead, and nothing else.
 void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
@@ -47,6 +39,7 @@ void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QStri
 
 int runWindows(int argc, char* argv[], const QStringList& files) {
     using namespace hestrel::ui;
+    chooseChineseLocale();
     const QtMessageHandler qtNotes = qInstallMessageHandler(refuseWithoutDisplay);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtNotes);
@@ -59,8 +52,9 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
     QApplication::setQuitOnLastWindowClosed(false);
     applyProgramFont();
     // The file dialogs and the error box speak Chinese like the rest of the program.
-    QTranslator qtTexts;
-    if (loadQtTexts(qtTexts)) QApplication::installTranslator(&qtTexts);
+    QtTexts qtTexts;
+    qtTexts.loadCatalogue();
+    QApplication::installTranslator(&qtTexts);
 
     hestrel::Calculation calculation;
     Prompts prompts;
@@ -105,9 +99,9 @@ int main(int argc, char* argv[]) {
     hestrel::app::holdClosedStandardStreams();
     // Every mode writes files: none leaves a temporary one behind.
     hestrel::removeTemporaryFilesOnSignals();
-    QTranslator qtTexts;
-    const CommandLine command = hestrel::app::parseCommandLine(
-        argumentList(argc, argv), loadQtTexts(qtTexts) ? &qtTexts : nullptr);
+    hestrel::ui::QtTexts qtTexts;
+    qtTexts.loadCatalogue();
+    const CommandLine command = hestrel::app::parseCommandLine(argumentList(argc, argv), qtTexts);
     switch (command.mode) {
         case CommandLine::Mode::Help:
             print(stdout, hestrel::app::helpText());
