@@ -2,6 +2,9 @@
 
 #include <QAbstractItemModelTester>
 #include <QFile>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -360,6 +363,20 @@ private slots:
             again, expected, control<QLabel>(compare, "BeforeFileLab")->text().mid(6).toStdString(),
             control<QLabel>(compare, "AfterFileLab")->text().mid(6).toStdString());
         QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
+
+        // The exports are suggested beside the open report, named old against new, and follow
+        // the sides when they are swapped.
+        auto suggested = [&](const char* dialog) {
+            return QFileInfo(compare->findChild<QFileDialog*>(dialog)->selectedFiles().value(0));
+        };
+        auto beside = [&](const char* name) {
+            return QFileInfo(QDir(folder.path()).absoluteFilePath(QString::fromUtf8(name)));
+        };
+        QCOMPARE(suggested("MyCompareCsvDlg"), beside("original-对比-colder.csv"));
+        QCOMPARE(suggested("MyCompareXlsxDlg"), beside("original-对比-colder.xlsx"));
+        QTest::mouseClick(control<QPushButton>(compare, "SwapSbtn"), Qt::LeftButton);
+        QTest::mouseClick(control<QPushButton>(compare, "CompareCsvSbtn"), Qt::LeftButton);
+        QCOMPARE(suggested("MyCompareCsvDlg"), beside("colder-对比-original.csv"));
 
         // A file that is not a report is refused with the reason.
         const QString notes = folder.filePath("notes.txt");

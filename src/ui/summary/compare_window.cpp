@@ -1,6 +1,7 @@
 #include "compare_window.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -80,21 +81,18 @@ CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
     layout->addLayout(buttons);
 }
 
-void CompareWindow::compare(std::vector<RoomSummary> before, const QString& beforeName,
-                            std::vector<RoomSummary> after, const QString& afterName,
-                            const QStringList& reports) {
-    reports_ = reports;
+void CompareWindow::compare(Side before, Side after) {
+    const QString open = after.file.isEmpty() ? before.file : after.file;
+    folder_ = open.isEmpty() ? QString() : QFileInfo(open).absolutePath();
     before_ = std::move(before);
     after_ = std::move(after);
-    beforeName_ = beforeName;
-    afterName_ = afterName;
     showComparison();
 }
 
 void CompareWindow::showComparison() {
-    comparison_ = compareReports(before_, after_);
-    beforeFile_->setText(QStringLiteral("原计算书: ") + beforeName_);
-    afterFile_->setText(QStringLiteral("新计算书: ") + afterName_);
+    comparison_ = compareReports(before_.rooms, after_.rooms);
+    beforeFile_->setText(QStringLiteral("原计算书: ") + before_.name);
+    afterFile_->setText(QStringLiteral("新计算书: ") + after_.name);
     const std::string remark = totalRemarkText(comparison_);
     total_->setText(QString::fromStdString(
         buildingChangeText(comparison_.before.buildingLoad, comparison_.after.buildingLoad) +
@@ -105,30 +103,37 @@ void CompareWindow::showComparison() {
 
 void CompareWindow::swapSides() {
     std::swap(before_, after_);
-    std::swap(beforeName_, afterName_);
     showComparison();
 }
 
 void CompareWindow::exportCsv() {
-    exportTo(csvDialog_.get(), [this](const std::string& path) {
+    exportTo(csvDialog_.get(), QStringLiteral(".csv"), [this](const std::string& path) {
         writeReportFile(path, comparisonCsv(comparison_));
     });
 }
 
 void CompareWindow::exportXlsx() {
-    exportTo(xlsxDialog_.get(), [this](const std::string& path) {
-        writeComparisonWorkbook(path, comparison_, beforeName_.toStdString(),
-                                afterName_.toStdString());
+    exportTo(xlsxDialog_.get(), QStringLiteral(".xlsx"), [this](const std::string& path) {
+        writeComparisonWorkbook(path, comparison_, before_.name.toStdString(),
+                                after_.name.toStdString());
     });
 }
 
-void CompareWindow::exportTo(QFileDialog& dialog,
+void CompareWindow::exportTo(QFileDialog& dialog, const QString& suffix,
                              const std::function<void(const std::string&)>& write) {
+    // 旧楼.txt against 6号楼.txt gives 旧楼-对比-6号楼.csv; a report never saved is 工程.
+    auto base = [](const Side& side) {
+        return side.file.isEmpty() ? QStringLiteral("工程")
+                                   : QFileInfo(side.file).completeBaseName();
+    };
+    if (!folder_.isEmpty()) dialog.setDirectory(folder_);
+    dialog.selectFile(base(before_) + QStringLiteral("-对比-") + base(after_) + suffix);
     const QString path = prompts_.chooseFile(dialog);
     if (path.isEmpty()) return;
     prompts_.run(this, [&] {
-        for (const QString& report : reports_) {
-            refuseOutputOverInput(localPath(report), localPath(path));
+        for (const Side* side : {&before_, &after_}) {
+            if (!side->file.isEmpty())
+                refuseOutputOverInput(localPath(side->file), localPath(path));
         }
         write(localPath(path));
     });

@@ -26,11 +26,16 @@ class CompareWindow : public QWidget {
 public:
     CompareWindow(QWidget* owner, Prompts& prompts);
 
-    // Compares the rooms of an older report with those of a newer one, each named as the user
-    // knows it; an export never takes the place of one of `reports` (their files).
-    void compare(std::vector<RoomSummary> before, const QString& beforeName,
-                 std::vector<RoomSummary> after, const QString& afterName,
-                 const QStringList& reports);
+    // One side of the comparison: its rooms, the report as the user knows it, and its file
+    // (empty for a report never saved).
+    struct Side {
+        std::vector<RoomSummary> rooms;
+        QString name;
+        QString file;
+    };
+    // Compares the rooms of an older report with those of the newer one open in the program; an
+    // export never takes the place of either report, and is suggested beside the open one.
+    void compare(Side before, Side after);
     const ReportComparison& comparison() const { return comparison_; }
 
 protected:
@@ -41,15 +46,15 @@ private:
     void swapSides();
     void exportCsv();
     void exportXlsx();
-    // Asks where to write an export and writes it there with `write` (the local path).
-    void exportTo(QFileDialog& dialog, const std::function<void(const std::string&)>& write);
+    // Asks where to write an export, suggesting "原-对比-新" with `suffix` beside the open report,
+    // and writes it there with `write` (the local path).
+    void exportTo(QFileDialog& dialog, const QString& suffix,
+                  const std::function<void(const std::string&)>& write);
 
     Prompts& prompts_;
-    std::vector<RoomSummary> before_;
-    std::vector<RoomSummary> after_;
-    QString beforeName_;
-    QString afterName_;
-    QStringList reports_;
+    Side before_;
+    Side after_;
+    QString folder_;  // the open report's, where exports are suggested
     ReportComparison comparison_;
     QLabel* beforeFile_;
     QLabel* afterFile_;

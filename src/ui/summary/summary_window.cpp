@@ -439,13 +439,12 @@ void SummaryWindow::compareWithReport() {
         model_->follow();
         const QString current = reportPath();
         if (!compare_) compare_ = new CompareWindow(this, prompts_);
-        QStringList reports{path};
-        if (!current.isEmpty()) reports << current;
-        compare_->compare(other, QDir::toNativeSeparators(path), model_->rooms(),
-                          current.isEmpty()
-                              ? QStringLiteral("当前计算书 (未保存)")
-                              : QStringLiteral("当前计算书 ") + QDir::toNativeSeparators(current),
-                          reports);
+        compare_->compare(
+            {other, QDir::toNativeSeparators(path), path},
+            {model_->rooms(),
+             current.isEmpty() ? QStringLiteral("当前计算书 (未保存)")
+                               : QStringLiteral("当前计算书 ") + QDir::toNativeSeparators(current),
+             current});
         compare_->show();
         compare_->raise();
         compare_->activateWindow();
