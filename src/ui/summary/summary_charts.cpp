@@ -64,7 +64,8 @@ LoadAxis loadAxis(const QFontMetricsF& metrics, double highest) {
     return {step, top, metrics.horizontalAdvance(loadText(top)) + metrics.height() * 1.3 * 0.5};
 }
 
-// Draws the axis on the left of `area`, with light lines across and the unit W over it, `below`
+// Draws the axis on the left of `area`, with light lines across and the unit W beside its top
+// (right of the axis line, clear of the figures at any scale), `below`
 // kept under the plot for the labels of the bars; returns where the bars stand, none when the
 // area is too small.
 std::optional<QRectF> drawLoadAxis(QPainter& painter, const QRectF& area, const LoadAxis& axis,
@@ -84,14 +85,25 @@ std::optional<QRectF> drawLoadAxis(QPainter& painter, const QRectF& area, const 
     }
     painter.drawLine(plot.bottomLeft(), plot.bottomRight());
     painter.drawLine(plot.bottomLeft(), plot.topLeft());
-    painter.drawText(QRectF(area.left(), area.top() + line * 0.5, axis.labelWidth * 2, line),
+    painter.drawText(QRectF(plot.left() + line * 0.3, plot.top() - line, line * 2, line),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("W"));
     return plot;
 }
 
-// A component's colour made pale, for the older of two reports.
-QColor pale(QColor color) {
-    return QColor::fromHsvF(color.hsvHueF(), color.hsvSaturationF() * 0.35, 1.0);
+// A bar of the comparison in a component's colour: the older report's pale and hatched, the
+// newer one's solid, so that the two tell apart in print without colour too.
+void paintComparedBar(QPainter& painter, const QRectF& bar, const QColor& color, bool older) {
+    const QColor edge = color.darker(130);
+    if (older) {
+        painter.fillRect(bar,
+                         QColor::fromHsvF(color.hsvHueF(), color.hsvSaturationF() * 0.35, 1.0));
+        painter.fillRect(bar, QBrush(edge, Qt::BDiagPattern));
+    } else {
+        painter.fillRect(bar, color);
+    }
+    painter.setPen(QPen(edge, 0));
+    painter.drawRect(bar);
+    painter.setPen(Qt::black);
 }
 
 }  // namespace
@@ -257,7 +269,8 @@ void paintComponentComparison(QPainter& painter, const QRectF& area,
     }
     const QRectF& plot = *drawn;
 
-    // The legend over the plot's right end: a pale and a full swatch.
+    // The legend over the plot's right end: the older report hatched, the newer solid, in grey,
+    // for the colours are the components' and stand named under their bars.
     const double swatch = metrics.height() * 0.8;
     const std::pair<QString, bool> keys[] = {{QStringLiteral("原计算书"), true},
                                              {QStringLiteral("新计算书"), false}};
@@ -265,9 +278,9 @@ void paintComponentComparison(QPainter& painter, const QRectF& area,
     for (auto key = std::rbegin(keys); key != std::rend(keys); ++key) {
         const double width = metrics.horizontalAdvance(key->first) + swatch * 1.4 + line;
         x -= width;
-        const QColor color = componentColor(Component::ExternalWall);
-        painter.fillRect(QRectF(x, plot.top() - line + (line - swatch) / 2, swatch, swatch),
-                         key->second ? pale(color) : color);
+        paintComparedBar(painter,
+                         QRectF(x, plot.top() - line + (line - swatch) / 2, swatch, swatch),
+                         QColor(0x80, 0x80, 0x80), key->second);
         painter.drawText(QRectF(x + swatch * 1.4, plot.top() - line, width, line),
                          Qt::AlignLeft | Qt::AlignVCenter, key->first);
     }
@@ -276,18 +289,14 @@ void paintComponentComparison(QPainter& painter, const QRectF& area,
     const double width = slot * 0.36;
     for (size_t i = 0; i < kComponentCount; ++i) {
         const double left = plot.left() + slot * static_cast<double>(i) + slot * 0.14;
-        const QColor color = componentColor(Component(i));
-        const std::pair<double, QColor> bars[] = {{shown(before[i]), pale(color)},
-                                                  {shown(after[i]), color}};
+        const double loads[] = {shown(before[i]), shown(after[i])};
         for (size_t k = 0; k < 2; ++k) {
-            const double height = bars[k].first / axis.top * plot.height();
-            const QRectF bar(left + width * static_cast<double>(k), plot.bottom() - height, width,
-                             height);
-            painter.fillRect(bar, bars[k].second);
-            painter.setPen(QPen(color.darker(130), 0));
-            painter.drawRect(bar);
+            const double height = loads[k] / axis.top * plot.height();
+            paintComparedBar(painter,
+                             QRectF(left + width * static_cast<double>(k), plot.bottom() - height,
+                                    width, height),
+                             componentColor(Component(i)), k == 0);
         }
-        painter.setPen(Qt::black);
         const QRectF label(plot.left() + slot * static_cast<double>(i), plot.bottom(), slot, line);
         painter.drawText(label, Qt::AlignCenter, QString::fromUtf8(componentName(Component(i))));
         const double was = shown(before[i]);
