@@ -79,14 +79,23 @@ void RoomEntry::followProjectTemperatures() {
     }
 }
 
-void RoomEntry::followProjectChange(const ProjectRecord& before) {
+void RoomEntry::followProjectDefaults(const std::optional<ProjectRecord>& before) {
     try {
-        followProject(ProjectDefaults(before), ProjectDefaults(project_), form_.kindPosition,
-                      form_.indoorTemperature, form_.inputs.fields);
+        if (before) {
+            followProject(ProjectDefaults(*before), ProjectDefaults(project_), form_.kindPosition,
+                          form_.indoorTemperature, form_.inputs.fields);
+        } else {
+            ApplyKindDefaults(project_, form_.kindPosition, form_.inputs);
+        }
     } catch (const Error&) {
         // A default the new project cannot give leaves the field as it was: nothing the user
         // did failed.
     }
+    followProjectTemperatures();
+}
+
+void RoomEntry::followProjectChange(const ProjectRecord& before) {
+    followProjectDefaults(before);
     showIndoorTemperature(project_.nWenDu);
     followProjectTemperatures();
 }

@@ -120,9 +120,14 @@ public:
     // of the indoor temperature computes it. A text that does not convert leaves it as it is,
     // without a word, as nothing the user did failed.
     void followProjectTemperatures();
-    // The project of the open report was changed from `before`: the inputs shown follow as the
-    // report's lines follow (a default of the old project takes the new one's, a typed text
-    // stays), and the indoor temperature shows the new project's, as after New.
+    // The project was replaced by an opened report's: the inputs shown follow as the report's
+    // lines follow a change of the project (a default of the old project takes the new one's, a
+    // typed text stays), so that the element's fields show the project being added to. Without
+    // a project before (the first report of the run, whose fields nobody could edit yet) the
+    // element's fields take the new project's defaults.
+    void followProjectDefaults(const std::optional<ProjectRecord>& before);
+    // The project of the open report was changed from `before`: the inputs follow as after an
+    // Open, and the indoor temperature shows the new project's, as after New.
     void followProjectChange(const ProjectRecord& before);
 
     // A recovered run goes on where the lost one stopped.

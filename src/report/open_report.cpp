@@ -38,6 +38,7 @@ void OpenReport::newReport() {
 }
 
 bool OpenReport::open(const std::string& path) {
+    const bool hadProject = active_;
     active_ = true;
     FileIdentity read;
     calculation_.report.load(readReportFile(path, &read));
@@ -47,11 +48,12 @@ bool OpenReport::open(const std::string& path) {
     const std::string& text = calculation_.report.text();
     const bool report = !headerProblem(std::string_view(text).substr(0, rooms().headerEnd));
     const HeaderReading reading = ReadProjectHeader(text, calculation_.JZCS);
+    const ProjectRecord before = calculation_.JZCS;
     calculation_.JZCS = reading.project;
     if (reading.stopped) throw *reading.stopped;
     calculation_.sheet.RoomNo = reading.nextRoom;
     calculation_.entry.setRoomNumber(std::to_string(reading.nextRoom));
-    calculation_.entry.followProjectTemperatures();
+    calculation_.entry.followProjectDefaults(hadProject ? std::optional(before) : std::nullopt);
     return report;
 }
 

@@ -163,6 +163,26 @@ TEST_F(OpenReportTest, UndoAndRedoTakeTheProjectAlong) {
     EXPECT_EQ(report.project(), after);
 }
 
+// After Open the element's fields show the opened project's defaults, at the run's first Open
+// as after another project; a field the user typed keeps its text.
+TEST_F(OpenReportTest, ElementFieldsShowTheOpenedProject) {
+    auto reportWith = [&](const char* name, const char* wall, const char* north) {
+        ProjectEntries project = ReportMaker::exampleProject();
+        project[4] = wall;
+        project[12] = north;
+        writeReportFile(path(name), ReportMaker(project).text());
+        return path(name);
+    };
+    const auto& fields = calculation.entry.form().inputs.fields;
+    report.open(reportWith("b.txt", "0.45", "+15"));
+    EXPECT_EQ(fields[3], "0.45");
+    EXPECT_EQ(fields[4], "1.15");
+    calculation.entry.setField(3, "0.50");
+    report.open(reportWith("c.txt", "0.60", "+5"));
+    EXPECT_EQ(fields[3], "0.50");
+    EXPECT_EQ(fields[4], "1.05");
+}
+
 // The room index follows the text: after a room is removed or appended, the room at a line and
 // the next room of a number are those the text holds now.
 TEST_F(OpenReportTest, RoomQueriesFollowTheText) {
