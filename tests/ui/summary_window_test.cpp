@@ -178,6 +178,10 @@ private slots:
         activateRow(grid, 0);
         QCOMPARE(selectedReportText(), QString("房间类型:厨房     房间编号:3    室内计算温度:18"));
         QVERIFY(window->isActiveWindow());
+
+        // 房间类型 sorts by pinyin (chu, ke, wo), not by code point (卧 before 厨 before 客).
+        QCOMPARE(sortedByClick(grid, SummaryModel::column(SummaryColumn::Type)),
+                 (QStringList{"厨房", "客厅", "卧室"}));
     }
 
     void exportsTheCsvThroughItsDialog() {

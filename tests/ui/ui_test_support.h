@@ -3,11 +3,14 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
+#include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <deque>
 
 #include "ui/main_window.h"
@@ -104,6 +107,21 @@ inline void chooseEachEntryAfterEachOther(QComboBox* list) {
             list->setEditText(list->itemText(to));
         }
     }
+}
+
+// Clicks a column's heading as the user sorts a table, and returns the column's texts top to
+// bottom, read in ascending order whichever way the click sorted.
+inline QStringList sortedByClick(QTableView* table, int column) {
+    QHeaderView* header = table->horizontalHeader();
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                      QPoint(header->sectionViewportPosition(column) + 5, 5));
+    QStringList texts;
+    for (int row = 0; row < table->model()->rowCount(); ++row) {
+        texts << table->model()->index(row, column).data().toString();
+    }
+    if (header->sortIndicatorOrder() == Qt::DescendingOrder)
+        std::reverse(texts.begin(), texts.end());
+    return texts;
 }
 
 // The whole text a report view shows, as accessibility tools read it: its lines joined by "\n".

@@ -1,9 +1,9 @@
 #include "load_change_model.h"
 
 #include <QHeaderView>
-#include <QSortFilterProxyModel>
 #include <QTableView>
 
+#include "ui/summary/pinyin_sort_model.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -73,9 +73,7 @@ QVariant LoadChangeModel::headerData(int section, Qt::Orientation orientation, i
 
 QTableView* loadChangeTable(QWidget* parent, const QString& name, const QString& accessibleName,
                             LoadChangeModel* model) {
-    auto* sorted = new QSortFilterProxyModel(parent);
-    sorted->setSourceModel(model);
-    sorted->setSortRole(LoadChangeModel::SortRole);
+    auto* sorted = new PinyinSortModel(parent, model, LoadChangeModel::SortRole);
     auto* table = new QTableView(parent);
     nameControl(table, name, accessibleName);
     table->setModel(sorted);

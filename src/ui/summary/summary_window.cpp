@@ -31,6 +31,7 @@
 #include "ui/report_controller.h"
 #include "ui/report_view/report_view.h"
 #include "ui/summary/compare_window.h"
+#include "ui/summary/pinyin_sort_model.h"
 #include "ui/summary/summary_charts.h"
 #include "ui/summary/summary_model.h"
 #include "ui/summary/summary_page_source.h"
@@ -273,9 +274,7 @@ int SummaryWindow::headerWidth(const QString& title) const {
 
 QWidget* SummaryWindow::buildRoomsPage() {
     auto* page = new QWidget;
-    sorted_ = new QSortFilterProxyModel(this);
-    sorted_->setSourceModel(model_);
-    sorted_->setSortRole(SummaryModel::SortRole);
+    sorted_ = new PinyinSortModel(this, model_, SummaryModel::SortRole);
 
     grid_ = new RoomsTable(page);
     nameControl(grid_, QStringLiteral("SummaryGrid"), QStringLiteral("房间汇总表"));
