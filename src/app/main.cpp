@@ -39,7 +39,6 @@ void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QStri
 
 int runWindows(int argc, char* argv[], const QStringList& files) {
     using namespace hestrel::ui;
-    chooseChineseLocale();
     const QtMessageHandler qtNotes = qInstallMessageHandler(refuseWithoutDisplay);
     QApplication application(argc, argv);
     qInstallMessageHandler(qtNotes);
@@ -97,6 +96,8 @@ int runWithoutDisplay(int argc, char* argv[], Job&& job) {
 int main(int argc, char* argv[]) {
     using hestrel::app::CommandLine;
     hestrel::app::holdClosedStandardStreams();
+    // Before anything reads the locale: Qt keeps the first reading for the whole run.
+    hestrel::ui::chooseChineseLocale();
     // Every mode writes files: none leaves a temporary one behind.
     hestrel::removeTemporaryFilesOnSignals();
     hestrel::ui::QtTexts qtTexts;
