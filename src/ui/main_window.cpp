@@ -88,7 +88,6 @@ void MainWindow::buildEntryPanels() {
     connect(panels_, &RoomPanels::roomOperationDone, &controller_,
             &ReportController::roomOperationDone);
     connect(panels_, &RoomPanels::edited, &controller_, &ReportController::fieldEdited);
-    connect(panels_, &RoomPanels::focusNextWanted, this, [this] { focusNextChild(); });
 
     reportPanel_ = new ReportPanel(client, controller_, prompts_);
 

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +47,49 @@ QToolButton* flatButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+class PressOnEnter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+            static_cast<QAbstractButton*>(watched)->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// Enter that reaches the dialog itself (no field and no focused button took it) answers with
+// the dialog's OK.
+class AnswerOnEnter : public QObject {
+public:
+    AnswerOnEnter(QDialog* dialog, QAbstractButton* ok) : QObject(dialog), ok_(ok) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
+            ok_->click();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QAbstractButton* ok_;
+};
+
+}  // namespace
+
+void pressableByKeys(QAbstractButton* button) {
+    button->setFocusPolicy(Qt::TabFocus);
+    button->installEventFilter(new PressOnEnter(button));
+}
+
 QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) {
     auto* accept = flatButton(dialog, QStringLiteral("OKSbtn"), ok,
                               QStringLiteral(":/icons/tick.svg"), QRect());
@@ -60,7 +104,9 @@ QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) 
     for (QToolButton* answer : {accept, reject}) {
         answer->setFixedSize(75, 22);
         answers->addWidget(answer);
+        pressableByKeys(answer);
     }
+    dialog->installEventFilter(new AnswerOnEnter(dialog, accept));
     QObject::connect(accept, &QToolButton::clicked, dialog, &QDialog::accept);
     QObject::connect(reject, &QToolButton::clicked, dialog, &QDialog::reject);
     return answers;
