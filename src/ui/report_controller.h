@@ -90,7 +90,9 @@ private:
     // Runs a command; an error ends it where it happened and what changed is told all the same.
     void command(const std::function<void()>& steps);
     void tellChanges();
-    void promptSaveChanges();
+    // Offers to save a changed report; false when the user put the question off, and the
+    // command that asked must stop.
+    bool promptSaveChanges();
     // Whether the report may be written to `path`: asks first when `path` is the report's own
     // file and another program has written it since.
     bool mayWriteOver(const QString& path);
