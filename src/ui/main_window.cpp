@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -80,6 +81,9 @@ void MainWindow::connectController() {
     connect(&controller_, &ReportController::fileChanged, this, &MainWindow::showCaption);
     connect(&controller_, &ReportController::modifiedChanged, this, &MainWindow::modifiedChanged);
     connect(&controller_, &ReportController::lineRequested, this, &MainWindow::showReportLine);
+    // Over the panels for a while; the description in panel 0 stays as it is.
+    connect(&controller_, &ReportController::noted, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 4000); });
 }
 
 void MainWindow::buildEntryPanels() {
@@ -244,6 +248,13 @@ void MainWindow::buildShortcuts() {
     // Both work in the report, shown with the panels.
     findAction_->setEnabled(false);
     goToRoomAction_->setEnabled(false);
+    // The report's corrections, deletions and changes of the project are undone from wherever
+    // the focus is; a text field with typing of its own to undo keeps the keys for it.
+    windowAction("UndoAct", QKeySequence(Qt::CTRL | Qt::Key_Z), [report] { report->undo(); });
+    QAction* redo =
+        windowAction("RedoAct", QKeySequence(Qt::CTRL | Qt::Key_Y), [report] { report->redo(); });
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }
 
 void MainWindow::openRecent(const QString& path) {

@@ -231,11 +231,17 @@ void ReportController::deleteRoom(const RoomBlock& block) {
 }
 
 void ReportController::undo() {
+    if (!report_.canUndo()) return;
+    const QString step = QString::fromStdString(report_.undoName());
     command([this] { report_.undo(); });
+    emit noted(QStringLiteral("已撤销: ") + step);
 }
 
 void ReportController::redo() {
+    if (!report_.canRedo()) return;
+    const QString step = QString::fromStdString(report_.redoName());
     command([this] { report_.redo(); });
+    emit noted(QStringLiteral("已重做: ") + step);
 }
 
 bool ReportController::mayClose() {

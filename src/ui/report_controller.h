@@ -85,6 +85,8 @@ signals:
     // A project was made or opened: rooms can be entered.
     void activated();
     void lineRequested(int line);
+    // A passing word on what a command did ("已撤销: 修改工程参数"), for the status bar.
+    void noted(const QString& text);
 
 private:
     // Runs a command; an error ends it where it happened and what changed is told all the same.

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -229,6 +230,34 @@ private slots:
         QTest::keyClick(view, Qt::Key_Y, Qt::ControlModifier);
         expectReportShows(colder);
         QCOMPARE(calculation->JZCS.wMiDu, std::string("1.353"));
+    }
+
+    // Right after 应用 the focus may be anywhere; in a number field Ctrl+Z is the report's, not
+    // a refused character, and the status bar names the step for a while. In the room type,
+    // a text of the user's, it undoes the typing.
+    void undoAndRedoFromTheRoomPanelsFields() {
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        open(original);
+        changeOutdoorTemperature("OKSbtn");
+        const std::string colder = twoRooms(colderProject());
+        expectReportShows(colder);
+        auto* status = window->statusBar();
+        for (const char* field : {"WHJGKuanDu", "fjNeiWenCmb"}) {
+            find(field)->setFocus();
+            QTest::keyClick(find(field), Qt::Key_Z, Qt::ControlModifier);
+            expectReportShows(original);
+            QCOMPARE(calculation->JZCS.wWenDu, std::string("-9"));
+            QCOMPARE(status->currentMessage(), QString("已撤销: 修改工程参数"));
+            QTest::keyClick(find(field), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            expectReportShows(colder);
+            QCOMPARE(status->currentMessage(), QString("已重做: 修改工程参数"));
+        }
+        QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString("示例工程"));
+        QVERIFY(prompts->messages.isEmpty());
+        type("fjLeiXingEdit", "主卧");
+        QTest::keyClick(find("fjLeiXingEdit"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(find<QLineEdit>("fjLeiXingEdit")->text(), QString("卧室"));
+        expectReportShows(colder);
     }
 
     // Six storeys to two: the two door rooms are listed, their switch ticked on. The user clears
