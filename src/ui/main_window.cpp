@@ -1,6 +1,9 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QPointer>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
@@ -27,6 +30,30 @@
 
 namespace hestrel::ui {
 namespace {
+
+// A modal dialog that closes gives the keyboard back to the window it came from, as a window
+// manager does; on a bare X server the keyboard would otherwise go nowhere and the next key
+// would be lost.
+class DialogFocusReturn : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Hide) {
+            auto* dialog = qobject_cast<QDialog*>(watched);
+            if (dialog && dialog->isModal() && dialog->parentWidget()) {
+                QPointer<QWidget> owner = dialog->parentWidget()->window();
+                QTimer::singleShot(0, this, [owner] {
+                    if (owner && owner->isVisible() &&
+                        (!QApplication::activeModalWidget() ||
+                         QApplication::activeModalWidget() == owner)) {
+                        owner->activateWindow();
+                    }
+                });
+            }
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
 
 QWidget* spacer(QWidget* parent, const QString& name, int height) {
     auto* gap = new QWidget(parent);
@@ -69,6 +96,7 @@ MainWindow::MainWindow(OpenReport& report, Prompts& prompts, Clock clock)
     timer_->setObjectName(QStringLiteral("Timer1"));
     connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
     timer_->start(500);
+    qApp->installEventFilter(new DialogFocusReturn(this));
 }
 
 MainWindow::~MainWindow() = default;
@@ -290,6 +318,7 @@ void MainWindow::modifiedChanged(bool modified) {
 void MainWindow::ShowEntryPanels() {
     if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
+    panels_->focusRoomType();
     panelsShown_ = true;
     enableReportCommands(true);
     updateProjectButton();

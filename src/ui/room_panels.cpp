@@ -136,6 +136,10 @@ QToolButton* RoomPanels::commandButton(QWidget* parent, const QString& name, con
     return button;
 }
 
+void RoomPanels::focusRoomType() {
+    roomType_->setFocus(Qt::TabFocusReason);
+}
+
 void RoomPanels::focusNextField() {
     const std::vector<QWidget*> order = keyboardOrder();
     auto at = std::find(order.begin(), order.end(), window_->focusWidget());

@@ -38,6 +38,8 @@ public:
 
     // Shows what the form and the room sheet hold.
     void refresh();
+    // A project made or opened: the keyboard starts at the room type.
+    void focusRoomType();
 
 signals:
     // A room operation ran (start, add, compute, next room, clear), whether or not it failed.

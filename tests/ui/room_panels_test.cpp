@@ -90,7 +90,7 @@ private slots:
     }
 
     void aRoomByKeysGivesTheBytesOfTheRoomByMouse() {
-        for (int tab = 0; tab < 30 && focusName() != "fjLeiXingEdit"; ++tab) key(Qt::Key_Tab);
+        // New leaves the keyboard at the room type.
         QCOMPARE(focusName(), QString("fjLeiXingEdit"));
         key(Qt::Key_A, Qt::ControlModifier);
         keys("客厅");
