@@ -340,6 +340,51 @@ private slots:
         expectReportShows(original);
     }
 
+    // The pages and the preview from the keyboard: Esc on the pages asks nothing more, Esc on
+    // the preview applies nothing, Ctrl+Enter on the pages and Enter on the preview apply.
+    void keysAnswerThePagesAndThePreview() {
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        open(original);
+        // The dialog named `name`, once shown, gets `use` and then `key` in its focused field.
+        auto answer = [this](const char* name, std::function<void(QDialog&)> use, Qt::Key key,
+                             Qt::KeyboardModifiers modifiers) {
+            QTimer::singleShot(0, this, [=] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
+                QCOMPARE(dialog->objectName(), QString(name));
+                use(*dialog);
+                // The offscreen window system does not always move the activation by itself.
+                QApplication::setActiveWindow(dialog);
+                QWidget* focused = dialog->focusWidget();
+                QTest::keyClick(focused ? focused : dialog, key, modifiers);
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                    QFAIL(qPrintable(QString(name) + " stayed open"));
+                }
+            });
+        };
+        auto pickColder = [](QDialog& pages) {
+            pick(pages, 1, "wWenDu", "-12");
+            control<ListField>(&pages, "wWenDu")->setFocus();
+        };
+        answer("ProjectPagesDlg", [](QDialog&) {}, Qt::Key_Escape, {});
+        click("ProjectTbtn");
+        expectReportShows(original);
+
+        for (Qt::Key previewKey : {Qt::Key_Escape, Qt::Key_Return}) {
+            answer(
+                "ProjectPagesDlg",
+                [&](QDialog& pages) {
+                    pickColder(pages);
+                    answer("RecomputeDlg", [](QDialog&) {}, previewKey, {});
+                },
+                Qt::Key_Return, Qt::ControlModifier);
+            click("ProjectTbtn");
+            QApplication::setActiveWindow(window);
+            expectReportShows(previewKey == Qt::Key_Return ? twoRooms(colderProject()) : original);
+        }
+    }
+
     void comparedWithTheOriginalRoomByRoom() {
         const std::string original = twoRooms(ReportMaker::exampleProject());
         const QString originalFile = folder.filePath("original.txt");
