@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -34,26 +33,18 @@ namespace {
 // A modal dialog that closes gives the keyboard back to the window it came from, as a window
 // manager does; on a bare X server the keyboard would otherwise go nowhere and the next key
 // would be lost.
-class DialogFocusReturn : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Hide) {
-            auto* dialog = qobject_cast<QDialog*>(watched);
-            if (dialog && dialog->isModal() && dialog->parentWidget()) {
-                QPointer<QWidget> owner = dialog->parentWidget()->window();
-                QTimer::singleShot(0, this, [owner] {
-                    if (owner && owner->isVisible() &&
-                        (!QApplication::activeModalWidget() ||
-                         QApplication::activeModalWidget() == owner)) {
-                        owner->activateWindow();
-                    }
-                });
-            }
-        }
-        return QObject::eventFilter(watched, event);
+bool returnFocusFromDialog(QObject* watched, QEvent* event) {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (event->type() != QEvent::Hide || !dialog || !dialog->isModal() || !dialog->parentWidget()) {
+        return false;
     }
-};
+    QWidget* owner = dialog->parentWidget()->window();
+    QTimer::singleShot(0, owner, [owner] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (owner->isVisible() && (!modal || modal == owner)) owner->activateWindow();
+    });
+    return false;
+}
 
 QWidget* spacer(QWidget* parent, const QString& name, int height) {
     auto* gap = new QWidget(parent);
@@ -96,7 +87,7 @@ MainWindow::MainWindow(OpenReport& report, Prompts& prompts, Clock clock)
     timer_->setObjectName(QStringLiteral("Timer1"));
     connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
     timer_->start(500);
-    qApp->installEventFilter(new DialogFocusReturn(this));
+    hookEvents(qApp, this, returnFocusFromDialog);
 }
 
 MainWindow::~MainWindow() = default;

@@ -64,20 +64,15 @@ QLabel* caption(QWidget* parent, const QString& name, const QString& text, QPoin
 
 // Ctrl+Z and Ctrl+Y in a field that keeps no typing of its own to undo belong to the report:
 // the field lets the window's undo and redo take them.
-class ReportUndoKeys : public QObject {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ShortcutOverride) {
-            auto* key = static_cast<QKeyEvent*>(event);
-            if (isUndoKey(key) || isRedoKey(key)) {
-                key->ignore();
-                return true;
-            }
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
+void leaveUndoToTheReport(QWidget* field) {
+    hookEvents(field, field, [](QObject*, QEvent* event) {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isUndoKey(key) && !isRedoKey(key)) return false;
+        key->ignore();
+        return true;
+    });
+}
 
 void showText(QLineEdit* edit, const QString& text) {
     if (edit->text() == text) return;
@@ -113,7 +108,7 @@ void RoomPanels::makeNumberEdit(QLineEdit* field) {
     makeNumberField(
         field, field, [this] { prompts_.message(window_, QStringLiteral("请输入数字!")); },
         focusNext_);
-    field->installEventFilter(new ReportUndoKeys(field));
+    leaveUndoToTheReport(field);
 }
 
 QToolButton* RoomPanels::commandButton(QWidget* parent, const QString& name, const QString& caption,
@@ -180,7 +175,7 @@ void RoomPanels::buildRoomPanel() {
     indoorTemperature_->setGeometry(397, 18, 65, 20);
     indoorTemperature_->installEventFilter(
         new FieldKeyFilter(indoorTemperature_, nullptr, focusNext_));
-    indoorTemperature_->installEventFilter(new ReportUndoKeys(indoorTemperature_));
+    leaveUndoToTheReport(indoorTemperature_);
     connect(indoorTemperature_, &ListField::userChanged, this, [this] {
         change([&] { entry_.setIndoorTemperature(toGbk(indoorTemperature_->currentText())); });
     });
@@ -210,7 +205,7 @@ void RoomPanels::buildElementPanel() {
     kind_->setAccessibleName(QStringLiteral("围护结构名称"));
     kind_->setGeometry(16, 30, 73, 20);
     kind_->installEventFilter(new FieldKeyFilter(kind_, nullptr, focusNext_));
-    kind_->installEventFilter(new ReportUndoKeys(kind_));
+    leaveUndoToTheReport(kind_);
     connect(kind_, &ListField::userChanged, this, [this] {
         change([&] {
             if (kind_->position() >= 0) {

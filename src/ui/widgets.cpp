@@ -54,40 +54,39 @@ bool isEnter(const QKeyEvent* key) {
            (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
 }
 
-class PressOnEnter : public QObject {
+class EventHook : public QObject {
 public:
-    using QObject::QObject;
+    EventHook(QObject* owner, std::function<bool(QObject*, QEvent*)> handle)
+        : QObject(owner), handle_(std::move(handle)) {}
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
-            static_cast<QAbstractButton*>(watched)->click();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-};
-
-// Enter that reaches the dialog itself (no field and no focused button took it) answers with
-// the dialog's OK.
-class AnswerOnEnter : public QObject {
-public:
-    AnswerOnEnter(QDialog* dialog, QAbstractButton* ok) : QObject(dialog), ok_(ok) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
-            ok_->click();
-            return true;
-        }
-        return QObject::eventFilter(watched, event);
+        return handle_(watched, event) || QObject::eventFilter(watched, event);
     }
 
 private:
-    QAbstractButton* ok_;
+    std::function<bool(QObject*, QEvent*)> handle_;
 };
+
+// Enter that reaches `watched` presses `button`.
+void pressOnEnter(QObject* watched, QAbstractButton* button) {
+    hookEvents(watched, button, [button](QObject*, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event))) {
+            return false;
+        }
+        button->click();
+        return true;
+    });
+}
 
 }  // namespace
 
+void hookEvents(QObject* watched, QObject* owner,
+                std::function<bool(QObject* receiver, QEvent* event)> handle) {
+    watched->installEventFilter(new EventHook(owner, std::move(handle)));
+}
+
 void pressableByKeys(QAbstractButton* button) {
     button->setFocusPolicy(Qt::TabFocus);
-    button->installEventFilter(new PressOnEnter(button));
+    pressOnEnter(button, button);
 }
 
 QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) {
@@ -106,7 +105,8 @@ QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) 
         answers->addWidget(answer);
         pressableByKeys(answer);
     }
-    dialog->installEventFilter(new AnswerOnEnter(dialog, accept));
+    // Enter that no field and no focused button took answers with the dialog's OK.
+    pressOnEnter(dialog, accept);
     QObject::connect(accept, &QToolButton::clicked, dialog, &QDialog::accept);
     QObject::connect(reject, &QToolButton::clicked, dialog, &QDialog::reject);
     return answers;

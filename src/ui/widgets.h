@@ -5,11 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
 class QAbstractButton;
 class QDialog;
+class QEvent;
+class QObject;
 class QHBoxLayout;
 class QFileDialog;
 class QIcon;
@@ -36,6 +39,11 @@ const QIcon& picture(const QString& path);
 // so Enter, Space and the arrows keep going to the fields (and to the game).
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place);
+
+// Runs `handle` on each event that `watched` receives, before `watched` sees it; true swallows
+// the event. The hook lives as long as `owner`.
+void hookEvents(QObject* watched, QObject* owner,
+                std::function<bool(QObject* receiver, QEvent* event)> handle);
 
 // A button of a panel or a dialog that the keyboard reaches: Tab gives it the focus (a click of
 // the mouse leaves the focus where it was), Enter or Space presses it.
