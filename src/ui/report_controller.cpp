@@ -212,7 +212,9 @@ void ReportController::editRoom(const RoomBlock& block) {
                                           QString::fromStdString(room.reason));
             return;
         }
-        RoomEditor editor(window_, report_.headerProject().project, *room.input, prompts_);
+        // The editor keeps the project for as long as it is open.
+        const HeaderReading header = report_.headerProject();
+        RoomEditor editor(window_, header.project, *room.input, prompts_);
         if (editor.exec() != QDialog::Accepted) return;
         report_.replaceRoom(block, editor.block());
     });
