@@ -67,9 +67,14 @@ RoomEntry::RoomEntry(const ProjectRecord& project, RoomLoadSheet& sheet)
     form_.kindText = kindText(kNorthWall);
 }
 
-void RoomEntry::setIndoorTemperature(std::string text) {
+std::optional<Error> RoomEntry::setIndoorTemperature(std::string text) {
     form_.indoorTemperature = std::move(text);
-    UpdateTemperatureDifference(project_, form_.indoorTemperature, form_.inputs);
+    try {
+        UpdateTemperatureDifference(project_, form_.indoorTemperature, form_.inputs);
+    } catch (const Error& failure) {
+        return failure;
+    }
+    return std::nullopt;
 }
 
 void RoomEntry::followProjectTemperatures() {
@@ -114,6 +119,9 @@ void RoomEntry::typeKind(std::string text) {
 
 void RoomEntry::StartRoom() {
     if (!form_.canStartRoom) return;
+    if (const Result<Extended> indoor = convertFloat(form_.indoorTemperature); !indoor) {
+        throw indoor.error();
+    }
     form_.canStartRoom = false;
     form_.canAddElement = true;
     startRoomSheet(sheet_, form_.roomType, form_.roomNumber, form_.indoorTemperature);

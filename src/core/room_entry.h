@@ -101,8 +101,11 @@ public:
     // The user's edits.
     void setRoomType(std::string text) { form_.roomType = std::move(text); }
     void setRoomNumber(std::string text) { form_.roomNumber = std::move(text); }
-    // Keeps the temperature difference in step with the room's indoor temperature.
-    void setIndoorTemperature(std::string text);
+    // Keeps the temperature difference in step with the room's indoor temperature. A text that
+    // does not convert (yet: "", "-", "1-" on the way to a number) leaves the difference as it
+    // was and is no failure of the edit; why it does not convert is returned, for the field to
+    // show. Starting the room refuses it.
+    std::optional<Error> setIndoorTemperature(std::string text);
     // The user picks a kind from the list, or a room operation selects it: its defaults apply.
     void chooseKind(int position);
     // A kind typed instead of chosen has no list position, whatever was chosen before.
@@ -133,7 +136,8 @@ public:
     // A recovered run goes on where the lost one stopped.
     void restoreForm(RoomForm form) { form_ = std::move(form); }
 
-    // The commands, each doing nothing while it is unavailable.
+    // The commands, each doing nothing while it is unavailable. A room starts only with an
+    // indoor temperature that converts, so that its temperature difference is the one shown.
     void StartRoom();
     void AddElement();
     void ComputeRoomTotals();

@@ -104,11 +104,11 @@ EditableRoom OpenReport::editableRoom(const RoomBlock& block) const {
 }
 
 void OpenReport::replaceRoom(const RoomBlock& block, const std::string& bytes) {
-    corrections_.replaceRoom(calculation_.report, block, bytes);
+    corrections_.replaceRoom(calculation_.report, block, bytes, "修改房间 " + roomName(block));
 }
 
 void OpenReport::deleteRoom(const RoomBlock& block) {
-    corrections_.deleteRoom(calculation_.report, block);
+    corrections_.deleteRoom(calculation_.report, block, "删除房间 " + roomName(block));
 }
 
 bool OpenReport::undo() {

@@ -78,6 +78,9 @@ public:
     void deleteRoom(const RoomBlock& block);
     bool canUndo() const { return corrections_.canUndo(calculation_.report); }
     bool canRedo() const { return corrections_.canRedo(calculation_.report); }
+    // What undo or redo would take back or do again, as the user names it (UTF-8).
+    std::string undoName() const { return corrections_.undoName(calculation_.report); }
+    std::string redoName() const { return corrections_.redoName(calculation_.report); }
     // Each returns whether the step changed the project, which then follows.
     bool undo();
     bool redo();

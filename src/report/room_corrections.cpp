@@ -92,10 +92,12 @@ void RoomCorrections::forgetOtherReports(const TextDoc& report) {
     undone_.clear();
 }
 
-void RoomCorrections::change(TextDoc& report, const RoomBlock& block, std::string bytes) {
+void RoomCorrections::change(TextDoc& report, const RoomBlock& block, std::string bytes,
+                             std::string name) {
     forgetOtherReports(report);
     Step step{block.begin,      block.firstLine, std::string(block.bytes(report.text())),
-              std::move(bytes), std::nullopt,    std::nullopt};
+              std::move(bytes), std::nullopt,    std::nullopt,
+              std::move(name)};
     report.replace(block.begin, block.end, step.after, block.firstLine);
     done(report, std::move(step));
 }
@@ -109,18 +111,18 @@ void RoomCorrections::done(const TextDoc& report, Step step) {
 void RoomCorrections::changeProject(TextDoc& report, std::string text, const ProjectRecord& before,
                                     const ProjectRecord& after) {
     forgetOtherReports(report);
-    Step step{0, 1, report.text(), std::move(text), before, after};
+    Step step{0, 1, report.text(), std::move(text), before, after, "修改工程参数"};
     report.replace(0, step.before.size(), step.after, 1);
     done(report, std::move(step));
 }
 
-void RoomCorrections::replaceRoom(TextDoc& report, const RoomBlock& block,
-                                  const std::string& bytes) {
-    change(report, block, bytes);
+void RoomCorrections::replaceRoom(TextDoc& report, const RoomBlock& block, const std::string& bytes,
+                                  std::string name) {
+    change(report, block, bytes, std::move(name));
 }
 
-void RoomCorrections::deleteRoom(TextDoc& report, const RoomBlock& block) {
-    change(report, block, {});
+void RoomCorrections::deleteRoom(TextDoc& report, const RoomBlock& block, std::string name) {
+    change(report, block, {}, std::move(name));
 }
 
 bool RoomCorrections::canUndo(const TextDoc& report) const {
@@ -129,6 +131,14 @@ bool RoomCorrections::canUndo(const TextDoc& report) const {
 
 bool RoomCorrections::canRedo(const TextDoc& report) const {
     return !report.replacedSince(seen_) && !undone_.empty();
+}
+
+std::string RoomCorrections::undoName(const TextDoc& report) const {
+    return canUndo(report) ? done_.back().name : std::string();
+}
+
+std::string RoomCorrections::redoName(const TextDoc& report) const {
+    return canRedo(report) ? undone_.back().name : std::string();
 }
 
 const ProjectRecord* RoomCorrections::undo(TextDoc& report) {

@@ -44,10 +44,12 @@ std::string roomBlockBytes(const RoomInput& room, const std::string& storeys);
 // replaced and their place. A report emptied or loaded has no history.
 class RoomCorrections {
 public:
+    // Each step is named for the user (UTF-8: "修改房间 101 客厅"), as undo and redo report it.
     // Puts `bytes` (a block from roomBlockBytes) in place of the room's block.
-    void replaceRoom(TextDoc& report, const RoomBlock& block, const std::string& bytes);
+    void replaceRoom(TextDoc& report, const RoomBlock& block, const std::string& bytes,
+                     std::string name = {});
     // Removes the room's block with its empty line.
-    void deleteRoom(TextDoc& report, const RoomBlock& block);
+    void deleteRoom(TextDoc& report, const RoomBlock& block, std::string name = {});
 
     // Puts `text` (a whole report that a change of the project gave) in place of the report, as
     // one step that undo takes back to the old bytes and to `before`.
@@ -56,6 +58,9 @@ public:
 
     bool canUndo(const TextDoc& report) const;
     bool canRedo(const TextDoc& report) const;
+    // The name of the step that undo or redo would take; empty when there is none.
+    std::string undoName(const TextDoc& report) const;
+    std::string redoName(const TextDoc& report) const;
     // Each returns the project that the report holds afterwards when the step changed the
     // project, and nothing otherwise.
     const ProjectRecord* undo(TextDoc& report);
@@ -70,9 +75,10 @@ private:
         // Set for a change of the project, whose step holds the whole report.
         std::optional<ProjectRecord> projectBefore;
         std::optional<ProjectRecord> projectAfter;
+        std::string name;
     };
     void forgetOtherReports(const TextDoc& report);
-    void change(TextDoc& report, const RoomBlock& block, std::string bytes);
+    void change(TextDoc& report, const RoomBlock& block, std::string bytes, std::string name);
     void done(const TextDoc& report, Step step);
 
     TextDoc::Mark seen_;  // the report the history belongs to

@@ -29,8 +29,10 @@ ConfirmDialog::ConfirmDialog(QWidget* owner) : QDialog(owner, kDialogFlags) {
                       QStringLiteral(":/icons/tick.svg"), QRect(24, 64, 75, 22));
     no_ = flatButton(this, QStringLiteral("CancleSbtn"), QStringLiteral("否"),
                      QStringLiteral(":/icons/cross.svg"), QRect(112, 64, 75, 22));
+    for (QToolButton* answer : {yes_, no_}) pressableByKeys(answer);
     connect(yes_, &QToolButton::clicked, this, &QDialog::accept);
-    connect(no_, &QToolButton::clicked, this, &QDialog::reject);
+    connect(no_, &QToolButton::clicked, this, [this] { done(Rejected); });
+    yes_->setFocus();
 }
 
 namespace {
@@ -69,8 +71,17 @@ void ConfirmDialog::showAsMessage() {
     yes_->move(64 + grown_.width() / 2, 64 + grown_.height());
 }
 
+void ConfirmDialog::reject() {
+    done(cancellable_ ? Cancelled : Rejected);
+}
+
 void ConfirmDialog::keyPressEvent(QKeyEvent* event) {
-    event->accept();
+    // A focused button takes Enter itself; what reaches the box is 是's.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        yes_->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace hestrel::ui

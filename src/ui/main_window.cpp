@@ -1,9 +1,12 @@
 #include "main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,6 +29,22 @@
 
 namespace hestrel::ui {
 namespace {
+
+// A modal dialog that closes gives the keyboard back to the window it came from, as a window
+// manager does; on a bare X server the keyboard would otherwise go nowhere and the next key
+// would be lost.
+bool returnFocusFromDialog(QObject* watched, QEvent* event) {
+    auto* dialog = qobject_cast<QDialog*>(watched);
+    if (event->type() != QEvent::Hide || !dialog || !dialog->isModal() || !dialog->parentWidget()) {
+        return false;
+    }
+    QWidget* owner = dialog->parentWidget()->window();
+    QTimer::singleShot(0, owner, [owner] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (owner->isVisible() && (!modal || modal == owner)) owner->activateWindow();
+    });
+    return false;
+}
 
 QWidget* spacer(QWidget* parent, const QString& name, int height) {
     auto* gap = new QWidget(parent);
@@ -68,6 +87,7 @@ MainWindow::MainWindow(OpenReport& report, Prompts& prompts, Clock clock)
     timer_->setObjectName(QStringLiteral("Timer1"));
     connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
     timer_->start(500);
+    hookEvents(qApp, this, returnFocusFromDialog);
 }
 
 MainWindow::~MainWindow() = default;
@@ -80,6 +100,9 @@ void MainWindow::connectController() {
     connect(&controller_, &ReportController::fileChanged, this, &MainWindow::showCaption);
     connect(&controller_, &ReportController::modifiedChanged, this, &MainWindow::modifiedChanged);
     connect(&controller_, &ReportController::lineRequested, this, &MainWindow::showReportLine);
+    // Over the panels for a while; the description in panel 0 stays as it is.
+    connect(&controller_, &ReportController::noted, this,
+            [this](const QString& text) { statusBar()->showMessage(text, 4000); });
 }
 
 void MainWindow::buildEntryPanels() {
@@ -88,7 +111,6 @@ void MainWindow::buildEntryPanels() {
     connect(panels_, &RoomPanels::roomOperationDone, &controller_,
             &ReportController::roomOperationDone);
     connect(panels_, &RoomPanels::edited, &controller_, &ReportController::fieldEdited);
-    connect(panels_, &RoomPanels::focusNextWanted, this, [this] { focusNextChild(); });
 
     reportPanel_ = new ReportPanel(client, controller_, prompts_);
 
@@ -245,6 +267,13 @@ void MainWindow::buildShortcuts() {
     // Both work in the report, shown with the panels.
     findAction_->setEnabled(false);
     goToRoomAction_->setEnabled(false);
+    // The report's corrections, deletions and changes of the project are undone from wherever
+    // the focus is; a text field with typing of its own to undo keeps the keys for it.
+    windowAction("UndoAct", QKeySequence(Qt::CTRL | Qt::Key_Z), [report] { report->undo(); });
+    QAction* redo =
+        windowAction("RedoAct", QKeySequence(Qt::CTRL | Qt::Key_Y), [report] { report->redo(); });
+    redo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }
 
 void MainWindow::openRecent(const QString& path) {
@@ -280,6 +309,7 @@ void MainWindow::modifiedChanged(bool modified) {
 void MainWindow::ShowEntryPanels() {
     if (!panels_) buildEntryPanels();
     for (QWidget* element : entryElements_) element->setVisible(true);
+    panels_->focusRoomType();
     panelsShown_ = true;
     enableReportCommands(true);
     updateProjectButton();

@@ -30,7 +30,18 @@ bool isWindowKey(const QKeyEvent* key) {
     }
     const QKeyCombination combination = key->keyCombination();
     return combination == QKeyCombination(Qt::ControlModifier, Qt::Key_G) ||
-           combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S);
+           combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S) ||
+           isUndoKey(key) || isRedoKey(key);
+}
+
+bool isUndoKey(const QKeyEvent* key) {
+    return key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Z);
+}
+
+bool isRedoKey(const QKeyEvent* key) {
+    const QKeyCombination combination = key->keyCombination();
+    return combination == QKeyCombination(Qt::ControlModifier, Qt::Key_Y) ||
+           combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_Z);
 }
 
 namespace {
@@ -60,18 +71,39 @@ FieldKeyFilter::FieldKeyFilter(QObject* parent, std::function<void()> refuse,
 bool FieldKeyFilter::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() != QEvent::KeyPress) return QObject::eventFilter(watched, event);
     auto* key = static_cast<QKeyEvent*>(event);
+    const bool control = key->modifiers().testFlag(Qt::ControlModifier);
     if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+        // Ctrl+Enter carries a CR too; it is the dialog's, not a step to the next field.
+        if (control) return false;
         next_();
         return true;
     }
-    if (!refuse_ || key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) return false;
+    if (!refuse_) return false;
+    switch (key->key()) {
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            break;
+    }
     if (isWindowKey(key)) return false;
-    if (clipboard_ == ClipboardKeys::Taken && isClipboardKey(key)) {
+    const QString text = key->text();
+    if (key->modifiers().testFlag(Qt::AltModifier)) return !text.isEmpty();
+    if (isClipboardKey(key)) {
+        if (clipboard_ == ClipboardKeys::Refused) {
+            refuse_();
+            return true;
+        }
         if (!key->matches(QKeySequence::Paste)) return false;
         pasteNumber(watched);
         return true;
     }
-    const QString text = key->text();
+    // X11 sends Delete with the text U+007F; it edits, as in any field.
+    if (key->key() == Qt::Key_Delete &&
+        (key->modifiers() & ~(Qt::ControlModifier | Qt::KeypadModifier)) == 0) {
+        return false;
+    }
     if (text.isEmpty() || text == QStringLiteral("\b") || isNumericText(text)) return false;
     refuse_();
     return true;

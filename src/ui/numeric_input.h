@@ -13,19 +13,26 @@ namespace hestrel::ui {
 // text is a number is found only when a command converts it.
 bool isNumericText(const QString& text);
 
-// What a number field does with the clipboard's keys (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V): the room
-// panel's fields refuse them as any other character; a table's cells take them as any table
-// does, a paste keeping only digits, "-" and ".".
+// What a number field does with the clipboard's keys (Ctrl+A, Ctrl+C, Ctrl+X, Ctrl+V, and X11's
+// Ctrl+Insert, Shift+Insert and Shift+Delete): the room panel's fields refuse them as any other
+// character; a table's cells take them as any table does, a paste keeping only digits, "-" and
+// ".".
 enum class ClipboardKeys { Refused, Taken };
 
-// The main window's keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+F, Ctrl+G): they
-// work wherever the focus is, so a number field lets them pass.
+// The main window's keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+F, Ctrl+G, undo
+// and redo): they work wherever the focus is, so a number field lets them pass.
 bool isWindowKey(const QKeyEvent* key);
 
-// The keyboard filter of the entry fields: Enter moves to the next field and types nothing. In
-// a number field (with `refuse` given) digits, "-", "." and Backspace pass and any other
-// character is refused with "请输入数字!"; keys that type nothing (arrows, Delete, Tab) and the
-// window's keys pass.
+// Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: the report's last change undone or done again.
+bool isUndoKey(const QKeyEvent* key);
+bool isRedoKey(const QKeyEvent* key);
+
+// The keyboard filter of the entry fields: Enter moves to the next field and types nothing
+// (Ctrl+Enter is left to the dialog, which it answers). In a number field (with `refuse` given)
+// digits, "-", "." and Backspace pass and any other character is refused with "请输入数字!";
+// keys that type nothing (arrows, Tab), the editing keys Delete and Ctrl+Delete, Esc (it answers
+// a dialog) and the window's keys pass. A key with Alt is a command's (the room panel's buttons):
+// one that no command takes types nothing.
 class FieldKeyFilter : public QObject {
     Q_OBJECT
 public:

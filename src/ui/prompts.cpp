@@ -19,6 +19,20 @@ bool Prompts::ask(QWidget* owner, const QString& question) {
     return dialog.exec() == QDialog::Accepted;
 }
 
+Prompts::Answer Prompts::askOrCancel(QWidget* owner, const QString& question) {
+    ConfirmDialog dialog(owner);
+    dialog.setMessage(question);
+    dialog.allowCancel();
+    switch (dialog.exec()) {
+        case QDialog::Accepted:
+            return Answer::Yes;
+        case QDialog::Rejected:
+            return Answer::No;
+        default:
+            return Answer::Cancel;
+    }
+}
+
 void Prompts::message(QWidget* owner, const QString& text) {
     ConfirmDialog dialog(owner);
     dialog.setMessage(text);

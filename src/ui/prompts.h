@@ -19,6 +19,10 @@ public:
 
     // A question in the confirmation dialog: true when the user answers 是.
     virtual bool ask(QWidget* owner, const QString& question);
+    // A question whose 否 throws work away: Esc or the close box puts it off (Cancel), and the
+    // command that asked stops.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askOrCancel(QWidget* owner, const QString& question);
     // A message in the confirmation dialog, with its one button 确定.
     virtual void message(QWidget* owner, const QString& text);
     // The error box: modal, error icon, one OK button, titled "Hestrel".

@@ -97,18 +97,26 @@ void ReportController::written(const QString& path) {
     if (recent_) recent_->add(path);
 }
 
-void ReportController::promptSaveChanges() {
-    if (!report_.isModified()) return;
-    if (!prompts_.ask(window_, QStringLiteral("文件已改变,是否存盘?"))) return;
+bool ReportController::promptSaveChanges() {
+    if (!report_.isModified()) return true;
+    switch (prompts_.askOrCancel(window_, QStringLiteral("文件已改变,是否存盘?"))) {
+        case Prompts::Answer::Cancel:
+            return false;
+        case Prompts::Answer::No:
+            return true;
+        case Prompts::Answer::Yes:
+            break;
+    }
     const QString path = prompts_.chooseFile(saveDialog(filePath()));
-    if (path.isEmpty() || !mayWriteOver(path)) return;
+    if (path.isEmpty() || !mayWriteOver(path)) return true;
     report_.write(localPath(path));
     written(path);
+    return true;
 }
 
 void ReportController::NewProject() {
     command([this] {
-        promptSaveChanges();
+        if (!promptSaveChanges()) return;
         if (settings_->exec() != QDialog::Accepted) return;
         report_.newReport();
     });
@@ -116,7 +124,7 @@ void ReportController::NewProject() {
 
 void ReportController::OpenProject() {
     command([this] {
-        promptSaveChanges();
+        if (!promptSaveChanges()) return;
         const QString path = prompts_.chooseFile(openDialog_.get());
         if (!path.isEmpty()) openFile(path);
     });
@@ -124,7 +132,7 @@ void ReportController::OpenProject() {
 
 void ReportController::OpenProject(const QString& path) {
     command([&] {
-        promptSaveChanges();
+        if (!promptSaveChanges()) return;
         // The caption names the full path, as after the open dialog.
         openFile(QFileInfo(path).absoluteFilePath());
     });
@@ -204,7 +212,9 @@ void ReportController::editRoom(const RoomBlock& block) {
                                           QString::fromStdString(room.reason));
             return;
         }
-        RoomEditor editor(window_, report_.headerProject().project, *room.input, prompts_);
+        // The editor keeps the project for as long as it is open.
+        const HeaderReading header = report_.headerProject();
+        RoomEditor editor(window_, header.project, *room.input, prompts_);
         if (editor.exec() != QDialog::Accepted) return;
         report_.replaceRoom(block, editor.block());
     });
@@ -223,17 +233,23 @@ void ReportController::deleteRoom(const RoomBlock& block) {
 }
 
 void ReportController::undo() {
+    if (!report_.canUndo()) return;
+    const QString step = QString::fromStdString(report_.undoName());
     command([this] { report_.undo(); });
+    emit noted(QStringLiteral("已撤销: ") + step);
 }
 
 void ReportController::redo() {
+    if (!report_.canRedo()) return;
+    const QString step = QString::fromStdString(report_.redoName());
     command([this] { report_.redo(); });
+    emit noted(QStringLiteral("已重做: ") + step);
 }
 
 bool ReportController::mayClose() {
     bool may = false;
     prompts_.run(window_, [&] {
-        promptSaveChanges();
+        if (!promptSaveChanges()) return;
         may = prompts_.ask(window_, ConfirmDialog::exitQuestion());
     });
     return may;

@@ -85,12 +85,16 @@ signals:
     // A project was made or opened: rooms can be entered.
     void activated();
     void lineRequested(int line);
+    // A passing word on what a command did ("已撤销: 修改工程参数"), for the status bar.
+    void noted(const QString& text);
 
 private:
     // Runs a command; an error ends it where it happened and what changed is told all the same.
     void command(const std::function<void()>& steps);
     void tellChanges();
-    void promptSaveChanges();
+    // Offers to save a changed report; false when the user put the question off, and the
+    // command that asked must stop.
+    bool promptSaveChanges();
     // Whether the report may be written to `path`: asks first when `path` is the report's own
     // file and another program has written it since.
     bool mayWriteOver(const QString& path);

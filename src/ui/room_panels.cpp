@@ -1,14 +1,18 @@
 #include "room_panels.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 
 #include "core/project_record.h"
 #include "ui/numeric_input.h"
@@ -58,6 +62,18 @@ QLabel* caption(QWidget* parent, const QString& name, const QString& text, QPoin
     return label;
 }
 
+// Ctrl+Z and Ctrl+Y in a field that keeps no typing of its own to undo belong to the report:
+// the field lets the window's undo and redo take them.
+void leaveUndoToTheReport(QWidget* field) {
+    hookEvents(field, field, [](QObject*, QEvent* event) {
+        if (event->type() != QEvent::ShortcutOverride) return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (!isUndoKey(key) && !isRedoKey(key)) return false;
+        key->ignore();
+        return true;
+    });
+}
+
 void showText(QLineEdit* edit, const QString& text) {
     if (edit->text() == text) return;
     const QSignalBlocker blocker(edit);
@@ -72,7 +88,7 @@ RoomPanels::RoomPanels(QWidget* window, Calculation& calculation, Prompts& promp
       calculation_(calculation),
       entry_(calculation.entry),
       prompts_(prompts),
-      focusNext_([this] { emit focusNextWanted(); }) {
+      focusNext_([this] { focusNextField(); }) {
     buildRoomPanel();
     buildElementPanel();
     buildSheetPanel();
@@ -92,6 +108,46 @@ void RoomPanels::makeNumberEdit(QLineEdit* field) {
     makeNumberField(
         field, field, [this] { prompts_.message(window_, QStringLiteral("请输入数字!")); },
         focusNext_);
+    leaveUndoToTheReport(field);
+}
+
+QToolButton* RoomPanels::commandButton(QWidget* parent, const QString& name, const QString& caption,
+                                       const QString& hint, const QKeySequence& keys,
+                                       const QString& icon, const QRect& place) {
+    QToolButton* button = flatButton(parent, name, caption, icon, place);
+    pressableByKeys(button);
+    button->setToolTip(
+        QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText)));
+    // The key is the window's, so that it works from any field; a button that is not
+    // available (or not shown yet) takes it and does nothing, and no field receives a letter.
+    auto* action = new QAction(window_);
+    action->setObjectName(name + QStringLiteral("Act"));
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    connect(action, &QAction::triggered, button, [button] {
+        if (button->isVisible()) button->click();
+    });
+    window_->addAction(action);
+    return button;
+}
+
+void RoomPanels::focusRoomType() {
+    roomType_->setFocus(Qt::TabFocusReason);
+}
+
+void RoomPanels::focusNextField() {
+    const std::vector<QWidget*> order = keyboardOrder();
+    auto at = std::find(order.begin(), order.end(), window_->focusWidget());
+    if (at == order.end()) return;
+    do {
+        ++at;
+    } while (at != order.end() && qobject_cast<QToolButton*>(*at));
+    // After the last field the report view, as Tab goes.
+    if (at == order.end()) {
+        window_->focusWidget()->nextInFocusChain()->setFocus(Qt::TabFocusReason);
+        return;
+    }
+    (*at)->setFocus(Qt::TabFocusReason);
 }
 
 void RoomPanels::buildRoomPanel() {
@@ -119,13 +175,16 @@ void RoomPanels::buildRoomPanel() {
     indoorTemperature_->setGeometry(397, 18, 65, 20);
     indoorTemperature_->installEventFilter(
         new FieldKeyFilter(indoorTemperature_, nullptr, focusNext_));
+    leaveUndoToTheReport(indoorTemperature_);
     connect(indoorTemperature_, &ListField::userChanged, this, [this] {
         change([&] { entry_.setIndoorTemperature(toGbk(indoorTemperature_->currentText())); });
     });
 
-    startRoom_ = flatButton(strip, QStringLiteral("AddSbtn"), QStringLiteral("添加"),
-                            QStringLiteral(":/icons/add.svg"), QRect(23, 16, 73, 22));
-    connect(startRoom_, &QToolButton::clicked, this, [this] { act([&] { entry_.StartRoom(); }); });
+    startRoom_ = commandButton(strip, QStringLiteral("AddSbtn"), QStringLiteral("添加"),
+                               QStringLiteral("添加房间"), QKeySequence(Qt::ALT | Qt::Key_F),
+                               QStringLiteral(":/icons/add.svg"), QRect(23, 16, 73, 22));
+    connect(startRoom_, &QToolButton::clicked, this,
+            [this] { act([&] { entry_.StartRoom(); }, [this] { return kind_; }); });
 }
 
 void RoomPanels::buildElementPanel() {
@@ -146,6 +205,7 @@ void RoomPanels::buildElementPanel() {
     kind_->setAccessibleName(QStringLiteral("围护结构名称"));
     kind_->setGeometry(16, 30, 73, 20);
     kind_->installEventFilter(new FieldKeyFilter(kind_, nullptr, focusNext_));
+    leaveUndoToTheReport(kind_);
     connect(kind_, &ListField::userChanged, this, [this] {
         change([&] {
             if (kind_->position() >= 0) {
@@ -174,10 +234,18 @@ void RoomPanels::buildElementPanel() {
         });
     }
 
-    addElement_ = flatButton(strip, QStringLiteral("WHAddSbtn"), QStringLiteral("添加"),
-                             QStringLiteral(":/icons/add.svg"), QRect(24, 20, 73, 22));
-    connect(addElement_, &QToolButton::clicked, this,
-            [this] { act([&] { entry_.AddElement(); }); });
+    addElement_ = commandButton(strip, QStringLiteral("WHAddSbtn"), QStringLiteral("添加"),
+                                QStringLiteral("添加围护结构"), QKeySequence(Qt::ALT | Qt::Key_T),
+                                QStringLiteral(":/icons/add.svg"), QRect(24, 20, 73, 22));
+    // After the infiltration line only the room's compute is left; after any other line, the
+    // next element.
+    connect(addElement_, &QToolButton::clicked, this, [this] {
+        act([&] { entry_.AddElement(); },
+            [this]() -> QWidget* {
+                if (entry_.form().canCompute) return compute_;
+                return kind_;
+            });
+    });
 }
 
 void RoomPanels::buildSheetPanel() {
@@ -203,34 +271,55 @@ void RoomPanels::buildSheetPanel() {
     considerStoreys_->setGeometry(16, 11, 15, 17);
     connect(considerStoreys_, &QCheckBox::toggled, this,
             [this](bool on) { change([&] { entry_.setConsiderStoreys(on); }); });
-    auto* toggle = flatButton(column, QStringLiteral("KLLCSbtn"), QStringLiteral("考虑楼层"),
-                              QString(), QRect(32, 8, 57, 22));
-    connect(toggle, &QToolButton::clicked, considerStoreys_, &QCheckBox::toggle);
+    toggleStoreys_ = commandButton(column, QStringLiteral("KLLCSbtn"), QStringLiteral("考虑楼层"),
+                                   QStringLiteral("考虑楼层"), QKeySequence(Qt::ALT | Qt::Key_L),
+                                   QString(), QRect(32, 8, 57, 22));
+    connect(toggleStoreys_, &QToolButton::clicked, considerStoreys_, &QCheckBox::toggle);
 
-    compute_ = flatButton(column, QStringLiteral("JSSbtn"), QStringLiteral("计算"), QString(),
-                          QRect(16, 35, 73, 22));
+    compute_ = commandButton(column, QStringLiteral("JSSbtn"), QStringLiteral("计算"),
+                             QStringLiteral("计算房间总负荷"), QKeySequence(Qt::ALT | Qt::Key_J),
+                             QString(), QRect(16, 35, 73, 22));
     connect(compute_, &QToolButton::clicked, this,
-            [this] { act([&] { entry_.ComputeRoomTotals(); }); });
-    nextRoom_ = flatButton(column, QStringLiteral("XYJSbtn"), QStringLiteral("下一间"), QString(),
-                           QRect(16, 63, 73, 22));
-    connect(nextRoom_, &QToolButton::clicked, this,
-            [this] { act([&] { entry_.NextRoom(calculation_.report); }); });
-    auto* clear = flatButton(column, QStringLiteral("QCSbtn"), QStringLiteral("清除"),
-                             QStringLiteral(":/icons/clear.svg"), QRect(16, 91, 73, 22));
-    connect(clear, &QToolButton::clicked, this, [this] { act([&] { entry_.ClearRoom(); }); });
+            [this] { act([&] { entry_.ComputeRoomTotals(); }, [this] { return nextRoom_; }); });
+    nextRoom_ = commandButton(column, QStringLiteral("XYJSbtn"), QStringLiteral("下一间"),
+                              QStringLiteral("房间写入计算书, 开始下一间"),
+                              QKeySequence(Qt::ALT | Qt::Key_X), QString(), QRect(16, 63, 73, 22));
+    connect(nextRoom_, &QToolButton::clicked, this, [this] {
+        act([&] { entry_.NextRoom(calculation_.report); }, [this] { return roomType_; });
+    });
+    clear_ = commandButton(column, QStringLiteral("QCSbtn"), QStringLiteral("清除"),
+                           QStringLiteral("清除本房间"), QKeySequence(Qt::ALT | Qt::Key_Q),
+                           QStringLiteral(":/icons/clear.svg"), QRect(16, 91, 73, 22));
+    connect(clear_, &QToolButton::clicked, this,
+            [this] { act([&] { entry_.ClearRoom(); }, [] { return nullptr; }); });
 }
 
 std::vector<QWidget*> RoomPanels::keyboardOrder() const {
-    std::vector<QWidget*> order{roomType_, roomNumber_, indoorTemperature_, kind_};
+    std::vector<QWidget*> order{roomType_, roomNumber_, indoorTemperature_, startRoom_, kind_};
     order.insert(order.end(), inputs_.begin(), inputs_.end());
-    order.push_back(sheetView_);
-    order.push_back(considerStoreys_);
+    order.insert(order.end(), {addElement_, sheetView_, considerStoreys_, toggleStoreys_, compute_,
+                               nextRoom_, clear_});
     return order;
 }
 
-void RoomPanels::act(const std::function<void()>& command) {
-    run(command);
+void RoomPanels::act(const std::function<void()>& command, const std::function<QWidget*()>& then) {
+    const bool done = prompts_.run(window_, command);
+    refresh();
+    if (QWidget* next = done ? then() : nullptr) next->setFocus(Qt::TabFocusReason);
     emit roomOperationDone();
+}
+
+void RoomPanels::showIndoorTemperatureProblem(const std::string& temperature) {
+    // While the user types ("", "-") the text need not be a number yet: the field says so in
+    // red with a hint, and the temperature difference waits; starting the room refuses it.
+    const Result<Extended> indoor = convertFloat(temperature);
+    indoorTemperature_->setToolTip(
+        indoor ? QString()
+               : QStringLiteral("%1，温差未更新").arg(QString::fromUtf8(indoor.error().what())));
+    QPalette colours = indoorTemperature_->lineEdit()->palette();
+    colours.setColor(QPalette::Text,
+                     indoor ? window_->palette().color(QPalette::Text) : QColor(0xc0, 0, 0));
+    indoorTemperature_->lineEdit()->setPalette(colours);
 }
 
 void RoomPanels::change(const std::function<void()>& edit) {
@@ -250,6 +339,7 @@ void RoomPanels::refresh() {
     if (indoorTemperature_->currentText() != fromGbk(form.indoorTemperature)) {
         indoorTemperature_->showText(fromGbk(form.indoorTemperature));
     }
+    showIndoorTemperatureProblem(form.indoorTemperature);
     if (form.kindPosition) {
         if (kind_->position() != *form.kindPosition) kind_->choose(*form.kindPosition);
     } else if (kind_->currentText() != fromGbk(form.kindText)) {

@@ -7,6 +7,7 @@
 #include "core/calculation.h"
 
 class QCheckBox;
+class QKeySequence;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -31,19 +32,20 @@ public:
     QFrame* roomPanel() const { return roomPanel_; }
     QFrame* elementPanel() const { return elementPanel_; }
     QFrame* sheetPanel() const { return sheetPanel_; }
-    // The controls in keyboard order, the report view to follow them.
+    // The controls in keyboard order, the command buttons among them, the report view to
+    // follow them.
     std::vector<QWidget*> keyboardOrder() const;
 
     // Shows what the form and the room sheet hold.
     void refresh();
+    // A project made or opened: the keyboard starts at the room type.
+    void focusRoomType();
 
 signals:
     // A room operation ran (start, add, compute, next room, clear), whether or not it failed.
     void roomOperationDone();
     // The user changed a field, a list or the storey switch.
     void edited();
-    // Enter in a field: the focus goes on to the next control.
-    void focusNextWanted();
 
 private:
     void buildRoomPanel();
@@ -52,9 +54,18 @@ private:
     QLineEdit* edit(QWidget* parent, const QString& name, const QString& accessibleName,
                     const QRect& place);
     void makeNumberEdit(QLineEdit* edit);
+    // A command button of a panel: reached with Tab, pressed with Enter, Space or its key.
+    QToolButton* commandButton(QWidget* parent, const QString& name, const QString& caption,
+                               const QString& hint, const QKeySequence& keys, const QString& icon,
+                               const QRect& place);
+    // Enter in a field: the focus goes on to the next field, over the buttons.
+    void focusNextField();
     // A room operation (a button) and a user's edit of a field: each runs on the form, shows
-    // its error and then the form, and tells what it was.
-    void act(const std::function<void()>& command);
+    // its error and then the form, and tells what it was. Once the operation has run, the
+    // focus goes where the room's work goes on (`then`).
+    void act(const std::function<void()>& command, const std::function<QWidget*()>& then);
+    // Marks the indoor temperature that does not convert.
+    void showIndoorTemperatureProblem(const std::string& temperature);
     void change(const std::function<void()>& edit);
     void run(const std::function<void()>& step);
 
@@ -79,6 +90,8 @@ private:
     QCheckBox* considerStoreys_;
     QToolButton* compute_;
     QToolButton* nextRoom_;
+    QToolButton* toggleStoreys_;
+    QToolButton* clear_;
 };
 
 }  // namespace hestrel::ui

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QShortcut>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -41,6 +42,17 @@ SettingsDialog::SettingsDialog(Prompts& prompts, QWidget* parent, Confirm confir
                                const QString& name, const QString& caption)
     : QDialog(parent, kDialogFlags), prompts_(prompts), confirm_(std::move(confirm)) {
     shapeDialog(this, name, caption, QSize(309, 271));
+    // Taken before a field sees them: a list field refuses Esc as a character, and Ctrl+Enter
+    // carries the CR that moves to the next field.
+    const std::pair<QKeySequence, void (SettingsDialog::*)()> keys[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), &SettingsDialog::confirm},
+        {QKeySequence(Qt::CTRL | Qt::Key_Enter), &SettingsDialog::confirm},
+        {QKeySequence(Qt::Key_Escape), &SettingsDialog::reject},
+    };
+    for (const auto& [sequence, answer] : keys) {
+        auto* shortcut = new QShortcut(sequence, this);
+        connect(shortcut, &QShortcut::activated, this, answer);
+    }
 }
 
 ListField* SettingsDialog::field(const char* name) {
@@ -84,6 +96,7 @@ void SettingsDialog::build() {
                           QStringLiteral(":/icons/tick.svg"), QRect(117, 242, 75, 22));
     auto* cancel = flatButton(this, QStringLiteral("CancleSbtn"), QStringLiteral("取消"),
                               QStringLiteral(":/icons/cross.svg"), QRect(205, 242, 75, 22));
+    for (QToolButton* answer : {ok, cancel}) pressableByKeys(answer);
     connect(ok, &QToolButton::clicked, this, &SettingsDialog::confirm);
     connect(cancel, &QToolButton::clicked, this, &QDialog::reject);
     growToFitPages(this, pages_);
@@ -146,8 +159,8 @@ QWidget* SettingsDialog::buildProjectPage() {
 }
 
 QWidget* SettingsDialog::buildClimatePage() {
-    QWidget* temperatures = group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"),
-                                  {"wWenDu", "nWenDu", "wMiDu"});
+    QWidget* temperatures =
+        group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"), {"wWenDu", "nWenDu", "wMiDu"});
     return page(
         {new CityLists(fields_.at("wWenDu"), fields_.at("wMiDu"), description_), temperatures});
 }
@@ -187,7 +200,8 @@ void SettingsDialog::confirm() {
 }
 
 void SettingsDialog::keyPressEvent(QKeyEvent* event) {
-    // Neither Enter nor Esc answers the dialog: only its buttons and the close box do.
+    // Enter answers the dialog only on 确定 (or with Ctrl); elsewhere, as on a tab, it does
+    // nothing.
     event->accept();
 }
 

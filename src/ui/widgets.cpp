@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTableView>
@@ -46,6 +47,48 @@ QToolButton* flatButton(QWidget* parent, const QString& name, const QString& cap
     return button;
 }
 
+namespace {
+
+bool isEnter(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+class EventHook : public QObject {
+public:
+    EventHook(QObject* owner, std::function<bool(QObject*, QEvent*)> handle)
+        : QObject(owner), handle_(std::move(handle)) {}
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        return handle_(watched, event) || QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<bool(QObject*, QEvent*)> handle_;
+};
+
+// Enter that reaches `watched` presses `button`.
+void pressOnEnter(QObject* watched, QAbstractButton* button) {
+    hookEvents(watched, button, [button](QObject*, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event))) {
+            return false;
+        }
+        button->click();
+        return true;
+    });
+}
+
+}  // namespace
+
+void hookEvents(QObject* watched, QObject* owner,
+                std::function<bool(QObject* receiver, QEvent* event)> handle) {
+    watched->installEventFilter(new EventHook(owner, std::move(handle)));
+}
+
+void pressableByKeys(QAbstractButton* button) {
+    button->setFocusPolicy(Qt::TabFocus);
+    pressOnEnter(button, button);
+}
+
 QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) {
     auto* accept = flatButton(dialog, QStringLiteral("OKSbtn"), ok,
                               QStringLiteral(":/icons/tick.svg"), QRect());
@@ -60,7 +103,10 @@ QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) 
     for (QToolButton* answer : {accept, reject}) {
         answer->setFixedSize(75, 22);
         answers->addWidget(answer);
+        pressableByKeys(answer);
     }
+    // Enter that no field and no focused button took answers with the dialog's OK.
+    pressOnEnter(dialog, accept);
     QObject::connect(accept, &QToolButton::clicked, dialog, &QDialog::accept);
     QObject::connect(reject, &QToolButton::clicked, dialog, &QDialog::reject);
     return answers;

@@ -5,10 +5,14 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+class QAbstractButton;
 class QDialog;
+class QEvent;
+class QObject;
 class QHBoxLayout;
 class QFileDialog;
 class QIcon;
@@ -36,8 +40,18 @@ const QIcon& picture(const QString& path);
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place);
 
+// Runs `handle` on each event that `watched` receives, before `watched` sees it; true swallows
+// the event. The hook lives as long as `owner`.
+void hookEvents(QObject* watched, QObject* owner,
+                std::function<bool(QObject* receiver, QEvent* event)> handle);
+
+// A button of a panel or a dialog that the keyboard reaches: Tab gives it the focus (a click of
+// the mouse leaves the focus where it was), Enter or Space presses it.
+void pressableByKeys(QAbstractButton* button);
+
 // A dialog's row of answers: `before` (a note, or nothing) on the left, then OKSbtn captioned
-// `ok` and CancleSbtn 取消, which accept and reject the dialog.
+// `ok` and CancleSbtn 取消, which accept and reject the dialog. Both are reached with Tab; Enter
+// that no field takes presses the focused one, or OKSbtn, and Esc rejects.
 QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before = nullptr);
 
 // A read-only table of rows chosen whole, of one row height, in the model's order until the

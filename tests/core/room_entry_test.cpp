@@ -295,9 +295,22 @@ TEST_F(RoomTest, IndoorTemperatureUpdatesTheDifferenceOnlyOnTheUsersChange) {
     entry.showIndoorTemperature("16");
     EXPECT_EQ(entry.form().indoorTemperature, "16");
     EXPECT_EQ(entry.form().inputs.fields[2], "29");
-    EXPECT_EQ(errorOf([&] { entry.setIndoorTemperature("2O"); }), "“2O”不是有效的数字");
-    EXPECT_EQ(entry.form().indoorTemperature, "2O");
-    EXPECT_EQ(entry.form().inputs.fields[2], "29");
+    // On the way to a number the text does not convert: the difference stays, the room does not
+    // start, and the error says why.
+    for (const char* typed : {"", "-", "1-", "2O"}) {
+        const std::optional<Error> why = entry.setIndoorTemperature(typed);
+        ASSERT_TRUE(why) << typed;
+        const std::string message = "“" + std::string(typed) + "”不是有效的数字";
+        EXPECT_EQ(why->what(), message);
+        EXPECT_EQ(entry.form().indoorTemperature, typed);
+        EXPECT_EQ(entry.form().inputs.fields[2], "29");
+        EXPECT_EQ(errorOf([&] { entry.StartRoom(); }), message);
+        EXPECT_TRUE(entry.form().canStartRoom);
+        EXPECT_EQ(sheet.RoomSheet.text(), "");
+    }
+    EXPECT_FALSE(entry.setIndoorTemperature("20"));
+    entry.StartRoom();
+    EXPECT_FALSE(entry.form().canStartRoom);
 }
 
 TEST_F(RoomTest, TheDifferenceFollowsANewProjectsTemperaturesQuietly) {

@@ -150,7 +150,10 @@ TEST_F(OpenReportTest, UndoAndRedoTakeTheProjectAlong) {
     EXPECT_EQ(report.description(), "六号楼");
     ASSERT_NE(calculation.report.text(), twoRooms);
     ASSERT_TRUE(report.canUndo());
+    EXPECT_EQ(report.undoName(), "修改工程参数");
     EXPECT_TRUE(report.undo());
+    EXPECT_EQ(report.undoName(), "");
+    EXPECT_EQ(report.redoName(), "修改工程参数");
     EXPECT_EQ(calculation.report.text(), twoRooms);
     EXPECT_EQ(report.project(), before);
     EXPECT_EQ(report.description(), "示例工程");
@@ -159,6 +162,7 @@ TEST_F(OpenReportTest, UndoAndRedoTakeTheProjectAlong) {
     // A room removed is a step that leaves the project alone.
     const RoomBlock first = *report.roomAtLine(report.rooms().blocks[0].roomLine);
     report.deleteRoom(first);
+    EXPECT_EQ(report.undoName(), "删除房间 1 卧室");
     EXPECT_FALSE(report.undo());
     EXPECT_EQ(report.project(), after);
 }

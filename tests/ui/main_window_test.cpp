@@ -257,13 +257,73 @@ private slots:
         QCOMPARE(ok->text(), QString("确定"));
         QCOMPARE(ok->pos(), QPoint(64, 64));
         QVERIFY(!control<QToolButton>(&dialog, "CancleSbtn")->isVisible());
-        QTest::keyClick(&dialog, Qt::Key_Escape);
         QTest::keyClick(&dialog, Qt::Key_Return);
-        QVERIFY(dialog.isVisible());
+        QVERIFY(!dialog.isVisible());
         ConfirmDialog next(window);
         next.show();
         QCOMPARE(control<QToolButton>(&next, "OKSbtn")->text(), QString("是"));
         QVERIFY(control<QToolButton>(&next, "CancleSbtn")->isVisible());
+    }
+
+    // Enter presses the focused button (是, or 确定, at first), Space too, Tab moves between
+    // them; Esc answers 否 or closes a message, and puts off a question that allows it.
+    void keysAnswerTheConfirmation_data() {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<QList<int>>("keys");
+        QTest::addColumn<int>("result");
+        const int yes = QDialog::Accepted;
+        const int no = QDialog::Rejected;
+        const int tab = Qt::Key_Tab;
+        const int enter = Qt::Key_Return;
+        const int space = Qt::Key_Space;
+        const int esc = Qt::Key_Escape;
+        QTest::newRow("question Enter") << "question" << QList<int>{enter} << yes;
+        QTest::newRow("question Space") << "question" << QList<int>{space} << yes;
+        QTest::newRow("question Tab Enter") << "question" << QList<int>{tab, enter} << no;
+        QTest::newRow("question Tab Space") << "question" << QList<int>{tab, space} << no;
+        QTest::newRow("question Tab Tab Enter") << "question" << QList<int>{tab, tab, enter} << yes;
+        QTest::newRow("question Esc") << "question" << QList<int>{esc} << no;
+        QTest::newRow("put off Esc") << "put off" << QList<int>{esc} << ConfirmDialog::Cancelled;
+        QTest::newRow("put off Tab Enter") << "put off" << QList<int>{tab, enter} << no;
+        QTest::newRow("put off Enter") << "put off" << QList<int>{enter} << yes;
+        QTest::newRow("message Enter") << "message" << QList<int>{enter} << yes;
+        QTest::newRow("message Space") << "message" << QList<int>{space} << yes;
+        QTest::newRow("message Esc") << "message" << QList<int>{esc} << no;
+    }
+    void keysAnswerTheConfirmation() {
+        QFETCH(QString, use);
+        QFETCH(QList<int>, keys);
+        QFETCH(int, result);
+        window->show();
+        ConfirmDialog dialog(window);
+        dialog.setMessage(use == "message" ? "请输入数字!" : "文件已改变,是否存盘?");
+        if (use == "message") dialog.showAsMessage();
+        if (use == "put off") dialog.allowCancel();
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(&dialog));
+            for (int key : keys) {
+                QWidget* focused = QApplication::focusWidget();
+                QTest::keyClick(focused ? focused : &dialog, Qt::Key(key));
+            }
+            answered = !dialog.isVisible();
+            if (dialog.isVisible()) dialog.done(-1);
+        });
+        QCOMPARE(dialog.exec(), result);
+        QVERIFY(answered);
+    }
+
+    // The real box behind the prompts: Esc puts off the question that allows it.
+    void escPutsOffTheSaveQuestion() {
+        window->show();
+        Prompts real;
+        QTimer::singleShot(0, this, [] {
+            QWidget* box = QApplication::activeModalWidget();
+            QVERIFY(box && QTest::qWaitForWindowActive(box));
+            QCOMPARE(box->objectName(), QString("OKBottomDlg"));
+            QTest::keyClick(box, Qt::Key_Escape);
+        });
+        QCOMPARE(real.askOrCancel(window, "文件已改变,是否存盘?"), Prompts::Answer::Cancel);
     }
 
     void longMessageGrowsTheBoxAndKeepsItWhole() {

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -234,6 +235,34 @@ private slots:
         QCOMPARE(calculation->JZCS.wMiDu, std::string("1.353"));
     }
 
+    // Right after 应用 the focus may be anywhere; in a number field Ctrl+Z is the report's, not
+    // a refused character, and the status bar names the step for a while. In the room type,
+    // a text of the user's, it undoes the typing.
+    void undoAndRedoFromTheRoomPanelsFields() {
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        open(original);
+        changeOutdoorTemperature("OKSbtn");
+        const std::string colder = twoRooms(colderProject());
+        expectReportShows(colder);
+        auto* status = window->statusBar();
+        for (const char* field : {"WHJGKuanDu", "fjNeiWenCmb"}) {
+            find(field)->setFocus();
+            QTest::keyClick(find(field), Qt::Key_Z, Qt::ControlModifier);
+            expectReportShows(original);
+            QCOMPARE(calculation->JZCS.wWenDu, std::string("-9"));
+            QCOMPARE(status->currentMessage(), QString("已撤销: 修改工程参数"));
+            QTest::keyClick(find(field), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+            expectReportShows(colder);
+            QCOMPARE(status->currentMessage(), QString("已重做: 修改工程参数"));
+        }
+        QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString("示例工程"));
+        QVERIFY(prompts->messages.isEmpty());
+        type("fjLeiXingEdit", "主卧");
+        QTest::keyClick(find("fjLeiXingEdit"), Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(find<QLineEdit>("fjLeiXingEdit")->text(), QString("卧室"));
+        expectReportShows(colder);
+    }
+
     // Six storeys to two: the two door rooms are listed, their switch ticked on. The user clears
     // the stairwell's tick with Space; the preview's figures follow the answer, and 应用
     // applies the report entered so, in one undo step.
@@ -312,6 +341,51 @@ private slots:
             "CancleSbtn");
         click("ProjectTbtn");
         expectReportShows(original);
+    }
+
+    // The pages and the preview from the keyboard: Esc on the pages asks nothing more, Esc on
+    // the preview applies nothing, Ctrl+Enter on the pages and Enter on the preview apply.
+    void keysAnswerThePagesAndThePreview() {
+        const std::string original = twoRooms(ReportMaker::exampleProject());
+        open(original);
+        // The dialog named `name`, once shown, gets `use` and then `key` in its focused field.
+        auto answer = [this](const char* name, std::function<void(QDialog&)> use, Qt::Key key,
+                             Qt::KeyboardModifiers modifiers) {
+            QTimer::singleShot(0, this, [=] {
+                auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+                QVERIFY(dialog && QTest::qWaitForWindowActive(dialog));
+                QCOMPARE(dialog->objectName(), QString(name));
+                use(*dialog);
+                // The offscreen window system does not always move the activation by itself.
+                QApplication::setActiveWindow(dialog);
+                QWidget* focused = dialog->focusWidget();
+                QTest::keyClick(focused ? focused : dialog, key, modifiers);
+                if (dialog->isVisible()) {
+                    dialog->reject();
+                    QFAIL(qPrintable(QString(name) + " stayed open"));
+                }
+            });
+        };
+        auto pickColder = [](QDialog& pages) {
+            pick(pages, 1, "wWenDu", "-12");
+            control<ListField>(&pages, "wWenDu")->setFocus();
+        };
+        answer("ProjectPagesDlg", [](QDialog&) {}, Qt::Key_Escape, {});
+        click("ProjectTbtn");
+        expectReportShows(original);
+
+        for (Qt::Key previewKey : {Qt::Key_Escape, Qt::Key_Return}) {
+            answer(
+                "ProjectPagesDlg",
+                [&](QDialog& pages) {
+                    pickColder(pages);
+                    answer("RecomputeDlg", [](QDialog&) {}, previewKey, {});
+                },
+                Qt::Key_Return, Qt::ControlModifier);
+            click("ProjectTbtn");
+            QApplication::setActiveWindow(window);
+            expectReportShows(previewKey == Qt::Key_Return ? twoRooms(colderProject()) : original);
+        }
     }
 
     void comparedWithTheOriginalRoomByRoom() {

@@ -308,6 +308,24 @@ private slots:
         QVERIFY(calculation->report.isModified());
     }
 
+    // Esc on "文件已改变,是否存盘?" puts the command off: nothing is saved, nothing thrown away,
+    // and New, Open and the close request stop there.
+    void puttingOffTheSaveQuestionStopsTheCommand() {
+        newProject();
+        const std::string report = calculation->report.text();
+        for (const char* command : {"NewTbtn", "OpenTbtn", "ExitTbtn"}) {
+            prompts->questions.clear();
+            prompts->putOff = {true};
+            click(command);
+            QCOMPARE(prompts->questions, QStringList{"文件已改变,是否存盘?"});
+            QVERIFY2(prompts->dialogs.isEmpty(), command);
+            QVERIFY(!settings->isVisible());
+            QVERIFY(window->isVisible());
+            QVERIFY(calculation->report.isModified());
+            QVERIFY(calculation->report.text() == report);
+        }
+    }
+
     void closingAsksToSaveThenWhetherToExit() {
         newProject();
         prompts->answers = {false, false};

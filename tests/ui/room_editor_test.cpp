@@ -254,6 +254,32 @@ private slots:
         summaryButton("EditRoomSbtn");
     }
 
+    // Esc cancels the editor; Enter that no field takes is its 确定.
+    void enterAnswersTheEditorAndEscCancels() {
+        const std::string original = threeRooms({wallLine, airLine});
+        open(original);
+        selectRoom(1);
+        for (Qt::Key answer : {Qt::Key_Escape, Qt::Key_Return}) {
+            QTimer::singleShot(0, this, [answer] {
+                auto* editor = qobject_cast<RoomEditor*>(QApplication::activeModalWidget());
+                QVERIFY(editor && QTest::qWaitForWindowActive(editor));
+                auto* type = control<QLineEdit>(editor, "EditTypeEdit");
+                type->setFocus();
+                type->selectAll();
+                typeText(type, "书房");
+                QTest::keyClick(type, answer);
+                if (editor->isVisible()) {
+                    editor->reject();
+                    QFAIL("the editor stayed open");
+                }
+            });
+            summaryButton("EditRoomSbtn");
+            const bool renamed = calculation->report.text().find(gbk::fromUtf8("房间类型:书房")) !=
+                                 std::string::npos;
+            QCOMPARE(renamed, answer == Qt::Key_Return);
+        }
+    }
+
     void deleteUndoAndRedo() {
         const std::string original = threeRooms({wallLine, airLine});
         open(original);

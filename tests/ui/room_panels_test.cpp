@@ -21,6 +21,33 @@ class RoomPanelsTest : public WindowFixture {
     }
     QString text(const char* name) { return find<QLineEdit>(name)->text(); }
 
+    // The keyboard alone: every key goes where the focus is.
+    QWidget* focused() {
+        return QApplication::focusWidget() ? QApplication::focusWidget() : window;
+    }
+    QString focusName() { return focused()->objectName(); }
+    void key(Qt::Key pressed, Qt::KeyboardModifiers modifiers = {}) {
+        QTest::keyClick(focused(), pressed, modifiers);
+    }
+    void keys(const QString& text) { typeText(focused(), text); }
+
+    struct Line {
+        int kind;
+        QStringList inputs;
+    };
+    // A room of five elements and its infiltration, as the user types it.
+    const std::vector<Line> room{
+        {kNorthWall, {"3.6", "2.8", "42", "1.56", "1.10", "1"}},
+        {kWestWall, {"4.2", "2.8", "42", "1.56", "1.00", "1.05"}},
+        {kExternalWindow, {"1.5", "1.5", "42", "3.26", "1.00", "1"}},
+        {kFloor, {"3.6", "4.2", "42", "0.40", "1", "1"}},
+        {kRoof, {"3.6", "4.2", "42", "0.70", "1", "1"}},
+        {kInfiltration, {"3.6", "4.2", "42", "2.8", "1.407", "3"}},
+    };
+    std::string saved(const char* name) {
+        return readReportFile(reports.filePath(name).toStdString());
+    }
+
 private slots:
     void init() {
         createWindow();
@@ -54,10 +81,72 @@ private slots:
         click("QCSbtn");
         QVERIFY((buttons() == Buttons{true, false, false, false}));
         QCOMPARE(text("fjBianHaoEdit"), QString("2"));
+        // Each is reached with Tab, not taken by a click, and names its key in its hint.
         for (const char* name :
              {"AddSbtn", "WHAddSbtn", "JSSbtn", "XYJSbtn", "QCSbtn", "KLLCSbtn"}) {
-            QCOMPARE(find<QToolButton>(name)->focusPolicy(), Qt::NoFocus);
+            QCOMPARE(find<QToolButton>(name)->focusPolicy(), Qt::TabFocus);
+            QVERIFY2(find<QToolButton>(name)->toolTip().contains("(Alt+"), name);
         }
+    }
+
+    void aRoomByKeysGivesTheBytesOfTheRoomByMouse() {
+        // New leaves the keyboard at the room type.
+        QCOMPARE(focusName(), QString("fjLeiXingEdit"));
+        key(Qt::Key_A, Qt::ControlModifier);
+        keys("客厅");
+        key(Qt::Key_Return);
+        keys("101");
+        key(Qt::Key_Return);
+        keys("20");
+        key(Qt::Key_F, Qt::AltModifier);
+        QCOMPARE(focusName(), QString("WHJGCmb"));
+        for (size_t i = 0; i < room.size(); ++i) {
+            const Line& line = room[i];
+            auto* kinds = find<ListField>("WHJGCmb");
+            while (kinds->position() < line.kind) key(Qt::Key_Down);
+            QCOMPARE(kinds->position(), line.kind);
+            for (const QString& input : line.inputs) {
+                key(Qt::Key_Return);
+                keys(input);
+            }
+            // The button's key, or Tab to the button and Enter or Space on it.
+            switch (i % 3) {
+                case 0:
+                    key(Qt::Key_T, Qt::AltModifier);
+                    break;
+                case 1:
+                    key(Qt::Key_Tab);
+                    QCOMPARE(focusName(), QString("WHAddSbtn"));
+                    key(Qt::Key_Return);
+                    break;
+                default:
+                    key(Qt::Key_Tab);
+                    key(Qt::Key_Space);
+            }
+            QCOMPARE(focusName(), QString(line.kind == kInfiltration ? "JSSbtn" : "WHJGCmb"));
+        }
+        key(Qt::Key_Return);
+        QCOMPARE(focusName(), QString("XYJSbtn"));
+        key(Qt::Key_Space);
+        QCOMPARE(focusName(), QString("fjLeiXingEdit"));
+        prompts->files = {reports.filePath("keys.txt")};
+        key(Qt::Key_S, Qt::ControlModifier);
+        QVERIFY(prompts->messages.isEmpty() && prompts->errors.isEmpty());
+
+        destroyWindow();
+        createWindow();
+        newProject();
+        type("fjLeiXingEdit", "客厅");
+        type("fjBianHaoEdit", "101");
+        type("fjNeiWenCmb", "20");
+        click("AddSbtn");
+        for (const Line& line : room) addLine(line.kind, line.inputs);
+        click("JSSbtn");
+        click("XYJSbtn");
+        prompts->files = {reports.filePath("mouse.txt")};
+        click("SaveTbtn");
+        QCOMPARE(saved("keys.txt"), saved("mouse.txt"));
+        QVERIFY(saved("mouse.txt").find(gbk::fromUtf8("冷风耗热量:3.6×4.2")) != std::string::npos);
     }
 
     void numberFieldsRefuseOtherCharactersOnce() {
@@ -82,6 +171,61 @@ private slots:
         QCOMPARE(prompts->messages.size(), 4);
     }
 
+    // Delete (X11 sends it with U+007F) and Ctrl+Delete edit; the clipboard's keys, X11's
+    // included, are refused as characters are.
+    void editingKeysEditAndClipboardKeysAreRefused() {
+        type("WHJGKuanDu", "3.30");
+        auto* width = find<QLineEdit>("WHJGKuanDu");
+        width->setCursorPosition(0);
+        for (Qt::KeyboardModifiers modifiers : {Qt::NoModifier, Qt::ControlModifier}) {
+            const QString before = text("WHJGKuanDu");
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, modifiers, QString(QChar(0x7f)));
+            QApplication::sendEvent(width, &press);
+            QVERIFY(text("WHJGKuanDu").size() < before.size());
+            QCOMPARE(calculation->entry.form().inputs.fields[0], text("WHJGKuanDu").toStdString());
+        }
+        QVERIFY(prompts->messages.isEmpty());
+        QGuiApplication::clipboard()->setText("7");
+        const QString kept = text("WHJGKuanDu");
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> clipboardKeys[] = {
+            {Qt::Key_C, Qt::ControlModifier},    {Qt::Key_X, Qt::ControlModifier},
+            {Qt::Key_V, Qt::ControlModifier},    {Qt::Key_Insert, Qt::ControlModifier},
+            {Qt::Key_Insert, Qt::ShiftModifier}, {Qt::Key_Delete, Qt::ShiftModifier},
+        };
+        for (const auto& [pressed, modifiers] : clipboardKeys) {
+            width->selectAll();
+            QTest::keyClick(width, pressed, modifiers);
+            QCOMPARE(text("WHJGKuanDu"), kept);
+        }
+        QCOMPARE(prompts->messages, QStringList(6, "请输入数字!"));
+    }
+
+    // On the way to a number the indoor temperature is no number yet: no box, the field says
+    // so, and the temperature difference waits. Starting the room refuses such a text.
+    void indoorTemperatureTypedOverRaisesNoBox() {
+        auto* indoor = find<ListField>("fjNeiWenCmb");
+        indoor->setFocus();
+        indoor->lineEdit()->selectAll();
+        QTest::keyClick(indoor, Qt::Key_Backspace);
+        QCOMPARE(indoor->currentText(), QString());
+        QCOMPARE(text("WHJGWenCha"), QString("40"));
+        QVERIFY(indoor->toolTip().contains("不是有效的数字"));
+        QTest::keyClicks(indoor, "-");
+        QCOMPARE(text("WHJGWenCha"), QString("40"));
+        QTest::keyClick(indoor, Qt::Key_Backspace);
+        QTest::keyClicks(indoor, "20");
+        QCOMPARE(text("WHJGWenCha"), QString("42"));
+        QCOMPARE(indoor->toolTip(), QString());
+        QVERIFY(prompts->errors.isEmpty() && prompts->messages.isEmpty());
+
+        indoor->lineEdit()->selectAll();
+        QTest::keyClick(indoor, Qt::Key_Backspace);
+        click("AddSbtn");
+        QCOMPARE(prompts->errors, QStringList{"“”不是有效的数字。"});
+        QVERIFY((buttons() == Buttons{true, false, false, false}));
+        QCOMPARE(shownText(find("tmpMemo")), QString());
+    }
+
     void enterWalksTheKeyboardOrderAndWraps() {
         const char* order[] = {"fjLeiXingEdit", "fjBianHaoEdit",    "fjNeiWenCmb",
                                "WHJGCmb",       "WHJGKuanDu",       "WHJGGaoDu",
@@ -94,7 +238,9 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("tmpMemo"));
-        for (const char* next : {"KLLCChk", "FHMemo", "fjLeiXingEdit"}) {
+        // Tab goes on through the storey switch and the sheet's buttons that can be pressed.
+        for (const char* next : {"KLLCChk", "KLLCSbtn", "QCSbtn", "FHMemo", "fjLeiXingEdit",
+                                 "fjBianHaoEdit", "fjNeiWenCmb", "AddSbtn", "WHJGCmb"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
         }

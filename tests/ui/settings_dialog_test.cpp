@@ -117,8 +117,13 @@ private slots:
             QTest::keyClicks(field, "1a2 +");
             QCOMPARE(field->currentText(), QString("12"));
             QCOMPARE(prompts->messages, QStringList(3, "请输入数字!"));
-            QTest::keyClick(field, Qt::Key_Escape);
-            QCOMPARE(prompts->messages.size(), 4);
+            // Editing keys are no characters: Delete (X11 sends it with U+007F) edits.
+            field->lineEdit()->setCursorPosition(0);
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier, QString(QChar(0x7f)));
+            QApplication::sendEvent(field, &press);
+            QCOMPARE(field->currentText(), QString("2"));
+            QTest::keyClicks(field, "1");
+            QCOMPARE(prompts->messages.size(), 3);
         }
         // Enter moves to the next field and types nothing.
         list("jzCengShu")->setFocus();
@@ -136,6 +141,10 @@ private slots:
         QCOMPARE(description->toPlainText(), QString("A b+\nC"));
         QVERIFY(prompts->messages.isEmpty());
         QVERIFY(dialog->isVisible());
+        // Esc is no refused character: it cancels the dialog.
+        QTest::keyClick(list("fjBei"), Qt::Key_Escape);
+        QVERIFY(prompts->messages.isEmpty());
+        QVERIFY(!dialog->isVisible());
     }
 
     void pastedAndDroppedTextIsJudgedByTheSameRule() {
@@ -240,15 +249,63 @@ private slots:
         QCOMPARE(project->jzCengShu, std::string("1.5"));
     }
 
-    void noKeyAnswersTheDialog() {
-        dialog->show();
-        dialog->setFocus();
-        QTest::keyClick(dialog.get(), Qt::Key_Escape);
-        QTest::keyClick(dialog.get(), Qt::Key_Return);
-        QVERIFY(dialog->isVisible());
-        for (const char* name : {"OKSbtn", "CancleSbtn"}) {
-            QCOMPARE(control<QToolButton>(dialog.get(), name)->focusPolicy(), Qt::NoFocus);
-        }
+    // Ctrl+Enter in any field, or Enter on 确定, accepts; Esc cancels; Enter alone in a field
+    // only moves on. 确定 and 取消 follow the page's fields under Tab.
+    void keysAnswerTheDialog_data() {
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<QStringList>("tabs");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<int>("result");
+        const int ctrl = Qt::ControlModifier;
+        const int keypad = Qt::ControlModifier | Qt::KeypadModifier;
+        const int accepted = QDialog::Accepted;
+        const int rejected = QDialog::Rejected;
+        const QStringList none;
+        QTest::newRow("Ctrl+Return in a list")
+            << "jzCengShu" << none << int(Qt::Key_Return) << ctrl << accepted;
+        QTest::newRow("Ctrl+Enter in a list")
+            << "jzGaoCha" << none << int(Qt::Key_Enter) << keypad << accepted;
+        QTest::newRow("Ctrl+Return in the description")
+            << "jzXinXi" << none << int(Qt::Key_Return) << ctrl << accepted;
+        QTest::newRow("Esc in a list")
+            << "jzCengShu" << none << int(Qt::Key_Escape) << 0 << rejected;
+        QTest::newRow("Esc in the description")
+            << "jzXinXi" << none << int(Qt::Key_Escape) << 0 << rejected;
+        QTest::newRow("Enter on 确定")
+            << "jzXinXi" << QStringList{"OKSbtn"} << int(Qt::Key_Return) << 0 << accepted;
+        QTest::newRow("Space on 确定")
+            << "jzXinXi" << QStringList{"OKSbtn"} << int(Qt::Key_Space) << 0 << accepted;
+        QTest::newRow("Enter on 取消") << "jzXinXi" << QStringList{"OKSbtn", "CancleSbtn"}
+                                       << int(Qt::Key_Return) << 0 << rejected;
+    }
+    void keysAnswerTheDialog() {
+        QFETCH(QString, focus);
+        QFETCH(QStringList, tabs);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(int, result);
+        bool answered = false;
+        QTimer::singleShot(0, this, [&] {
+            QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
+            QWidget* field = control<QWidget>(dialog.get(), qPrintable(focus));
+            field->setFocus();
+            // Enter alone moves on or types a line; only the key of the row answers.
+            QTest::keyClick(field, Qt::Key_Return);
+            QVERIFY(dialog->isVisible());
+            for (const QString& next : tabs) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                QCOMPARE(QApplication::focusWidget()->objectName(), next);
+            }
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key(key),
+                            Qt::KeyboardModifiers(modifiers));
+            answered = !dialog->isVisible();
+            if (dialog->isVisible()) dialog->reject();
+        });
+        QCOMPARE(dialog->exec(), result);
+        QVERIFY(answered);
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(project->jzCengShu, std::string(result == QDialog::Accepted ? "6" : ""));
     }
 };
 

@@ -30,6 +30,19 @@ public:
         answers.pop_front();
         return answer;
     }
+    // A question that can be put off takes the next of `putOff` when there is one (true: Esc),
+    // otherwise the next answer as ask() does.
+    Answer askOrCancel(QWidget* owner, const QString& question) override {
+        if (!putOff.empty()) {
+            const bool cancel = putOff.front();
+            putOff.pop_front();
+            if (cancel) {
+                questions << question;
+                return Answer::Cancel;
+            }
+        }
+        return ask(owner, question) ? Answer::Yes : Answer::No;
+    }
     void message(QWidget*, const QString& text) override { messages << text; }
     void error(QWidget*, const QString& text) override { errors << text; }
     QString askText(QWidget*, const QString& name, const QString&, const QString& label) override {
@@ -59,6 +72,7 @@ public:
     }
 
     std::deque<bool> answers;
+    std::deque<bool> putOff;
     std::deque<QString> files;
     std::deque<QString> texts;
     QStringList questions;

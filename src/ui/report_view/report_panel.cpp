@@ -2,7 +2,6 @@
 
 #include <QKeySequence>
 #include <QMenu>
-#include <QShortcut>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
@@ -32,18 +31,6 @@ ReportPanel::ReportPanel(QWidget* parent, ReportController& controller, Prompts&
         std::unique_ptr<QMenu> menu(menuAt(at));
         menu->exec(view_->viewport()->mapToGlobal(at));
     });
-    // Corrections of rooms are undone from the report as from the summary.
-    ReportController* report = &controller_;
-    const std::pair<QKeySequence, std::function<void()>> keys[] = {
-        {QKeySequence::Undo, [report] { report->undo(); }},
-        {QKeySequence(Qt::CTRL | Qt::Key_Y), [report] { report->redo(); }},
-        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), [report] { report->redo(); }},
-    };
-    for (const auto& [sequence, command] : keys) {
-        auto* shortcut = new QShortcut(sequence, view_);
-        shortcut->setContext(Qt::WidgetShortcut);
-        connect(shortcut, &QShortcut::activated, this, command);
-    }
 }
 
 void ReportPanel::openFind() {
