@@ -100,9 +100,8 @@ void MainWindow::connectController() {
     connect(&controller_, &ReportController::fileChanged, this, &MainWindow::showCaption);
     connect(&controller_, &ReportController::modifiedChanged, this, &MainWindow::modifiedChanged);
     connect(&controller_, &ReportController::lineRequested, this, &MainWindow::showReportLine);
-    // Over the panels for a while; the description in panel 0 stays as it is.
     connect(&controller_, &ReportController::noted, this,
-            [this](const QString& text) { statusBar()->showMessage(text, 4000); });
+            [this](const QString& text) { status_->showNote(text, 4000); });
 }
 
 void MainWindow::buildEntryPanels() {

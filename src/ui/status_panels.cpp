@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
 #include <tuple>
 
 namespace hestrel::ui {
@@ -44,7 +45,26 @@ StatusPanels::StatusPanels(QWidget* window) : bar_(new QStatusBar(window)) {
         row->addWidget(label, last ? 1 : 0);
         panels_[i] = label;
     }
+    note_ = new QLabel(strip);
+    note_->setObjectName(QStringLiteral("StatusNoteLab"));
+    note_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    note_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    note_->hide();
+    row->addWidget(note_, 1);
+    noteTime_ = new QTimer(strip);
+    noteTime_->setSingleShot(true);
+    QObject::connect(noteTime_, &QTimer::timeout, note_, [this] {
+        note_->hide();
+        for (size_t i = 2; i < panels_.size(); ++i) panels_[i]->show();
+    });
     bar_->addWidget(strip, 1);
+}
+
+void StatusPanels::showNote(const QString& note, int milliseconds) {
+    for (size_t i = 2; i < panels_.size(); ++i) panels_[i]->hide();
+    note_->setText(note);
+    note_->show();
+    noteTime_->start(milliseconds);
 }
 
 void StatusPanels::showDescription(const QString& description) {

@@ -244,16 +244,17 @@ private slots:
         changeOutdoorTemperature("OKSbtn");
         const std::string colder = twoRooms(colderProject());
         expectReportShows(colder);
-        auto* status = window->statusBar();
+        auto* note = find<QLabel>("StatusNoteLab");
         for (const char* field : {"WHJGKuanDu", "fjNeiWenCmb"}) {
             find(field)->setFocus();
             QTest::keyClick(find(field), Qt::Key_Z, Qt::ControlModifier);
             expectReportShows(original);
             QCOMPARE(calculation->JZCS.wWenDu, std::string("-9"));
-            QCOMPARE(status->currentMessage(), QString("已撤销: 修改工程参数"));
+            QCOMPARE(note->text(), QString("已撤销: 修改工程参数"));
+            QVERIFY(!note->isHidden() && !find("StatusPanel0")->isHidden());
             QTest::keyClick(find(field), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
             expectReportShows(colder);
-            QCOMPARE(status->currentMessage(), QString("已重做: 修改工程参数"));
+            QCOMPARE(note->text(), QString("已重做: 修改工程参数"));
         }
         QCOMPARE(find<QLabel>("StatusPanel0")->text(), QString("示例工程"));
         QVERIFY(prompts->messages.isEmpty());
