@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 
 #include "core/error.h"
@@ -61,7 +62,9 @@ ReportView::ReportView(QWidget* parent, const QString& name, const QString& acce
     setFont(reportFont());
     measureFont();
     lines_.follow();
-    rows_.layOut(lines_, static_cast<size_t>(columns()));
+    // Rows are wrapped once the view has its width: wrapped at the few columns of a view not yet
+    // laid out, a long report would take a row entry for nearly every line.
+    rows_.layOut(lines_, std::numeric_limits<size_t>::max());
     updateScrollBar();
 }
 
