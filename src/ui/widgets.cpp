@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHash>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QToolButton>
+#include <QTreeView>
 
 // Outside any namespace, as the resource loader needs.
 static void loadIcons() {
@@ -171,6 +173,15 @@ QFileDialog& LazyFileDialog::get() {
     dialog_->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog_->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog_->setWindowTitle(title_);
+    // Wide enough that a file's type (纯文本文档) and date (2026/12/17 15:27) read whole.
+    if (auto* files = dialog_->findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        const QFontMetrics metrics(files->font());
+        files->header()->resizeSection(
+            2, metrics.horizontalAdvance(QStringLiteral("纯文本文档")) + 24);
+        files->header()->resizeSection(
+            3, metrics.horizontalAdvance(QStringLiteral("2026/12/17 15:27")) + 24);
+        dialog_->resize(700, dialog_->sizeHint().height());
+    }
     return *dialog_;
 }
 

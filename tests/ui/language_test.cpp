@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <utility>
 
 #include "ui/widgets.h"
 
@@ -59,6 +61,11 @@ private slots:
         };
         QTRY_COMPARE(row(QStringLiteral("旧工程")), (QStringList{"", "文件夹"}));
         QTRY_COMPARE(row(QStringLiteral("计算书.txt")), (QStringList{"1 字节", "纯文本文档"}));
+        // The type and the date read whole at the dialog's first size.
+        for (const auto& [column, text] : {std::pair{2, "纯文本文档"}, {3, "2026/12/17 15:27"}}) {
+            QVERIFY(view->header()->sectionSize(column) >
+                    view->fontMetrics().horizontalAdvance(QString::fromUtf8(text)));
+        }
     }
 
     // Our own words stand where the catalogue has none, and the catalogue's are kept.
