@@ -236,41 +236,36 @@ void MainWindow::buildSaveMenu(QToolBar* bar) {
     bar->addWidget(saveMenuButton_);
 }
 
-QAction* MainWindow::windowAction(const char* name, const QKeySequence& keys,
-                                  std::function<void()> run) {
-    auto* action = new QAction(this);
-    action->setObjectName(QString::fromLatin1(name));
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, std::move(run));
-    addAction(action);
-    return action;
-}
-
 void MainWindow::buildShortcuts() {
     ReportController* report = &controller_;
-    windowAction("NewAct", QKeySequence::New, [report] { report->NewProject(); });
-    windowAction("OpenAct", QKeySequence::Open, [report] { report->OpenProject(); });
+    windowAction(this, QStringLiteral("NewAct"), QKeySequence::New,
+                 [report] { report->NewProject(); });
+    windowAction(this, QStringLiteral("OpenAct"), QKeySequence::Open,
+                 [report] { report->OpenProject(); });
     // Enabled while the report is changed, as 存盘 is.
-    saveAction_ = windowAction("SaveAct", QKeySequence::Save, [report] { report->SaveProject(); });
+    saveAction_ = windowAction(this, QStringLiteral("SaveAct"), QKeySequence::Save,
+                               [report] { report->SaveProject(); });
     saveAction_->setEnabled(false);
-    saveAsAction_ = windowAction("SaveAsAct", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
+    saveAsAction_ = windowAction(this, QStringLiteral("SaveAsAct"),
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S),
                                  [report] { report->saveProjectAs(); });
     saveAsAction_->setText(QStringLiteral("另存为..."));
     saveAsAction_->setEnabled(false);
     saveMenuButton_->menu()->addAction(saveAsAction_);
-    findAction_ = windowAction("FindAct", QKeySequence(Qt::CTRL | Qt::Key_F),
+    findAction_ = windowAction(this, QStringLiteral("FindAct"), QKeySequence(Qt::CTRL | Qt::Key_F),
                                [this] { reportPanel_->openFind(); });
-    goToRoomAction_ = windowAction("GoToRoomAct", QKeySequence(Qt::CTRL | Qt::Key_G),
-                                   [this] { reportPanel_->goToRoom(); });
+    goToRoomAction_ =
+        windowAction(this, QStringLiteral("GoToRoomAct"), QKeySequence(Qt::CTRL | Qt::Key_G),
+                     [this] { reportPanel_->goToRoom(); });
     // Both work in the report, shown with the panels.
     findAction_->setEnabled(false);
     goToRoomAction_->setEnabled(false);
     // The report's corrections, deletions and changes of the project are undone from wherever
     // the focus is; a text field with typing of its own to undo keeps the keys for it.
-    windowAction("UndoAct", QKeySequence(Qt::CTRL | Qt::Key_Z), [report] { report->undo(); });
-    QAction* redo =
-        windowAction("RedoAct", QKeySequence(Qt::CTRL | Qt::Key_Y), [report] { report->redo(); });
+    windowAction(this, QStringLiteral("UndoAct"), QKeySequence(Qt::CTRL | Qt::Key_Z),
+                 [report] { report->undo(); });
+    QAction* redo = windowAction(this, QStringLiteral("RedoAct"),
+                                 QKeySequence(Qt::CTRL | Qt::Key_Y), [report] { report->redo(); });
     redo->setShortcuts(
         {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
 }

@@ -66,7 +66,6 @@ private:
     void buildSaveMenu(QToolBar* bar);
     // The window's keys: they work wherever the focus is, a number field included.
     void buildShortcuts();
-    QAction* windowAction(const char* name, const QKeySequence& keys, std::function<void()> run);
     void buildEntryPanels();
     void connectController();
     void openRecent(const QString& path);

@@ -1,6 +1,5 @@
 #include "room_panels.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
@@ -120,14 +119,9 @@ QToolButton* RoomPanels::commandButton(QWidget* parent, const QString& name, con
         QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText)));
     // The key is the window's, so that it works from any field; a button that is not
     // available (or not shown yet) takes it and does nothing, and no field receives a letter.
-    auto* action = new QAction(window_);
-    action->setObjectName(name + QStringLiteral("Act"));
-    action->setShortcut(keys);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, button, [button] {
+    windowAction(window_, name + QStringLiteral("Act"), keys, [button] {
         if (button->isVisible()) button->click();
     });
-    window_->addAction(action);
     return button;
 }
 
@@ -303,8 +297,7 @@ std::vector<QWidget*> RoomPanels::keyboardOrder() const {
 }
 
 void RoomPanels::act(const std::function<void()>& command, const std::function<QWidget*()>& then) {
-    const bool done = prompts_.run(window_, command);
-    refresh();
+    const bool done = run(command);
     if (QWidget* next = done ? then() : nullptr) next->setFocus(Qt::TabFocusReason);
     emit roomOperationDone();
 }
@@ -327,9 +320,10 @@ void RoomPanels::change(const std::function<void()>& edit) {
     emit edited();
 }
 
-void RoomPanels::run(const std::function<void()>& step) {
-    prompts_.run(window_, step);
+bool RoomPanels::run(const std::function<void()>& step) {
+    const bool done = prompts_.run(window_, step);
     refresh();
+    return done;
 }
 
 void RoomPanels::refresh() {

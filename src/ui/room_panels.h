@@ -67,7 +67,8 @@ private:
     // Marks the indoor temperature that does not convert.
     void showIndoorTemperatureProblem(const std::string& temperature);
     void change(const std::function<void()>& edit);
-    void run(const std::function<void()>& step);
+    // Runs a step with its error shown, then shows the form; returns whether it ran through.
+    bool run(const std::function<void()>& step);
 
     QWidget* window_;
     Calculation& calculation_;

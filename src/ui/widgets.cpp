@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDialog>
 #include <QFileDialog>
@@ -80,6 +81,17 @@ void pressOnEnter(QObject* watched, QAbstractButton* button) {
 }
 
 }  // namespace
+
+QAction* windowAction(QWidget* window, const QString& name, const QKeySequence& keys,
+                      std::function<void()> run) {
+    auto* action = new QAction(window);
+    action->setObjectName(name);
+    action->setShortcut(keys);
+    action->setShortcutContext(Qt::WindowShortcut);
+    QObject::connect(action, &QAction::triggered, window, std::move(run));
+    window->addAction(action);
+    return action;
+}
 
 void hookEvents(QObject* watched, QObject* owner,
                 std::function<bool(QObject* receiver, QEvent* event)> handle) {

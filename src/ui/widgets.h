@@ -10,6 +10,8 @@
 #include <vector>
 
 class QAbstractButton;
+class QAction;
+class QKeySequence;
 class QDialog;
 class QEvent;
 class QObject;
@@ -39,6 +41,11 @@ const QIcon& picture(const QString& path);
 // so Enter, Space and the arrows keep going to the fields (and to the game).
 QToolButton* flatButton(QWidget* parent, const QString& name, const QString& caption,
                         const QString& icon, const QRect& place);
+
+// A key of `window` that works wherever its focus is, a number field included, running `run`;
+// `name` names the action for tests and tools.
+QAction* windowAction(QWidget* window, const QString& name, const QKeySequence& keys,
+                      std::function<void()> run);
 
 // Runs `handle` on each event that `watched` receives, before `watched` sees it; true swallows
 // the event. The hook lives as long as `owner`.
