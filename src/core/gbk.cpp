@@ -1,114 +1,167 @@
 #include "gbk.h"
 
-#include <iconv.h>
-
+#include <algorithm>
 #include <array>
-#include <bit>
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
+#include <vector>
 
 #include "core/error.h"
+#include "core/gbk_table.h"
 
 namespace hestrel::gbk {
 namespace {
 
-// One converter per direction and thread, opened at first use.
-class Converter {
-public:
-    Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
-        if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw Error(std::string("无法把文本从 ") + from + " 转换为 " + to);
-        }
-    }
-    ~Converter() { iconv_close(cd_); }
-    Converter(const Converter&) = delete;
-    Converter& operator=(const Converter&) = delete;
+constexpr char16_t kReplacement = u'\uFFFD';
+constexpr unsigned kEuroByte = 0x80;
 
-    // Converts into `out` as much as fits and can be converted; returns the number of input
-    // bytes left at the first character that cannot be converted (0 when all went through).
-    size_t convertInto(std::string_view in, char*& out, size_t& outLeft) {
-        iconv(cd_, nullptr, nullptr, nullptr, nullptr);
-        char* src = const_cast<char*>(in.data());
-        size_t srcLeft = in.size();
-        iconv(cd_, &src, &srcLeft, &out, &outLeft);
-        return srcLeft;
-    }
-
-    // Converts as much as it can; returns the number of input bytes left unconverted at the
-    // first character that cannot be converted (0 when all went through).
-    size_t convert(std::string_view in, std::string& out) {
-        char buffer[4096];
-        for (;;) {
-            char* dst = buffer;
-            size_t dstLeft = sizeof buffer;
-            const size_t left = convertInto(in, dst, dstLeft);
-            out.append(buffer, static_cast<size_t>(dst - buffer));
-            // A full buffer stops the conversion too: go on with the rest of the input.
-            if (left == 0 || dst == buffer) return left;
-            in.remove_prefix(in.size() - left);
-        }
-    }
-
-private:
-    iconv_t cd_;
+// The character at the front of `gbk` and its byte count, as glibc's GBK reads it: ASCII, the
+// euro sign at 0x80, or a lead byte with a trail byte that the table knows. Anything else is
+// no character and takes one byte (U+FFFD), so that the next byte is read afresh.
+struct Decoded {
+    char16_t unit;
+    size_t length;
 };
 
-// The code point of the UTF-8 character at the front of text, for the message.
-unsigned long leadingCodePoint(std::string_view text) {
-    auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-    unsigned char first = byte(0);
-    size_t length = first < 0x80 ? 1 : first < 0xE0 ? 2 : first < 0xF0 ? 3 : 4;
-    if (length > text.size() || first >= 0xF8 || (first >= 0x80 && first < 0xC0)) return first;
-    unsigned long cp = length == 1 ? first : first & (0x7F >> length);
-    for (size_t i = 1; i < length; ++i) cp = (cp << 6) | (byte(i) & 0x3F);
-    return cp;
+Decoded decodeFront(std::string_view gbk) {
+    const auto lead = static_cast<unsigned char>(gbk[0]);
+    if (lead < 0x80) return {lead, 1};
+    if (lead == kEuroByte) return {kSingleByte0x80, 1};
+    if (lead >= kFirstLead && lead < 0xFF && gbk.size() > 1) {
+        const auto trail = static_cast<unsigned char>(gbk[1]);
+        if (trail >= kFirstTrail && trail < 0xFF) {
+            const char16_t unit = kDoubleByte[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+            if (unit != kReplacement) return {unit, 2};
+        }
+    }
+    return {kReplacement, 1};
+}
+
+// Unicode to GBK: the table turned round, sorted by character, made at first use.
+struct Encoding {
+    char16_t unit;
+    unsigned char lead;
+    unsigned char trail;
+};
+
+const std::vector<Encoding>& encodings() {
+    static const std::vector<Encoding> table = [] {
+        std::vector<Encoding> list;
+        list.reserve(kLeads * kTrails);
+        for (unsigned lead = kFirstLead; lead < 0xFF; ++lead) {
+            for (unsigned trail = kFirstTrail; trail < 0xFF; ++trail) {
+                const char16_t unit = kDoubleByte[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+                if (unit != kReplacement) {
+                    list.push_back({unit, static_cast<unsigned char>(lead),
+                                    static_cast<unsigned char>(trail)});
+                }
+            }
+        }
+        list.push_back({kSingleByte0x80, static_cast<unsigned char>(kEuroByte), 0});
+        std::sort(list.begin(), list.end(),
+                  [](const Encoding& a, const Encoding& b) { return a.unit < b.unit; });
+        return list;
+    }();
+    return table;
+}
+
+// Appends the GBK bytes of code point `cp`; false when GBK has no such character.
+bool appendGbk(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+        return true;
+    }
+    if (cp > 0xFFFF) return false;
+    const auto& table = encodings();
+    const auto found = std::lower_bound(
+        table.begin(), table.end(), static_cast<char16_t>(cp),
+        [](const Encoding& entry, char16_t unit) { return entry.unit < unit; });
+    if (found == table.end() || found->unit != cp) return false;
+    out += static_cast<char>(found->lead);
+    if (found->trail != 0) out += static_cast<char>(found->trail);
+    return true;
+}
+
+// The UTF-8 character at the front of `text`: its code point and byte count, or a count of
+// 0 where the bytes are no well-formed UTF-8 (an overlong form, a surrogate, a cut sequence).
+struct Utf8Char {
+    char32_t cp;
+    size_t length;
+};
+
+Utf8Char utf8Front(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    if (first < 0x80) return {first, 1};
+    size_t length = 0;
+    char32_t cp = 0;
+    char32_t least = 0;
+    if (first >= 0xC2 && first <= 0xDF) {
+        length = 2, cp = first & 0x1F, least = 0x80;
+    } else if (first >= 0xE0 && first <= 0xEF) {
+        length = 3, cp = first & 0x0F, least = 0x800;
+    } else if (first >= 0xF0 && first <= 0xF4) {
+        length = 4, cp = first & 0x07, least = 0x10000;
+    } else {
+        return {first, 0};
+    }
+    if (length > text.size()) return {first, 0};
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(i) & 0xC0) != 0x80) return {first, 0};
+        cp = (cp << 6) | (byte(i) & 0x3F);
+    }
+    if (cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return {first, 0};
+    return {cp, length};
+}
+
+void appendUtf8(char32_t cp, std::string& out) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
 }
 
 }  // namespace
 
 std::string fromUtf8(std::string_view utf8) {
-    thread_local Converter converter("GBK", "UTF-8");
     std::string out;
     out.reserve(utf8.size());
-    size_t left = converter.convert(utf8, out);
-    if (left != 0) {
-        char code[32];
-        std::snprintf(code, sizeof code, "U+%04lX",
-                      leadingCodePoint(utf8.substr(utf8.size() - left)));
-        throw Error(std::string("文本中有GBK编码无法保存的字符(") + code + ")!");
+    while (!utf8.empty()) {
+        const Utf8Char next = utf8Front(utf8);
+        if (next.length == 0 || !appendGbk(next.cp, out)) {
+            char code[32];
+            std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(next.cp));
+            throw Error(std::string("文本中有GBK编码无法保存的字符(") + code + ")!");
+        }
+        utf8.remove_prefix(next.length);
     }
     return out;
 }
 
 std::string toUtf8(std::string_view gbkText) {
-    thread_local Converter converter("UTF-8", "GBK");
     std::string out;
     out.reserve(gbkText.size() * 3 / 2);
     while (!gbkText.empty()) {
-        size_t left = converter.convert(gbkText, out);
-        if (left == 0) break;
-        out += "\xEF\xBF\xBD";
-        gbkText.remove_prefix(gbkText.size() - left + 1);
+        const Decoded next = decodeFront(gbkText);
+        appendUtf8(next.unit, out);
+        gbkText.remove_prefix(next.length);
     }
     return out;
 }
 
 size_t toUtf16(std::string_view gbkText, char16_t* out) {
-    thread_local Converter converter(
-        std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE", "GBK");
-    char* next = reinterpret_cast<char*>(out);
-    size_t room = gbkText.size() * sizeof(char16_t);
+    char16_t* next = out;
     while (!gbkText.empty()) {
-        const size_t left = converter.convertInto(gbkText, next, room);
-        if (left == 0) break;
-        const char16_t replacement = u'\uFFFD';
-        std::memcpy(next, &replacement, sizeof replacement);
-        next += sizeof replacement;
-        room -= sizeof replacement;
-        gbkText.remove_prefix(gbkText.size() - left + 1);
+        const Decoded front = decodeFront(gbkText);
+        *next++ = front.unit;
+        gbkText.remove_prefix(front.length);
     }
-    return static_cast<size_t>(next - reinterpret_cast<char*>(out)) / sizeof(char16_t);
+    return static_cast<size_t>(next - out);
 }
 
 size_t characterLength(std::string_view text, size_t at) {
@@ -136,40 +189,8 @@ size_t fittingLength(std::string_view rest, size_t columns) {
     return length;
 }
 
-namespace {
-
-constexpr unsigned kFirstLead = 0x81;
-constexpr unsigned kFirstTrail = 0x40;
-constexpr unsigned kTrails = 0xFF - kFirstTrail;
-
-// Every double-byte character decoded once: the views decode each character they draw.
-std::array<char16_t, (0xFF - kFirstLead) * kTrails> doubleByteTable() {
-    std::array<char16_t, (0xFF - kFirstLead) * kTrails> table{};
-    Converter converter(std::endian::native == std::endian::little ? "UTF-16LE" : "UTF-16BE",
-                        "GBK");
-    for (unsigned lead = kFirstLead; lead < 0xFF; ++lead) {
-        for (unsigned trail = kFirstTrail; trail < 0xFF; ++trail) {
-            const char bytes[] = {static_cast<char>(lead), static_cast<char>(trail)};
-            char16_t unit = u'\uFFFD';
-            char* out = reinterpret_cast<char*>(&unit);
-            size_t room = sizeof unit;
-            if (converter.convertInto(std::string_view(bytes, 2), out, room) != 0 || room != 0) {
-                unit = u'\uFFFD';
-            }
-            table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)] = unit;
-        }
-    }
-    return table;
-}
-
-}  // namespace
-
 char16_t unicodeOf(std::string_view character) {
-    const auto lead = static_cast<unsigned char>(character[0]);
-    if (character.size() == 1) return lead < 0x80 ? lead : u'\uFFFD';
-    static const auto table = doubleByteTable();
-    const auto trail = static_cast<unsigned char>(character[1]);
-    return table[(lead - kFirstLead) * kTrails + (trail - kFirstTrail)];
+    return decodeFront(character).unit;
 }
 
 bool looksLikeUtf8(std::string_view bytes) {
