@@ -7,6 +7,7 @@
 #include "app/report_commands.h"
 #include "core/calculation.h"
 #include "core/error.h"
+#include "report/platform.h"
 #include "report/report_file.h"
 #include "ui/language.h"
 #include "ui/main_window.h"
@@ -21,12 +22,14 @@ namespace {
 
 QStringList argumentList(int argc, char* argv[]) {
     QStringList arguments;
-    for (int i = 0; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+    for (const std::string& argument : hestrel::platform::commandLineArguments(argc, argv)) {
+        arguments << QString::fromStdString(argument);
+    }
     return arguments;
 }
 
 void print(FILE* stream, const QString& text) {
-    std::fputs(text.toLocal8Bit().constData(), stream);
+    std::fputs(text.toStdString().c_str(), stream);
 }
 
 // Qt ends a run whose window system answers not (no display named, or none running there)
@@ -99,7 +102,7 @@ int main(int argc, char* argv[]) {
     // Before anything reads the locale: Qt keeps the first reading for the whole run.
     hestrel::ui::chooseChineseLocale();
     // Every mode writes files: none leaves a temporary one behind.
-    hestrel::removeTemporaryFilesOnSignals();
+    hestrel::platform::removeFilesOnInterrupt();
     hestrel::ui::QtTexts qtTexts;
     qtTexts.loadCatalogue();
     const CommandLine command = hestrel::app::parseCommandLine(argumentList(argc, argv), qtTexts);

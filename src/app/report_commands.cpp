@@ -1,12 +1,10 @@
 #include "report_commands.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstdio>
 
 #include "core/error.h"
+#include "report/platform.h"
 #include "report/project_change.h"
 #include "report/report_check.h"
 #include "report/report_compare.h"
@@ -22,21 +20,13 @@ int finishStandardOutput(int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     const int error = errno;
     // Held by holdClosedStandardStreams, or opened for reading only.
-    const std::string reason = error == EBADF ? "标准输出已关闭" : systemReason(error);
+    const std::string reason = error == EBADF ? "标准输出已关闭" : platform::errnoReason(error);
     std::fprintf(stderr, "无法写出到标准输出: %s\n", reason.c_str());
     return 2;
 }
 
 void holdClosedStandardStreams() {
-    for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;
-        // The lowest free number: the stream's own, as those below it are open.
-        const int held = ::open("/dev/null", O_RDONLY);
-        if (held >= 0 && held != stream) {
-            ::dup2(held, stream);
-            ::close(held);
-        }
-    }
+    platform::prepareStandardStreams();
 }
 
 namespace {

@@ -1,15 +1,7 @@
 #include "recovery_folder.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <random>
 
 #include "core/error.h"
@@ -30,53 +22,24 @@ std::string lockPath(const std::string& run) {
     return run + std::string(kLockSuffix);
 }
 
-// A new lock file at `target`, already locked, so that no other run ever sees it unlocked:
-// made under a passing name and then linked into place. -1 when `target` exists already or
-// the folder cannot be written.
-int createLockedFile(const std::string& folder, const std::string& target) {
-    std::string passing = folder + "/.lock-XXXXXX";
-    const int fd = ::mkostemp(passing.data(), O_CLOEXEC);
-    if (fd < 0) return -1;
-    const bool placed =
-        ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::link(passing.c_str(), target.c_str()) == 0;
-    ::unlink(passing.c_str());
-    if (!placed) ::close(fd);
-    return placed ? fd : -1;
-}
-
-// Locks the run's lock file when its run has ended; -1 while the run goes on (or another run
-// holds it to offer its copy).
-int lockEndedRun(const std::string& folder, const std::string& run) {
+// Holds the run's lock file when its run has ended; nothing while the run goes on (or another
+// run holds it to offer its copy). A run that ended before it made its lock leaves none: this
+// run makes it, held, so that no other run offers the copy at the same time.
+std::optional<platform::HeldFile> holdEndedRun(const std::string& run) {
     const std::string lock = lockPath(run);
-    const int fd = ::open(lock.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return errno == ENOENT ? createLockedFile(folder, lock) : -1;
-    struct stat held;
-    struct stat named;
-    // The lock file may have been removed just now by a run that discarded the copy.
-    if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 ||
-        ::stat(lock.c_str(), &named) != 0 || held.st_ino != named.st_ino ||
-        held.st_dev != named.st_dev) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    if (std::optional<platform::HeldFile> held = platform::holdLeftFile(lock)) return held;
+    if (platform::statusOf(lock)) return std::nullopt;
+    platform::Outcome<platform::HeldFile> made = platform::createHeldFileAt(lock);
+    if (!made) return std::nullopt;
+    return std::move(made.value());
 }
 
 std::string runName() {
     std::random_device random;
     char name[48];
-    std::snprintf(name, sizeof name, "run-%ld-%08x%08x", static_cast<long>(::getpid()), random(),
+    std::snprintf(name, sizeof name, "run-%ld-%08x%08x", platform::processId(), random(),
                   random());
     return name;
-}
-
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    std::error_code unreadable;  // no folder yet: no names
-    for (const auto& entry : std::filesystem::directory_iterator(folder, unreadable)) {
-        names.push_back(entry.path().filename().string());
-    }
-    return names;
 }
 
 }  // namespace
@@ -92,20 +55,18 @@ RecoveryCopy::~RecoveryCopy() {
         changed_.notify_all();
         writer_.join();
     }
-    if (lock_ >= 0) {
-        ::unlink(copyPath(run_).c_str());
-        ::unlink(lockPath(run_).c_str());
-        ::close(lock_);
+    if (lock_.isOpen()) {
+        platform::removeFile(copyPath(run_));
+        lock_.remove();
     }
 }
 
 bool RecoveryCopy::claim() {
-    std::error_code ignored;
-    std::filesystem::create_directories(folder_, ignored);
-    ::chmod(folder_.c_str(), 0700);  // the copies hold the user's reports
+    platform::createFolders(folder_, true);  // the copies hold the user's reports
     run_ = folder_ + "/" + runName();
-    lock_ = createLockedFile(folder_, lockPath(run_));
-    if (lock_ < 0) return false;
+    platform::Outcome<platform::HeldFile> lock = platform::createHeldFileAt(lockPath(run_));
+    if (!lock) return false;
+    lock_ = std::move(lock.value());
     writer_ = std::thread(&RecoveryCopy::writeInBackground, this);
     return true;
 }
@@ -115,7 +76,7 @@ void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
         claimed_ = true;
         claim();  // where no copy can be kept, the run goes on without one
     }
-    if (lock_ < 0) return;
+    if (!lock_.isOpen()) return;
     const std::string& text = report.text();
     const std::lock_guard guard(mutex_);
     const TextChanges changes = report.changesSince(handed_);
@@ -136,7 +97,7 @@ void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
 }
 
 void RecoveryCopy::discard() {
-    if (lock_ < 0) return;
+    if (!lock_.isOpen()) return;
     const std::lock_guard guard(mutex_);
     work_ = Work{};
     work_.discard = true;
@@ -152,7 +113,7 @@ void RecoveryCopy::wait() {
 void RecoveryCopy::writeInBackground() {
     // At the lowest priority: after each room the whole report may be written again (30 MB for
     // 50,000 rooms), and the windows must never wait for that.
-    ::setpriority(PRIO_PROCESS, static_cast<id_t>(::gettid()), 19);
+    platform::lowerThisThreadsPriority();
     std::string report;  // the writer's own copy of the report
     std::unique_lock lock(mutex_);
     for (;;) {
@@ -164,7 +125,7 @@ void RecoveryCopy::writeInBackground() {
         lock.unlock();
         if (work.discard) {
             std::string().swap(report);
-            ::unlink(copyPath(run_).c_str());
+            platform::removeFile(copyPath(run_));
         }
         if (work.write) {
             if (work.wholeReport) {
@@ -184,24 +145,8 @@ void RecoveryCopy::writeInBackground() {
     }
 }
 
-LeftCopy::LeftCopy(std::string run, int lock, std::int64_t writtenNs)
-    : run_(std::move(run)), lock_(lock), writtenNs_(writtenNs) {}
-
-LeftCopy::LeftCopy(LeftCopy&& other) noexcept
-    : run_(std::move(other.run_)), lock_(other.lock_), writtenNs_(other.writtenNs_) {
-    other.lock_ = -1;
-}
-
-LeftCopy& LeftCopy::operator=(LeftCopy&& other) noexcept {
-    std::swap(run_, other.run_);
-    std::swap(lock_, other.lock_);
-    std::swap(writtenNs_, other.writtenNs_);
-    return *this;
-}
-
-LeftCopy::~LeftCopy() {
-    if (lock_ >= 0) ::close(lock_);
-}
+LeftCopy::LeftCopy(std::string run, platform::HeldFile lock, std::int64_t writtenNs)
+    : run_(std::move(run)), lock_(std::move(lock)), writtenNs_(writtenNs) {}
 
 std::string LeftCopy::bytes() const {
     return readReportFile(copyPath(run_));
@@ -209,42 +154,34 @@ std::string LeftCopy::bytes() const {
 
 std::string LeftCopy::keepAsDamaged() {
     std::string kept = copyPath(run_) + ".damaged";
-    ::rename(copyPath(run_).c_str(), kept.c_str());
-    ::unlink(lockPath(run_).c_str());
-    ::close(lock_);
-    lock_ = -1;
+    platform::renameFile(copyPath(run_), kept);
+    lock_.remove();
     return kept;
 }
 
 void LeftCopy::discard() {
-    ::unlink(copyPath(run_).c_str());
-    ::unlink(lockPath(run_).c_str());
-    ::close(lock_);
-    lock_ = -1;
+    platform::removeFile(copyPath(run_));
+    lock_.remove();
 }
 
 std::vector<LeftCopy> claimLeftCopies(const std::string& folder) {
     removeLeftTemporaryFiles(folder);
     std::vector<LeftCopy> copies;
-    for (const std::string& name : namesIn(folder)) {
+    for (const std::string& name : platform::namesIn(folder)) {
         const bool copy = name.ends_with(kCopySuffix);
         if (!copy && !name.ends_with(kLockSuffix)) continue;
         const std::string run =
             folder + "/" + name.substr(0, name.size() - (copy ? kCopySuffix : kLockSuffix).size());
-        struct stat written;
-        const bool hasCopy = ::stat(copyPath(run).c_str(), &written) == 0;
-        if (!copy && hasCopy) continue;  // met as a copy
-        const int lock = lockEndedRun(folder, run);
-        if (lock < 0) continue;
-        if (!hasCopy) {
+        const platform::Outcome<platform::FileStatus> written = platform::statusOf(copyPath(run));
+        if (!copy && written) continue;  // met as a copy
+        std::optional<platform::HeldFile> lock = holdEndedRun(run);
+        if (!lock) continue;
+        if (!written) {
             // A run that ended with nothing unsaved: its lock is no longer needed.
-            ::unlink(lockPath(run).c_str());
-            ::close(lock);
+            lock->remove();
             continue;
         }
-        const std::int64_t ns = static_cast<std::int64_t>(written.st_mtim.tv_sec) * 1'000'000'000 +
-                                written.st_mtim.tv_nsec;
-        copies.emplace_back(run, lock, ns);
+        copies.emplace_back(run, std::move(*lock), written->modifiedNs);
     }
     std::sort(copies.begin(), copies.end(),
               [](const LeftCopy& a, const LeftCopy& b) { return a.writtenNs() > b.writtenNs(); });

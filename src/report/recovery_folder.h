@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/text_doc.h"
+#include "report/platform.h"
 
 namespace hestrel {
 
@@ -51,7 +52,7 @@ private:
 
     std::string folder_;
     std::string run_;  // "<folder>/<run name>", without ".recovery" or ".lock"
-    int lock_ = -1;
+    platform::HeldFile lock_;
     bool claimed_ = false;
     // Where the report was when the writer's copy of it was last handed over.
     TextDoc::Mark handed_;
@@ -67,11 +68,8 @@ private:
 // A copy left by a run that ended abnormally, locked by this run while the user decides.
 class LeftCopy {
 public:
-    LeftCopy(std::string run, int lock, std::int64_t writtenNs);
-    LeftCopy(LeftCopy&& other) noexcept;
-    LeftCopy& operator=(LeftCopy&& other) noexcept;
-    // Lets go of it: a later run offers it again.
-    ~LeftCopy();
+    LeftCopy(std::string run, platform::HeldFile lock, std::int64_t writtenNs);
+    // Destroyed, it lets go of the copy: a later run offers it again.
 
     // When it was last written, nanoseconds since 1970.
     std::int64_t writtenNs() const { return writtenNs_; }
@@ -85,7 +83,7 @@ public:
 
 private:
     std::string run_;
-    int lock_;
+    platform::HeldFile lock_;
     std::int64_t writtenNs_;
 };
 

@@ -1,14 +1,13 @@
 #pragma once
 
-#include <sys/stat.h>
-#include <sys/types.h>
-
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+
+#include "report/platform.h"
 
 namespace hestrel {
 
@@ -38,9 +37,6 @@ std::string readNamedReport(const std::string& path);
 inline constexpr std::uint64_t kLargestNamedReport = std::uint64_t{1} << 30;
 inline constexpr size_t kNamedReportBeginning = 64 * 1024;
 
-// Why a system call failed, in the user's words.
-std::string systemReason(int error);
-
 // Replaces the file at `path` by exactly `bytes`, never damaging what was there: the bytes go to
 // a temporary file in the same folder, which is flushed to disk and then renamed over the
 // target. A symbolic link is followed (its target is replaced, the link stays); the new file
@@ -56,24 +52,20 @@ void writeReportFile(const std::string& path, std::string_view bytes,
 // a report): the new file has mode 0600 whatever was there.
 void writePrivateFile(const std::string& path, std::string_view bytes);
 
-// The same safe replacement for a file that is written piece by piece (a PDF): `write` gets the
-// open temporary file and returns false when a write failed, which throws
-// ErrorKind::WriteFailed.
-void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
-
-class TemporaryFile;
-
 // The safe replacement in two steps, for a command that must put its file in place only once
 // everything else it does has worked: the constructor writes the whole file beside the target
 // (and throws as writeReportFile does, leaving nothing); commit() renames it over the target.
 // Destroyed uncommitted, the written file is removed and the target stays as it was.
 class PendingFile {
 public:
+    // Writes the file's bytes piece by piece (a PDF) into the open temporary file, or has a
+    // library write it by its name (a workbook).
+    using Writer = std::function<platform::Status(platform::HeldFile&)>;
+    enum class Permissions { AsTheOldFile, Private };
+
     PendingFile(const std::string& path, std::string_view bytes);
-    // `write` gets the open temporary file and returns false when a write failed; `mode` the
-    // new file's permission bits, when not the old file's.
-    PendingFile(const std::string& path, const std::function<bool(int fd)>& write,
-                std::optional<mode_t> mode = std::nullopt);
+    PendingFile(const std::string& path, const Writer& write,
+                Permissions permissions = Permissions::AsTheOldFile);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -82,26 +74,25 @@ public:
     // removes the written file when it cannot.
     void commit();
     // What the written file is on disk.
-    const struct stat& written() const { return written_; }
+    const platform::FileStatus& written() const { return written_; }
 
 private:
     std::string path_;    // as the user named it
     std::string target_;  // the file it leads to
-    std::unique_ptr<TemporaryFile> temporary_;
-    struct stat written_ {};
+    platform::HeldFile temporary_;
+    platform::FileStatus written_;
+    bool committed_ = false;
 };
 
-// From now on, SIGINT, SIGTERM and SIGHUP remove the temporary files being written before they
-// end the run as they would have (a signal the run was started ignoring stays ignored), and a
-// file that grows over the size limit (ulimit -f) fails as a write error, "文件过大", instead
-// of ending the run.
-void removeTemporaryFilesOnSignals();
+// The same safe replacement for a file that is written piece by piece (a PDF): a write that
+// fails throws ErrorKind::WriteFailed with its reason.
+void replaceFile(const std::string& path, const PendingFile::Writer& write);
+
 // Removes the temporary files that runs killed while saving left in `folder`; those being
 // written by running copies stay. Every save does this in the folder it writes to.
 void removeLeftTemporaryFiles(const std::string& folder);
 
-// Whether two paths name one file: the same path, or the same file once links are followed
-// (the same device and inode).
+// Whether two paths name one file: the same path, or the same file once links are followed.
 bool sameFile(const std::string& first, const std::string& second);
 // A file written from a report must never take the report's place: throws
 // ErrorKind::OutputIsInput when `output` names `input`.
@@ -111,12 +102,5 @@ void refuseOutputOverInput(const std::string& input, const std::string& output);
 // has not changed (a save simply writes it again), nor has one touched or written again with
 // the same bytes.
 bool changedOnDisk(const std::string& path, const FileIdentity& known);
-
-namespace file_faults {
-// Lets a test stand in for the system's write(2), to fail as a full disk does; nullptr restores
-// the real one.
-using WriteCall = ssize_t (*)(int fd, const void* data, size_t size);
-void setWriteCall(WriteCall call);
-}  // namespace file_faults
 
 }  // namespace hestrel

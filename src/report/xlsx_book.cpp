@@ -23,7 +23,7 @@ constexpr lxw_color_t kFlaggedText = 0x9C5700;
 // system said it.
 std::string reasonOf(lxw_error error, int systemError) {
     auto withSystem = [systemError](std::string reason) {
-        return systemError ? reason + " (" + systemReason(systemError) + ")" : reason;
+        return systemError ? reason + " (" + platform::errnoReason(systemError) + ")" : reason;
     };
     switch (error) {
         case LXW_ERROR_MEMORY_MALLOC_FAILED:
@@ -229,12 +229,12 @@ void Sheet::stackedBarChart(std::uint32_t row, std::uint16_t column, std::string
 }
 
 void writeBook(const std::string& path, const std::function<void(Book&)>& fill) {
-    replaceFile(path, [&](int fd) {
-        // The library opens its file by name: the temporary file's descriptor names it.
-        Book book("/proc/self/fd/" + std::to_string(fd), path);
+    replaceFile(path, [&](platform::HeldFile& file) -> platform::Status {
+        // The library opens its file by name.
+        Book book(platform::pathForLibraries(file.path()), path);
         fill(book);
         book.close();
-        return true;
+        return platform::Done{};
     });
 }
 

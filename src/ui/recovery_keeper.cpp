@@ -1,19 +1,15 @@
 #include "recovery_keeper.h"
 
-#include <QDir>
 #include <QTimer>
 
+#include "report/platform.h"
 #include "ui/text_bridge.h"
 
 namespace hestrel::ui {
 
 QString RecoveryKeeper::folder() {
-    // Qt 6.4 knows no state location: the XDG rule itself, where a relative path counts as none.
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (state.isEmpty() || QDir::isRelativePath(state)) {
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    }
-    return state + QStringLiteral("/hestrel");
+    // Qt 6.4 knows no state location: the system's own rule.
+    return userPath(platform::stateFolder()) + QStringLiteral("/hestrel");
 }
 
 RecoveryKeeper::RecoveryKeeper(QObject* parent, const OpenReport& report)

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -17,13 +16,6 @@
 #include "ui/text_bridge.h"
 
 namespace hestrel::ui {
-namespace {
-
-QString userPath(const std::string& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path));
-}
-
-}  // namespace
 
 ReportController::ReportController(OpenReport& report, Prompts& prompts, QWidget* window)
     : QObject(window),

@@ -1,7 +1,5 @@
 #include "text_bridge.h"
 
-#include <QFile>
-
 #include "core/gbk.h"
 
 namespace hestrel::ui {
@@ -18,7 +16,11 @@ std::string toGbk(const QString& text) {
 }
 
 std::string localPath(const QString& path) {
-    return QFile::encodeName(path).toStdString();
+    return path.toStdString();
+}
+
+QString userPath(const std::string& path) {
+    return QString::fromStdString(path);
 }
 
 }  // namespace hestrel::ui

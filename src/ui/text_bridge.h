@@ -11,8 +11,9 @@ QString fromGbk(const std::string& gbkText);
 // Throws the Error that names the first character GBK cannot hold.
 std::string toGbk(const QString& text);
 
-// A file's path as the system's calls take it.
+// A file's path as the program's file layer takes it, UTF-8 on every system; and back.
 std::string localPath(const QString& path);
+QString userPath(const std::string& path);
 
 // Message texts of the core are UTF-8.
 inline QString fromMessage(const char* message) {

@@ -1,8 +1,6 @@
 #include "report/report_file.h"
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,7 +30,7 @@ protected:
         put(oldFile, "old report\r\n");
     }
     void TearDown() override {
-        file_faults::setWriteCall(nullptr);
+        platform::file_faults::setSpaceLeft(std::nullopt);
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
         fs::remove_all(folder);
     }
@@ -87,15 +85,6 @@ TEST_F(ReportFile, KeepsPermissionBitsAndFollowsLinks) {
     EXPECT_EQ(names(), (std::set<std::string>{"fresh.txt", "old.txt", "sub"}));
 }
 
-ssize_t diskFull(int, const void*, size_t) {
-    errno = ENOSPC;
-    return -1;
-}
-
-ssize_t fullAfterSomeBytes(int fd, const void* data, size_t size) {
-    return size > 4 ? ::write(fd, data, 4) : diskFull(fd, data, size);
-}
-
 TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
     put(folder / "file", "a file");
     fs::create_directory(folder / "folder.txt");
@@ -105,25 +94,25 @@ TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
     fs::create_symlink(folder / "pipe.txt", folder / "to-pipe.txt");
     struct Case {
         fs::path path;
-        file_faults::WriteCall write;
+        std::optional<std::uint64_t> spaceLeft;
         const char* message;  // the path follows
         const char* reason;
     };
     const Case cases[] = {
-        {folder / "file" / "x.txt", nullptr, "无法创建文件", "路径中有一项不是目录"},
-        {folder / "folder.txt", nullptr, "无法创建文件", "是一个目录"},
-        {folder / "readonly.txt", nullptr, "无法创建文件", "权限不够"},
-        {folder / "gone" / "x.txt", nullptr, "无法创建文件", "没有那个文件或目录"},
-        {folder / "pipe.txt", nullptr, "无法创建文件", "不是普通文件"},
-        {folder / "to-pipe.txt", nullptr, "无法创建文件", "不是普通文件"},
-        {oldFile, diskFull, "写入文件", "设备上没有空间"},
-        {oldFile, fullAfterSomeBytes, "写入文件", "设备上没有空间"},
+        {folder / "file" / "x.txt", {}, "无法创建文件", "路径中有一项不是目录"},
+        {folder / "folder.txt", {}, "无法创建文件", "是一个目录"},
+        {folder / "readonly.txt", {}, "无法创建文件", "权限不够"},
+        {folder / "gone" / "x.txt", {}, "无法创建文件", "没有那个文件或目录"},
+        {folder / "pipe.txt", {}, "无法创建文件", "不是普通文件"},
+        {folder / "to-pipe.txt", {}, "无法创建文件", "不是普通文件"},
+        {oldFile, 0, "写入文件", "设备上没有空间"},
+        {oldFile, 4, "写入文件", "设备上没有空间"},
     };
     const auto before = names();
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        file_faults::setWriteCall(c.write);
-        const bool written = c.write != nullptr;
+        platform::file_faults::setSpaceLeft(c.spaceLeft);
+        const bool written = c.spaceLeft.has_value();
         const std::string expected = std::string(c.message) + " " + c.path.string() +
                                      (written ? " 出错: " : ": ") + c.reason;
         EXPECT_EQ(errorOf([&] { writeReportFile(c.path, "new report\r\n"); }), expected);
@@ -248,7 +237,7 @@ TEST_F(ReportFile, AWrittenFileTakesTheTargetsPlaceOnlyWhenCommitted) {
         SCOPED_TRACE(c.target.string() + (c.commit ? " committed" : " dropped"));
         {
             PendingFile file(c.target, "new");
-            EXPECT_EQ(file.written().st_size, 3);
+            EXPECT_EQ(file.written().size, 3u);
             if (c.commit) file.commit();
         }
         if (c.after) {
@@ -261,17 +250,19 @@ TEST_F(ReportFile, AWrittenFileTakesTheTargetsPlaceOnlyWhenCommitted) {
 }
 
 TEST_F(ReportFile, ASaveRemovesTheTemporaryFilesThatKilledRunsLeftInItsFolder) {
+    // Left by killed runs, one of them an instant after it made the file: nobody holds them,
+    // whatever their age.
     put(folder / ".hestrel-save-left01", "half a report");
-    put(folder / ".hestrel-save-held01", "half a report");
-    // Being written by a running copy, which holds its lock.
-    const int held = ::open((folder / ".hestrel-save-held01").c_str(), O_RDONLY);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    // Just made by a running copy that has not locked it yet.
     put(folder / ".hestrel-save-new001", "");
+    // Being written by a running copy, which holds it.
+    platform::Outcome<platform::HeldFile> held =
+        platform::createHeldFile(folder.string(), ".hestrel-save-");
+    ASSERT_TRUE(held.ok());
+    const std::string heldName = fs::path(held->path()).filename().string();
     writeReportFile(folder / "new.txt", "new");
-    ::close(held);
-    EXPECT_EQ(names(), (std::set<std::string>{".hestrel-save-held01", ".hestrel-save-new001",
-                                              "new.txt", "old.txt"}));
+    EXPECT_EQ(names(), (std::set<std::string>{heldName, "new.txt", "old.txt"}));
+    held->remove();
+    EXPECT_EQ(names(), (std::set<std::string>{"new.txt", "old.txt"}));
 }
 
 TEST_F(ReportFile, ANamedReportWithADescriptionLongerThanItsFirstBytesReads) {

@@ -144,13 +144,10 @@ private slots:
     void failedSaveShowsTheErrorAndKeepsTheFlag() {
         newProject();
         put(path("old.txt"), "old");
-        file_faults::setWriteCall([](int, const void*, size_t) -> ssize_t {
-            errno = ENOSPC;
-            return -1;
-        });
+        platform::file_faults::setSpaceLeft(0);
         prompts->files = {path("old.txt")};
         save();
-        file_faults::setWriteCall(nullptr);
+        platform::file_faults::setSpaceLeft(std::nullopt);
         QCOMPARE(prompts->errors,
                  QStringList{"写入文件 " + path("old.txt") + " 出错: 设备上没有空间。"});
         QVERIFY(calculation->report.isModified());

@@ -1,7 +1,5 @@
 #include "page_source.h"
 
-#include <malloc.h>
-
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPagedPaintDevice>
@@ -10,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "report/platform.h"
 #include "ui/print/print_font.h"
 
 namespace hestrel::ui {
@@ -28,8 +27,7 @@ constexpr qreal kAscent = 0.88;
 // with the program, and the buffers come from its heap.
 void keepPageBuffers() {
     static const bool kept = [] {
-        mallopt(M_MMAP_THRESHOLD, 32 << 20);
-        mallopt(M_TRIM_THRESHOLD, 64 << 20);
+        platform::keepLargeAllocations();
         return true;
     }();
     Q_UNUSED(kept);

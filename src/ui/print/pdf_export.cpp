@@ -1,9 +1,10 @@
 #include "pdf_export.h"
 
-#include <QFile>
 #include <QFileInfo>
+#include <QIODevice>
 #include <QPdfWriter>
 #include <climits>
+#include <optional>
 
 #include "core/text_doc.h"
 #include "report/report_file.h"
@@ -13,18 +14,45 @@
 #include "ui/text_bridge.h"
 
 namespace hestrel::ui {
+namespace {
+
+// The PDF writer's bytes straight into the file being written, keeping the first failure.
+class FileDevice : public QIODevice {
+public:
+    explicit FileDevice(platform::File& file) : file_(file) { open(QIODevice::WriteOnly); }
+    const std::optional<platform::SystemError>& failure() const { return failure_; }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override {
+        if (failure_) return -1;
+        platform::Status wrote = file_.write(std::string_view(data, static_cast<size_t>(size)));
+        if (!wrote) {
+            failure_ = wrote.error();
+            return -1;
+        }
+        return size;
+    }
+
+private:
+    platform::File& file_;
+    std::optional<platform::SystemError> failure_;
+};
+
+}  // namespace
 
 void writePdf(PageSource& source, const QPageLayout& layout, const QString& path,
               const QString& title) {
-    replaceFile(localPath(path), [&](int fd) {
-        QFile file;
-        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) return false;
-        QPdfWriter writer(&file);
+    replaceFile(localPath(path), [&](platform::HeldFile& file) -> platform::Status {
+        FileDevice device(file);
+        QPdfWriter writer(&device);
         writer.setPageLayout(layout);
         writer.setTitle(title);
         writer.setCreator(QStringLiteral("Hestrel"));
         const bool painted = printPages(writer, source, 0, INT_MAX);
-        return painted && file.flush() && file.error() == QFileDevice::NoError;
+        if (device.failure()) return *device.failure();
+        if (!painted) return platform::SystemError{platform::Cause::Other, "无法绘制页面"};
+        return platform::Done{};
     });
 }
 
