@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# What only the finished Windows build can show, under wine (WINEPREFIX set by scripts/windows.sh):
+#  1. the installer installs silently for the current user, the installed program starts and
+#     prints its version, and the uninstaller takes away what was installed;
+#  2. the same reports give the same bytes on both systems: --check, --summary, --recompute,
+#     --xlsx and --pdf of the Linux build and of the Windows build compared file by file;
+#  3. the installed program in a window (the Windows platform plugin on a virtual display)
+#     opens a report named 计算书（一）.txt in a folder with a Chinese name, a room is entered from
+#     the keyboard and saved, and the file is byte for byte what the Linux build saves for the
+#     same keys; a picture of the window is kept in dist/.
+#
+# Usage: scripts/windows/check.sh DIST_DIR LINUX_HESTREL TEST_DATA
+set -uo pipefail
+dist="$1"
+linux="$2"
+data="$3"
+root="$(cd "$(dirname "$0")/../.." && pwd)"
+make_report="$(dirname "$linux")/../../tests/hestrel_make_report"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+setup="$(ls "$dist"/hestrel-*-windows-x64-setup.exe)"
+
+# 1. The installer.
+target='C:\hestrel-check'
+unix_target="$(winepath -u "$target")"
+rm -rf "$unix_target"
+wine "$setup" /S /CurrentUser "/D=$target" || fail "setup.exe /S ended with status $?"
+for file in hestrel.exe hestrel.com Qt6Core.dll plugins/platforms/qwindows.dll qt.conf \
+            translations/qtbase_zh_CN.qm share/hestrel/fonts/HestrelPrintMono-Regular.otf \
+            licenses/LICENSES.txt uninstall.exe; do
+  [ -s "$unix_target/$file" ] || fail "not installed: $file"
+done
+hestrel=("wine" "$unix_target/hestrel.com")
+version="$("${hestrel[@]}" --version | tr -d '\r')"
+[ -n "$version" ] && echo "installed: $version" || fail "the installed hestrel.com --version printed nothing"
+
+# 2. Byte parity. Paths are handed to the Windows build as Z: paths.
+win() { winepath -w "$1"; }
+reports=("$data/example_report.txt")
+for storeys in 1 2 6; do
+  "$make_report" "$work/rooms-$storeys.txt" 60 "$storeys" && reports+=("$work/rooms-$storeys.txt")
+done
+for report in "${reports[@]}"; do
+  stem="$(basename "$report" .txt)"
+  compare() {  # MODE-NAME LINUX-OUTPUT WINDOWS-OUTPUT
+    cmp -s "$2" "$3" || fail "$stem $1: the builds differ ($(cmp "$2" "$3" 2>&1 | head -n1))"
+  }
+  "$linux" --check "$report" >"$work/l.check" 2>&1; echo "status $?" >>"$work/l.check"
+  "${hestrel[@]}" --check "$(win "$report")" >"$work/w.check" 2>&1; echo "status $?" >>"$work/w.check"
+  compare --check "$work/l.check" "$work/w.check"
+  "$linux" --summary "$report" >"$work/l.csv"
+  "${hestrel[@]}" --summary "$(win "$report")" >"$work/w.csv"
+  compare --summary "$work/l.csv" "$work/w.csv"
+  "$linux" --recompute --set 外墙传热系数=0.45 "$report" "$work/l.txt" >"$work/l.list"
+  "${hestrel[@]}" --recompute --set 外墙传热系数=0.45 "$(win "$report")" "$(win "$work/w.txt")" >"$work/w.list"
+  compare --recompute "$work/l.txt" "$work/w.txt"
+  compare "--recompute listing" "$work/l.list" "$work/w.list"
+  "$linux" --xlsx "$report" "$work/l.xlsx"
+  "${hestrel[@]}" --xlsx "$(win "$report")" "$(win "$work/w.xlsx")"
+  compare --xlsx "$work/l.xlsx" "$work/w.xlsx"
+  "$linux" --pdf "$report" "$work/l.pdf"
+  "${hestrel[@]}" --pdf "$(win "$report")" "$(win "$work/w.pdf")"
+  # A PDF carries the time it was made: that line aside, the same bytes.
+  for side in l w; do grep -av '^/CreationDate' "$work/$side.pdf" >"$work/$side.pdf.body"; done
+  compare --pdf "$work/l.pdf.body" "$work/w.pdf.body"
+done
+
+# 3. The window. Both builds get the same keys on a virtual display without a window manager.
+display=":$((90 + RANDOM % 9))"
+Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
+xvfb=$!
+trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
+sleep 2
+export DISPLAY="$display"
+keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
+typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
+# A room of a north wall and its infiltration, entered as the panels' keys lead.
+enter_room() {
+  local window
+  window="$(xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
+  xdotool windowfocus --sync "$window"
+  sleep 1
+  keys ctrl+a; typed Room; keys Return; typed 101; keys Return; typed 20; keys alt+f
+  for value in 3.6 2.8 42 1.56 1.10 1; do keys Return; typed "$value"; done
+  keys alt+t
+  for _ in 1 2 3 4 5 6 7 8; do keys Down; done
+  for value in 3.6 4.2 42 2.8 1.407 3; do keys Return; typed "$value"; done
+  keys alt+t; keys Return; keys space; keys ctrl+s
+  sleep 2
+}
+folder="$work/工程 资料"
+mkdir -p "$folder"
+"$make_report" "$folder/计算书（一）.txt" 3 6
+cp "$folder/计算书（一）.txt" "$work/linux.txt"
+"$linux" "$work/linux.txt" >/dev/null 2>&1 &
+linux_pid=$!
+sleep 3
+enter_room
+kill "$linux_pid" 2>/dev/null
+wine "$unix_target/hestrel.exe" -platform windows "$(win "$folder/计算书（一）.txt")" >/dev/null 2>&1 &
+sleep 8
+enter_room
+import -window root "$dist/windows-main-window.png" 2>/dev/null
+wineserver -k >/dev/null 2>&1
+cmp -s "$work/linux.txt" "$folder/计算书（一）.txt" ||
+  fail "the room entered by keys was saved differently by the two builds"
+grep -q "$(printf '\xc0\xe4\xb7\xe7')" "$folder/计算书（一）.txt" || fail "the room was not saved"
+linux_verdict="$("$linux" --check "$folder/计算书（一）.txt"; echo "status $?")"
+windows_verdict="$("${hestrel[@]}" --check "$(win "$folder/计算书（一）.txt")" | tr -d '\r'; echo "status $?")"
+[ "$linux_verdict" = "$windows_verdict" ] ||
+  fail "--check says '$linux_verdict' on Linux and '$windows_verdict' on Windows"
+echo "--check of the saved report on both systems: $windows_verdict"
+
+# 1 again: the uninstaller takes away what the installer put.
+wine "$unix_target/uninstall.exe" /S /CurrentUser
+sleep 3
+[ ! -e "$unix_target/hestrel.exe" ] && [ -z "$(ls -A "$unix_target" 2>/dev/null)" ] ||
+  fail "left after uninstalling: $(cd "$unix_target" && find . | head)"
+
+[ "$failures" -eq 0 ] && echo "Windows checks passed" || echo "$failures Windows checks failed"
+exit $((failures > 0))
