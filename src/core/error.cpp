@@ -37,6 +37,8 @@ std::string errorMessage(ErrorKind kind, std::string_view value, std::string_vie
             return "无法写出到标准输出: 标准输出已关闭";
         case ErrorKind::OutputFailed:
             return "无法写出到标准输出" + because;
+        case ErrorKind::MisplacedHeaderLine:
+            return "第 " + std::string(reason) + " 行应为 " + text;
     }
     return text;
 }

@@ -23,6 +23,8 @@ enum class ErrorKind {
     OutputIsInput,     // an output that would take the report's place (value: the path)
     OutputClosed,      // standard output closed
     OutputFailed,      // standard output that did not take everything (reason)
+    MisplacedHeaderLine,  // a header line that is not where the header puts it (value: what
+                          // the line should be, UTF-8; reason: its line number)
 };
 
 // The words of each kind, in Chinese: the one table of the program's failure messages, for the
