@@ -190,16 +190,21 @@ done <<EOF2
 --pdf --set 外墙传热系数=0.45 $work/kept.txt $work/combined|--set 只能与 --recompute 一起使用
 EOF2
 
-# A standard output that cannot take the output: status 2, and a recomputed report is not
-# written either (an absent one stays absent, an old one keeps its bytes).
+# A standard output that cannot take the output: full, closed, or a pipe whose reader has gone
+# (fd 4: a FIFO with no reader left, as `| head -c 0` leaves a pipe). Status 2, and a
+# recomputed report is not written either (an absent one stays absent, an old one keeps its
+# bytes), nor is a temporary file left.
 temporaryLeft() { compgen -G "$work/.hestrel-save-*" >/dev/null; }
+mkfifo "$work/gone"
+exec 3<>"$work/gone" 4>"$work/gone" 3<&-
 printf 'old\r\n' >"$work/old-output.txt"
 for output in "$work/new-output.txt" "$work/old-output.txt"; do
   before=$(cat "$output" 2>/dev/null)
-  for mode in --recompute --summary --check --compare; do
+  for mode in --recompute --summary --check --compare --help --version; do
     case $mode in
       --recompute) arguments=(--recompute --set 外墙传热系数=0.45 "$work/kept.txt" "$output") ;;
       --compare) arguments=(--compare "$work/kept.txt" "$work/kept.txt") ;;
+      --help | --version) arguments=("$mode") ;;
       *) arguments=("$mode" "$work/kept.txt") ;;
     esac
     err=$(run "${arguments[@]}" 2>&1 >/dev/full); status=$?
@@ -208,10 +213,56 @@ for output in "$work/new-output.txt" "$work/old-output.txt"; do
     err=$(run "${arguments[@]}" 2>&1 >&-); status=$?
     [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 标准输出已关闭" ] \
       || fail "$mode >&-: status $status, '$err'"
+    err=$(run "${arguments[@]}" 2>&1 >&4); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 管道已断开" ] \
+      || fail "$mode into a pipe nobody reads: status $status, '$err'"
+    ! temporaryLeft || fail "$mode left a temporary file"
   done
   [ "$(cat "$output" 2>/dev/null)" = "$before" ] || fail "--recompute wrote $output"
 done
+exec 4>&-
 [ ! -e "$work/new-output.txt" ] && ! temporaryLeft || fail "--recompute left a file"
+
+# Refused before anything is written, in every mode that reads a report: status 2, the reason
+# on standard error, OUT as it was (absent, or its old bytes), no temporary file. A report
+# without its description line would read every value a line up; a parameter takes one value;
+# a value is quoted as typed, full-width characters named; a mode is named once.
+tail -n +2 "$data/example_report.txt" >"$work/shifted.txt"
+shifted="不是计算书: $work/shifted.txt (第 1 行应为 工程信息)"
+city="不能同时给出: 城市已决定室外计算温度和室外空气密度"
+twice="给同一个工程参数两个值, 只能给一个"
+wide="含有全角字符, 请用半角的数字、“-”和“.”"
+printf 'old\r\n' >"$work/old-out"
+while IFS='|' read -r message arguments; do
+  for output in "$work/refused-out" "$work/old-out"; do
+    before=$(od -An -tx1 "$output" 2>/dev/null)
+    read -ra words <<<"${arguments//@OUT@/$output}"
+    err=$(run "${words[@]}" 2>&1 >/dev/null); status=$?
+    [ "$status" -eq 2 ] && [ "$(head -n 1 <<<"$err")" = "$message" ] \
+      || fail "$arguments: status $status, '$err'"
+    [ "$(od -An -tx1 "$output" 2>/dev/null)" = "$before" ] || fail "$arguments changed $output"
+    ! temporaryLeft || fail "$arguments left a temporary file"
+  done
+done <<EOF2
+$shifted|--check $work/shifted.txt
+$shifted|--summary $work/shifted.txt
+$shifted|--pdf $work/shifted.txt @OUT@
+$shifted|--pdf --summary $work/shifted.txt @OUT@
+$shifted|--recompute --set 外墙传热系数=0.45 $work/shifted.txt @OUT@
+$shifted|--compare $work/kept.txt $work/shifted.txt
+$shifted|--xlsx $work/shifted.txt @OUT@
+$shifted|--xlsx --compare $work/shifted.txt $work/kept.txt @OUT@
+“城市=哈尔滨”和“室外计算温度=-5”$city|--recompute --set 城市=哈尔滨 --set 室外计算温度=-5 $work/kept.txt @OUT@
+“室外计算温度=-5”和“城市=哈尔滨”$city|--recompute --set 室外计算温度=-5 --set 城市=哈尔滨 $work/kept.txt @OUT@
+“室外空气密度=1.2”和“城市=哈尔滨”$city|--recompute --set 室外空气密度=1.2 --set 城市=哈尔滨 $work/kept.txt @OUT@
+“城市=三亚”和“室外空气密度=1.25”$city|--recompute --set 城市=三亚 --set 室外空气密度=1.25 $work/kept.txt @OUT@
+“外墙传热系数=0.45”和“外墙传热系数=0.5”$twice|--recompute --set 外墙传热系数=0.45 --set 外墙传热系数=0.5 $work/kept.txt @OUT@
+外墙传热系数 只能含数字、“-”和“.”: “零点四五”|--recompute --set 外墙传热系数=零点四五 $work/kept.txt @OUT@
+室外计算温度 的值“－5”$wide|--recompute --set 室外计算温度=－5 $work/kept.txt @OUT@
+外墙传热系数 的值“０.４５”$wide|--recompute --set 外墙传热系数=０.４５ $work/kept.txt @OUT@
+--xlsx 只能给出一次|--xlsx --xlsx $work/kept.txt @OUT@
+--check 只能给出一次|--check --check $work/kept.txt
+EOF2
 
 # Stopped while it writes a large report, a run leaves nothing. The report's 8,192 rooms are
 # followed by 1,024 changed by hand, each left as it was and listed: the listing fills a pipe

@@ -257,6 +257,23 @@ std::string changeListing(const ProjectChange& change, const std::vector<std::st
     return text + buildingChangeText(change.buildingBefore, change.buildingAfter) + "\n";
 }
 
+namespace {
+
+// Whether a text typed in UTF-8 holds a full-width form of an ASCII character ("０.４５",
+// "－5") or the ideographic space, as a Chinese input method gives them.
+bool hasFullWidth(std::string_view utf8) {
+    for (size_t at = 0; at + 2 < utf8.size(); ++at) {
+        const auto a = static_cast<unsigned char>(utf8[at]);
+        const auto b = static_cast<unsigned char>(utf8[at + 1]);
+        const auto c = static_cast<unsigned char>(utf8[at + 2]);
+        const bool forms = a == 0xEF && ((b == 0xBC && c >= 0x81) || (b == 0xBD && c <= 0x9E));
+        if (forms || (a == 0xE3 && b == 0x80 && c == 0x80)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 std::string setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value) {
     const std::string key(name);
     if (name == "城市") {
@@ -268,6 +285,9 @@ std::string setProjectValue(ProjectRecord& project, std::string_view name, std::
     // The keys are the header's labels, as the user reads them in the report.
     const ProjectField* field = projectField(name);
     if (!field || name != field->label) throw Error("未知的工程参数: " + key);
+    if (field->kind != FieldKind::Text && hasFullWidth(value)) {
+        throw Error(ErrorKind::FullWidthText, key, std::string(value));
+    }
     switch (field->kind) {
         case FieldKind::Text: {
             // Lines of the description end with CR LF, as the dialog's description gives them.
@@ -286,12 +306,49 @@ std::string setProjectValue(ProjectRecord& project, std::string_view name, std::
                 throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
             }
             return {};
-        case FieldKind::Number:
-            if (auto problem = parameterProblem(*field, value)) throw Error(*problem);
-            project.*field->text = std::string(value);
+        case FieldKind::Number: {
+            // Quoted back as typed: the check reads GBK, as the dialog's fields give it.
+            const std::string text = gbk::fromUtf8(value);
+            if (auto problem = parameterProblem(*field, text)) throw Error(*problem);
+            project.*field->text = text;
             return {};
+        }
     }
     return {};
+}
+
+std::vector<std::string> setProjectValues(ProjectRecord& project,
+                                          const std::vector<std::string>& settings) {
+    // Each parameter takes one value; 城市 sets two of them.
+    auto parameters = [](std::string_view key) -> std::vector<std::string_view> {
+        if (key == "城市") return {"城市", "室外计算温度", "室外空气密度"};
+        return {key};
+    };
+    std::vector<std::pair<std::string_view, const std::string*>> given;
+    for (const std::string& setting : settings) {
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos) throw Error("--set 需要 KEY=VALUE: " + setting);
+        const std::string_view key = std::string_view(setting).substr(0, equals);
+        for (std::string_view parameter : parameters(key)) {
+            for (const auto& [earlier, by] : given) {
+                if (earlier != parameter) continue;
+                const bool sameKey = std::string_view(*by).substr(0, by->find('=')) == key;
+                throw Error(sameKey ? ErrorKind::RepeatedSetting : ErrorKind::CityWithClimate, *by,
+                            setting);
+            }
+        }
+        for (std::string_view parameter : parameters(key)) given.emplace_back(parameter, &setting);
+    }
+    ProjectRecord changed = project;
+    std::vector<std::string> notes;
+    for (const std::string& setting : settings) {
+        const size_t equals = setting.find('=');
+        std::string note = setProjectValue(changed, std::string_view(setting).substr(0, equals),
+                                           std::string_view(setting).substr(equals + 1));
+        if (!note.empty()) notes.push_back(std::move(note));
+    }
+    project = changed;
+    return notes;
 }
 
 }  // namespace hestrel

@@ -103,8 +103,15 @@ std::string switchUnknownReason(const SwitchUnknown& room);
 // which the report must be able to hold); the rest as parameterProblem lets them stand. 城市
 // sets the outdoor temperature and the air density at it from a city or station of GB
 // 50736-2012, optionally after its province ("黑龙江/哈尔滨"). An unknown name or a value refused
-// throws and changes nothing. Returns what the user should be told of the value taken (UTF-8):
-// a city beyond the density table, whose end gave the density; nothing otherwise.
+// throws and changes nothing; a number typed in full-width characters is refused as such. Returns
+// what the user should be told of the value taken (UTF-8): a city beyond the density table, whose
+// end gave the density; nothing otherwise.
 std::string setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value);
+// Every "KEY=VALUE" of `settings` (UTF-8, as typed) set so, in order, once each parameter is
+// known to take one value: a key given twice, or 城市 together with 室外计算温度 or 室外空气密度
+// (which the city sets), is refused naming both settings, before anything changes. A value refused
+// throws and changes nothing either. Returns the notes of the values taken.
+std::vector<std::string> setProjectValues(ProjectRecord& project,
+                                          const std::vector<std::string>& settings);
 
 }  // namespace hestrel

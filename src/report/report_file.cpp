@@ -450,6 +450,9 @@ void removeTemporaryFilesOnSignals() {
     // The write that would pass the limit fails with EFBIG, and the save's own error path
     // removes the temporary file and says why.
     ::signal(SIGXFSZ, SIG_IGN);
+    // Likewise a standard output whose reader has gone: the write fails with EPIPE, the mode
+    // says so and exits 2, and what it was writing is removed, as for a full disk.
+    ::signal(SIGPIPE, SIG_IGN);
 }
 
 void removeLeftTemporaryFiles(const std::string& folder) {

@@ -94,7 +94,7 @@ private:
 // From now on, SIGINT, SIGTERM and SIGHUP remove the temporary files being written before they
 // end the run as they would have (a signal the run was started ignoring stays ignored), and a
 // file that grows over the size limit (ulimit -f) fails as a write error, "文件过大", instead
-// of ending the run.
+// of ending the run; so does a write to a pipe whose reader has gone ("管道已断开").
 void removeTemporaryFilesOnSignals();
 // Removes the temporary files that runs killed while saving left in `folder`; those being
 // written by running copies stay. Every save does this in the folder it writes to.

@@ -349,6 +349,12 @@ TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
         {"北向附加", "1.5", "北向附加 应为整数百分数, 如 +15: 1.5"},
         {"西向附加", "", "西向附加 应为整数百分数, 如 +15: "},
         {"工程信息", "😀", "*"},
+        // Quoted back as typed; full-width characters, as an input method gives them, named.
+        {"外墙传热系数", "零点四五", "外墙传热系数 只能含数字、“-”和“.”: “零点四五”"},
+        {"室外计算温度", "－5", "室外计算温度 的值“－5”含有全角字符, 请用半角的数字、“-”和“.”"},
+        {"外墙传热系数", "０.４５",
+         "外墙传热系数 的值“０.４５”含有全角字符, 请用半角的数字、“-”和“.”"},
+        {"北向附加", "＋15", "北向附加 的值“＋15”含有全角字符, 请用半角的数字、“-”和“.”"},
     };
     const ProjectRecord original = record(ReportMaker::exampleProject());
     for (const Case& c : cases) {
@@ -378,6 +384,47 @@ TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
     EXPECT_EQ(project.wWenDu, "-12");
     // The density is a value of its own.
     EXPECT_EQ(project.wMiDu, original.wMiDu);
+}
+
+// One value per parameter: a key given twice, or 城市 with a figure it sets, is refused naming
+// both, and nothing is set.
+TEST(ProjectChange, EachParameterTakesOneValue) {
+    const char* const city = "城市已决定室外计算温度和室外空气密度";
+    struct Case {
+        std::vector<std::string> settings;
+        std::string error;  // empty: taken
+    };
+    const Case cases[] = {
+        {{"室外计算温度=-5", "室外空气密度=1.2"}, ""},
+        {{"城市=哈尔滨", "外墙传热系数=0.45"}, ""},
+        {{"城市=哈尔滨", "室外计算温度=-5"},
+         std::string("“城市=哈尔滨”和“室外计算温度=-5”不能同时给出: ") + city},
+        {{"室外空气密度=1.2", "城市=哈尔滨"},
+         std::string("“室外空气密度=1.2”和“城市=哈尔滨”不能同时给出: ") + city},
+        {{"城市=三亚", "外墙传热系数=0.45", "室外空气密度=1.25"},
+         std::string("“城市=三亚”和“室外空气密度=1.25”不能同时给出: ") + city},
+        {{"外墙传热系数=0.45", "外墙传热系数=0.5"},
+         "“外墙传热系数=0.45”和“外墙传热系数=0.5”给同一个工程参数两个值, 只能给一个"},
+        {{"城市=北京", "城市=哈尔滨"},
+         "“城市=北京”和“城市=哈尔滨”给同一个工程参数两个值, 只能给一个"},
+        {{"外墙传热系数=0.45", "建筑层数=x"}, "建筑层数 只能含数字、“-”和“.”: “x”"},
+    };
+    const ProjectRecord original = record(ReportMaker::exampleProject());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.back());
+        ProjectRecord project = original;
+        const std::string error = errorOf([&] { setProjectValues(project, c.settings); });
+        EXPECT_EQ(error, c.error.empty() ? "(no error)" : c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(project, original);
+        }
+    }
+    ProjectRecord project = original;
+    EXPECT_EQ(setProjectValues(project, {"城市=三亚", "外墙传热系数=0.45"}),
+              std::vector<std::string>{
+                  "城市 三亚: 供暖室外计算温度 17.9 ℃ 高于 -1 ℃, 室外空气密度取 -1 ℃ 的 1.298"});
+    EXPECT_EQ(project.wMiDu, "1.298");
+    EXPECT_EQ(project.crWaiQiang, "0.45");
 }
 
 TEST(ProjectChange, CityBeyondTheDensityTableSaysWhichDensityItTook) {
