@@ -170,7 +170,7 @@ status=$?
 { cat "$data/example_report.txt"; printf '%s\r\n' "$(printf '备注' | iconv -f UTF-8 -t GBK)"
   sed -n '24,31p' "$data/example_report.txt"; } >"$work/noted.txt"
 out=$(run --check "$work/noted.txt"); status=$?
-[ "$status" -eq 1 ] && grep -q '^第 32 行起: 这些行不属于任何房间$' <<<"$out" \
+[ "$status" -eq 1 ] && grep -q '^第 32 行: 这些行不属于任何房间$' <<<"$out" \
   && [ "$(tail -n 1 <<<"$out")" = "已校核 2 个房间,1 个无法校核,0 处不符" ] \
   || fail "--check of a line written in front of a room: status $status, '$out'"
 
@@ -264,6 +264,26 @@ $shifted|--xlsx --compare $work/shifted.txt $work/kept.txt @OUT@
 --check 只能给出一次|--check --check $work/kept.txt
 EOF2
 
+# A million empty lines after the rooms change no figure: one entry, counted apart, the status
+# the rooms give, and memory as for the report alone: both run under the same limit of address
+# space (each empty line once took 2 KB, 2 GB for these).
+{ cat "$data/example_report.txt"; awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "\r\n" }'; } \
+  >"$work/empty-lines.txt"
+limit=$((250 * 1024))
+out=$( (ulimit -v $limit; run --check "$data/example_report.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] || fail "--check under ulimit -v $limit: status $status, '$out'"
+out=$( (ulimit -v $limit; run --check "$work/empty-lines.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] && [ "$out" = $'第 32–1000031 行: 1000000 个空行\n已校核 1 个房间,0 个无法校核,0 处不符,1000000 个空行' ] \
+  || fail "--check of a million empty lines under ulimit -v: status $status, '$out'"
+out=$( (ulimit -v $limit; run --summary "$work/empty-lines.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] && [ "$out" = "$(run --summary "$data/example_report.txt")" ] \
+  || fail "--summary of a million empty lines under ulimit -v: status $status"
+out=$( (ulimit -v $limit; run --recompute --set 外墙传热系数=0.45 "$work/empty-lines.txt" \
+  "$work/empty-new.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] && grep -qx '第 32–1000031 行: 1000000 个空行' <<<"$out" \
+  && cmp -s <(tail -c 2000000 "$work/empty-new.txt") <(tail -c 2000000 "$work/empty-lines.txt") \
+  || fail "--recompute of a million empty lines under ulimit -v: status $status, '$out'"
+
 # Stopped while it writes a large report, a run leaves nothing. The report's 8,192 rooms are
 # followed by 1,024 changed by hand, each left as it was and listed: the listing fills a pipe
 # that nobody reads, so the run waits there, before it commits.
@@ -323,11 +343,18 @@ run --recompute --set 城市=黑龙江/哈尔滨 "$data/example_report.txt" "$wo
 header=$(iconv -f GBK -t UTF-8 "$work/harbin.txt")
 grep -q '^室外计算温度:-24.2℃' <<<"$header" && grep -q '^室外空气密度:1.419Kg/M3' <<<"$header" \
   || fail "--set 城市 writes the temperature and the density"
-# A city warmer than the density table: the listing says which density was taken.
+# A city warmer than the density table: the listing says which density was taken. 三亚 is
+# as warm outside as the room inside: its loads are zero, which is named, and the status says
+# that the new report needs a look; the lines are printed as the arithmetic gives them.
 out=$(run --recompute --set 城市=三亚 "$data/example_report.txt" "$work/sanya.txt"); status=$?
-[ "$status" -eq 0 ] \
+[ "$status" -eq 1 ] \
   && grep -qx '城市 三亚: 供暖室外计算温度 17.9 ℃ 高于 -1 ℃, 室外空气密度取 -1 ℃ 的 1.298' <<<"$out" \
+  && grep -qx '温差不大于零: 房间 1 卧室 (第 25 行): 温差为 0 ℃ (室内计算温度 18 ℃, 室外计算温度 17.9 ℃), 耗热量为零或负值' <<<"$out" \
+  && grep -q '^房间总负荷:0  *热指标:0' <(iconv -f GBK -t UTF-8 "$work/sanya.txt") \
   || fail "--set 城市 beyond the density table: status $status, '$out'"
+run --summary "$work/sanya.txt" \
+  | grep -q '^1,卧室,18,.*,"温差为 0 ℃ (室内计算温度 18 ℃, 室外计算温度 17.9 ℃), 耗热量为零或负值"'$'\r''$' \
+  || fail "--summary names a room without a temperature difference"
 err=$(run --recompute --set 城市=火星 "$work/kept.txt" "$work/refused.txt" 2>&1); status=$?
 [ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [[ "$err" == "未知的城市: 火星 ("* ]] \
   || fail "--set 城市 of no city: status $status, '$err'"

@@ -86,6 +86,9 @@ int printCheck(const std::string& path) {
         for (const UncheckedRoom& room : check.unchecked) {
             std::printf("%s\n", uncheckedText(room).c_str());
         }
+        for (const EmptyLines& lines : check.emptyLines) {
+            std::printf("%s\n", emptyLinesText(lines).c_str());
+        }
         std::printf("%s\n", checkCountsText(check).c_str());
         return check.clean() ? 0 : 1;
     });

@@ -1,6 +1,7 @@
 #include "project_change.h"
 
 #include "core/climate_stations.h"
+#include "core/element_kinds.h"
 #include "core/error.h"
 #include "core/gbk.h"
 #include "core/report_format.h"
@@ -20,6 +21,7 @@ RoomMention mention(const RoomReading& room, size_t block) {
     RoomMention named;
     named.block = block;
     named.line = room.block.roomLine ? room.block.roomLine + 1 : room.block.firstLine;
+    if (!room.block.hasRoom()) named.lastLine = room.lastLine;
     if (room.header) {
         named.roomNumber = room.header->roomNumber;
         named.roomType = room.header->roomType;
@@ -134,8 +136,7 @@ private:
 class ChangedRooms {
 public:
     ChangedRooms(const ProjectChange& change)
-        : before_(summaryStoreyCount(change.before.jzCengShu)),
-          after_(summaryStoreyCount(change.after.jzCengShu)) {}
+        : before_(summaryProject(change.before)), after_(summaryProject(change.after)) {}
 
     void add(const RoomReading& room, std::string_view oldBytes, std::string_view newBytes,
              ProjectChange& change) {
@@ -163,8 +164,8 @@ public:
     }
 
 private:
-    std::optional<Extended> before_;
-    std::optional<Extended> after_;
+    SummaryProject before_;
+    SummaryProject after_;
     BuildingTotals totalBefore_;
     BuildingTotals totalAfter_;
 };
@@ -194,6 +195,22 @@ ProjectChange changeProject(std::string_view report, const ProjectRecord& after,
     ChangedRooms changed(change);
     for (size_t i = 0; i < reading.rooms.size(); ++i) {
         const RoomReading& room = reading.rooms[i];
+        // Lines of no room stay as they are: empty ones change no figure, others are listed
+        // once a run.
+        if (!room.block.hasRoom()) {
+            if (room.emptyLinesOnly) {
+                change.emptyLines.push_back({i, room.block.firstLine, room.lastLine});
+            } else {
+                change.notRecomputed.push_back({mention(room, i), std::string(kNoRoomReason)});
+            }
+            change.report += room.block.bytes(report);
+            continue;
+        }
+        if (room.header) {
+            if (auto why = nonPositiveDifference(room.header->indoorTemperature, after.wWenDu)) {
+                change.nonPositive.push_back({mention(room, i), *why});
+            }
+        }
         const std::string bytes = recompute.block(room, i, change);
         changed.add(room, room.block.bytes(report), bytes, change);
         change.report += bytes;
@@ -210,17 +227,26 @@ std::string parametersText(const ProjectChange& change) {
     return text;
 }
 
+size_t ProjectChange::emptyLineCount() const {
+    size_t count = 0;
+    for (const EmptyLines& run : emptyLines) count += run.count();
+    return count;
+}
+
 std::string changeCountsText(const ProjectChange& change) {
+    const size_t empty = change.emptyLineCount();
     return std::to_string(change.changedRooms.size()) + " 个房间," +
            std::to_string(change.changedLines) + " 行随工程参数改变," +
-           std::to_string(change.kept.size()) + " 个自填数值保留";
+           std::to_string(change.kept.size()) + " 个自填数值保留" +
+           (empty ? "," + emptyLinesReason(empty) : "");
 }
 
 std::string incompleteCountsText(const ProjectChange& change) {
     std::string text;
     for (const auto& [what, count] :
          {std::pair{"未计算", change.uncounted}, std::pair{"未重算", change.notRecomputed.size()},
-          std::pair{"楼层开关不明", change.switchUnknown.size()}}) {
+          std::pair{"楼层开关不明", change.switchUnknown.size()},
+          std::pair{"温差不大于零", change.nonPositive.size()}}) {
         if (count == 0) continue;
         if (!text.empty()) text += ",";
         text += std::string(what) + " " + std::to_string(count) + " 个房间";
@@ -235,6 +261,7 @@ std::string switchUnknownReason(const SwitchUnknown& room) {
 
 std::string changeListing(const ProjectChange& change, const std::vector<std::string>& notes) {
     auto room = [](const RoomMention& named) {
+        if (named.lastLine) return linesText(named.line, named.lastLine);
         return "房间 " + gbk::toUtf8(named.roomNumber) + " " + gbk::toUtf8(named.roomType) +
                " (第 " + std::to_string(named.line) + " 行)";
     };
@@ -254,6 +281,10 @@ std::string changeListing(const ProjectChange& change, const std::vector<std::st
     for (const SwitchUnknown& unknown : change.switchUnknown) {
         text += "楼层开关不明: " + room(unknown.room) + ": " + switchUnknownReason(unknown) + "\n";
     }
+    for (const RoomLeft& cold : change.nonPositive) {
+        text += "温差不大于零: " + room(cold.room) + ": " + cold.reason + "\n";
+    }
+    for (const EmptyLines& lines : change.emptyLines) text += emptyLinesText(lines) + "\n";
     return text + buildingChangeText(change.buildingBefore, change.buildingAfter) + "\n";
 }
 

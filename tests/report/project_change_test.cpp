@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -425,6 +426,43 @@ TEST(ProjectChange, EachParameterTakesOneValue) {
                   "城市 三亚: 供暖室外计算温度 17.9 ℃ 高于 -1 ℃, 室外空气密度取 -1 ℃ 的 1.298"});
     EXPECT_EQ(project.wMiDu, "1.298");
     EXPECT_EQ(project.crWaiQiang, "0.45");
+}
+
+// Rooms no warmer than the outdoor air lose no heat: listed, and the change is not complete;
+// empty lines are kept and counted apart, lines of no room listed once a run.
+TEST(ProjectChange, ListsRoomsWithoutATemperatureDifferenceAndLinesOfNoRoom) {
+    ReportMaker maker;
+    maker.room({everyday_room::wallLine, everyday_room::airLine}, true, "卧室", "20");
+    maker.room({everyday_room::wallLine, everyday_room::airLine}, true, "楼梯间", "16");
+    const std::string twoRooms = maker.text();
+    const int last = static_cast<int>(std::count(twoRooms.begin(), twoRooms.end(), '\n'));
+    const std::string report = twoRooms + "\r\n\r\n";
+    ProjectRecord warm = record(ReportMaker::exampleProject());
+    warm.wWenDu = "17.9";
+    const ProjectChange change = changeProject(report, warm);
+    ASSERT_EQ(change.nonPositive.size(), 1u);
+    EXPECT_EQ(mentioned(rooms(change.nonPositive)), "楼梯间 ");
+    EXPECT_EQ(change.nonPositive[0].reason,
+              "温差为 -2 ℃ (室内计算温度 16 ℃, 室外计算温度 17.9 ℃), 耗热量为零或负值");
+    EXPECT_FALSE(change.complete());
+    EXPECT_TRUE(change.notRecomputed.empty());
+    EXPECT_TRUE(change.report.ends_with("\r\n\r\n\r\n"));
+    const std::string listing = changeListing(change);
+    EXPECT_NE(listing.find("温差不大于零 1 个房间\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("温差不大于零: 房间 2 楼梯间 ("), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n第 " + std::to_string(last + 1) + "–" + std::to_string(last + 2) +
+                           " 行: 2 个空行\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_TRUE(changeCountsText(change).ends_with(",2 个空行")) << changeCountsText(change);
+
+    // A note among them: one entry for the run, left as it was.
+    const ProjectChange noted = changeProject(twoRooms + G("\r\n备注\r\n"), warm);
+    ASSERT_EQ(noted.notRecomputed.size(), 1u);
+    EXPECT_NE(changeListing(noted).find("未重算: 第 " + std::to_string(last + 1) + "–" +
+                                        std::to_string(last + 2) + " 行: 这些行不属于任何房间\n"),
+              std::string::npos)
+        << changeListing(noted);
 }
 
 TEST(ProjectChange, CityBeyondTheDensityTableSaysWhichDensityItTook) {
