@@ -3,7 +3,8 @@
 # the calculation, the header reader and the room reader, the windows with a 20,000-room report
 # (open, append, the summary, a room corrected, save, start-up), the first paint of a fresh
 # process, and the peak memory with that report open; a whole-project change (--recompute)
-# against --check of that report; the report view with the 50,000-room report (open to its first
+# against --check of that report; --check of the 50,000-room report with a million empty lines
+# appended against the report alone (time and peak memory); the report view with the 50,000-room report (open to its first
 # paint, painting its end, appending a room, finding an absent text, and the memory it takes
 # beyond an empty window, in file sizes); the report's PDF against Qt's QTextDocument printing
 # (time and peak memory), the 20,000-room PDF and the print preview's first page; the Excel
@@ -49,6 +50,19 @@ for _ in $(seq 10); do
     "$reports/20000.txt" "$reports/recomputed.txt")")
   check_ms+=("$(elapsed_ms "$hestrel" --check "$reports/20000.txt")")
 done
+# The check of the 50,000-room report with a million empty lines appended against the check of
+# the report alone, whole processes in turns: lines of no room cost neither time nor memory
+# line by line.
+"$bench/hestrel_bench" --write-report "$reports/50000.txt" 50000
+{ cat "$reports/50000.txt"; awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "\r\n" }'; } \
+  >"$reports/50000-empty.txt"
+empty_ms=(); alone_ms=(); empty_kb=0; alone_kb=0
+for _ in $(seq 5); do
+  read -r ms kb < <("$bench/hestrel_bench" --run "$hestrel" --check "$reports/50000-empty.txt")
+  empty_ms+=("$ms"); if [ "$kb" -gt "$empty_kb" ]; then empty_kb=$kb; fi
+  read -r ms kb < <("$bench/hestrel_bench" --run "$hestrel" --check "$reports/50000.txt")
+  alone_ms+=("$ms"); if [ "$kb" -gt "$alone_kb" ]; then alone_kb=$kb; fi
+done
 program_kb=$("$bench/hestrel_ui_bench" --peak-memory program 2>/dev/null)
 bare_kb=$("$bench/hestrel_ui_bench" --peak-memory bare 2>/dev/null)
 read -r many_kb file_kb < <("$bench/hestrel_ui_bench" --peak-memory many 2>/dev/null)
@@ -64,6 +78,10 @@ r=$(printf '%s\n' "${recompute_ms[@]}" | mean); c=$(printf '%s\n' "${check_ms[@]
 awk -v r="$r" -v c="$c" 'BEGIN { ratio = r / c;
   printf "%-28s %10.2f %8.2f %s (%.1f ms against %.1f ms)\n", "--recompute, 20,000 rooms",
   ratio, 2, (ratio <= 2 ? "met" : "MISSED"), r, c; exit (ratio <= 2 ? 0 : 2) }' || status=$?
+e=$(printf '%s\n' "${empty_ms[@]}" | mean); a=$(printf '%s\n' "${alone_ms[@]}" | mean)
+awk -v e="$e" -v a="$a" 'BEGIN { ratio = e / a;
+  printf "%-28s %10.2f %8.2f %s (%.1f ms against %.1f ms)\n", "--check time, 1M empty lines",
+  ratio, 1.1, (ratio <= 1.1 ? "met" : "MISSED"), e, a; exit (ratio <= 1.1 ? 0 : 2) }' || status=$?
 # A peak memory against its baseline's, with its target.
 memory_ratio() {
   awk -v title="$1" -v p="$2" -v b="$3" -v target="$4" 'BEGIN { r = p / b;
@@ -72,6 +90,7 @@ memory_ratio() {
 }
 memory_ratio "peak memory, 20,000 rooms" "$program_kb" "$bare_kb" 1.2 || status=$?
 memory_ratio "peak memory, PDF 2,000 rooms" "$pdf_kb" "$document_kb" 1.0 || status=$?
+memory_ratio "--check memory, 1M empty" "$empty_kb" "$alone_kb" 1.1 || status=$?
 # The 50,000-room report open, less an empty window, against the report file's size.
 memory_ratio "memory, 50,000 rooms / file" "$((many_kb - empty_kb))" "$file_kb" 2.0 || status=$?
 exit "$status"

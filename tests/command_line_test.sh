@@ -170,7 +170,7 @@ status=$?
 { cat "$data/example_report.txt"; printf '%s\r\n' "$(printf '备注' | iconv -f UTF-8 -t GBK)"
   sed -n '24,31p' "$data/example_report.txt"; } >"$work/noted.txt"
 out=$(run --check "$work/noted.txt"); status=$?
-[ "$status" -eq 1 ] && grep -q '^第 32 行起: 这些行不属于任何房间$' <<<"$out" \
+[ "$status" -eq 1 ] && grep -q '^第 32 行: 这些行不属于任何房间$' <<<"$out" \
   && [ "$(tail -n 1 <<<"$out")" = "已校核 2 个房间,1 个无法校核,0 处不符" ] \
   || fail "--check of a line written in front of a room: status $status, '$out'"
 
@@ -190,16 +190,21 @@ done <<EOF2
 --pdf --set 外墙传热系数=0.45 $work/kept.txt $work/combined|--set 只能与 --recompute 一起使用
 EOF2
 
-# A standard output that cannot take the output: status 2, and a recomputed report is not
-# written either (an absent one stays absent, an old one keeps its bytes).
+# A standard output that cannot take the output: full, closed, or a pipe whose reader has gone
+# (fd 4: a FIFO with no reader left, as `| head -c 0` leaves a pipe). Status 2, and a
+# recomputed report is not written either (an absent one stays absent, an old one keeps its
+# bytes), nor is a temporary file left.
 temporaryLeft() { compgen -G "$work/.hestrel-save-*" >/dev/null; }
+mkfifo "$work/gone"
+exec 3<>"$work/gone" 4>"$work/gone" 3<&-
 printf 'old\r\n' >"$work/old-output.txt"
 for output in "$work/new-output.txt" "$work/old-output.txt"; do
   before=$(cat "$output" 2>/dev/null)
-  for mode in --recompute --summary --check --compare; do
+  for mode in --recompute --summary --check --compare --help --version; do
     case $mode in
       --recompute) arguments=(--recompute --set 外墙传热系数=0.45 "$work/kept.txt" "$output") ;;
       --compare) arguments=(--compare "$work/kept.txt" "$work/kept.txt") ;;
+      --help | --version) arguments=("$mode") ;;
       *) arguments=("$mode" "$work/kept.txt") ;;
     esac
     err=$(run "${arguments[@]}" 2>&1 >/dev/full); status=$?
@@ -208,10 +213,76 @@ for output in "$work/new-output.txt" "$work/old-output.txt"; do
     err=$(run "${arguments[@]}" 2>&1 >&-); status=$?
     [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 标准输出已关闭" ] \
       || fail "$mode >&-: status $status, '$err'"
+    err=$(run "${arguments[@]}" 2>&1 >&4); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "无法写出到标准输出: 管道已断开" ] \
+      || fail "$mode into a pipe nobody reads: status $status, '$err'"
+    ! temporaryLeft || fail "$mode left a temporary file"
   done
   [ "$(cat "$output" 2>/dev/null)" = "$before" ] || fail "--recompute wrote $output"
 done
+exec 4>&-
 [ ! -e "$work/new-output.txt" ] && ! temporaryLeft || fail "--recompute left a file"
+
+# Refused before anything is written, in every mode that reads a report: status 2, the reason
+# on standard error, OUT as it was (absent, or its old bytes), no temporary file. A report
+# without its description line would read every value a line up; a parameter takes one value;
+# a value is quoted as typed, full-width characters named; a mode is named once.
+tail -n +2 "$data/example_report.txt" >"$work/shifted.txt"
+shifted="不是计算书: $work/shifted.txt (第 1 行应为 工程信息)"
+city="不能同时给出: 城市已决定室外计算温度和室外空气密度"
+twice="给同一个工程参数两个值, 只能给一个"
+wide="含有全角字符, 请用半角的数字、“-”和“.”"
+printf 'old\r\n' >"$work/old-out"
+while IFS='|' read -r message arguments; do
+  for output in "$work/refused-out" "$work/old-out"; do
+    before=$(od -An -tx1 "$output" 2>/dev/null)
+    read -ra words <<<"${arguments//@OUT@/$output}"
+    err=$(run "${words[@]}" 2>&1 >/dev/null); status=$?
+    [ "$status" -eq 2 ] && [ "$(head -n 1 <<<"$err")" = "$message" ] \
+      || fail "$arguments: status $status, '$err'"
+    [ "$(od -An -tx1 "$output" 2>/dev/null)" = "$before" ] || fail "$arguments changed $output"
+    ! temporaryLeft || fail "$arguments left a temporary file"
+  done
+done <<EOF2
+$shifted|--check $work/shifted.txt
+$shifted|--summary $work/shifted.txt
+$shifted|--pdf $work/shifted.txt @OUT@
+$shifted|--pdf --summary $work/shifted.txt @OUT@
+$shifted|--recompute --set 外墙传热系数=0.45 $work/shifted.txt @OUT@
+$shifted|--compare $work/kept.txt $work/shifted.txt
+$shifted|--xlsx $work/shifted.txt @OUT@
+$shifted|--xlsx --compare $work/shifted.txt $work/kept.txt @OUT@
+“城市=哈尔滨”和“室外计算温度=-5”$city|--recompute --set 城市=哈尔滨 --set 室外计算温度=-5 $work/kept.txt @OUT@
+“室外计算温度=-5”和“城市=哈尔滨”$city|--recompute --set 室外计算温度=-5 --set 城市=哈尔滨 $work/kept.txt @OUT@
+“室外空气密度=1.2”和“城市=哈尔滨”$city|--recompute --set 室外空气密度=1.2 --set 城市=哈尔滨 $work/kept.txt @OUT@
+“城市=三亚”和“室外空气密度=1.25”$city|--recompute --set 城市=三亚 --set 室外空气密度=1.25 $work/kept.txt @OUT@
+“外墙传热系数=0.45”和“外墙传热系数=0.5”$twice|--recompute --set 外墙传热系数=0.45 --set 外墙传热系数=0.5 $work/kept.txt @OUT@
+外墙传热系数 只能含数字、“-”和“.”: “零点四五”|--recompute --set 外墙传热系数=零点四五 $work/kept.txt @OUT@
+室外计算温度 的值“－5”$wide|--recompute --set 室外计算温度=－5 $work/kept.txt @OUT@
+外墙传热系数 的值“０.４５”$wide|--recompute --set 外墙传热系数=０.４５ $work/kept.txt @OUT@
+--xlsx 只能给出一次|--xlsx --xlsx $work/kept.txt @OUT@
+--check 只能给出一次|--check --check $work/kept.txt
+EOF2
+
+# A million empty lines after the rooms change no figure: one entry, counted apart, the status
+# the rooms give, and memory as for the report alone: both run under the same limit of address
+# space (each empty line once took 2 KB, 2 GB for these).
+{ cat "$data/example_report.txt"; awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "\r\n" }'; } \
+  >"$work/empty-lines.txt"
+limit=$((250 * 1024))
+out=$( (ulimit -v $limit; run --check "$data/example_report.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] || fail "--check under ulimit -v $limit: status $status, '$out'"
+out=$( (ulimit -v $limit; run --check "$work/empty-lines.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] && [ "$out" = $'第 32–1000031 行: 1000000 个空行\n已校核 1 个房间,0 个无法校核,0 处不符,1000000 个空行' ] \
+  || fail "--check of a million empty lines under ulimit -v: status $status, '$out'"
+out=$( (ulimit -v $limit; run --summary "$work/empty-lines.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] && [ "$out" = "$(run --summary "$data/example_report.txt")" ] \
+  || fail "--summary of a million empty lines under ulimit -v: status $status"
+out=$( (ulimit -v $limit; run --recompute --set 外墙传热系数=0.45 "$work/empty-lines.txt" \
+  "$work/empty-new.txt") 2>&1); status=$?
+[ "$status" -eq 0 ] && grep -qx '第 32–1000031 行: 1000000 个空行' <<<"$out" \
+  && cmp -s <(tail -c 2000000 "$work/empty-new.txt") <(tail -c 2000000 "$work/empty-lines.txt") \
+  || fail "--recompute of a million empty lines under ulimit -v: status $status, '$out'"
 
 # Stopped while it writes a large report, a run leaves nothing. The report's 8,192 rooms are
 # followed by 1,024 changed by hand, each left as it was and listed: the listing fills a pipe
@@ -272,11 +343,18 @@ run --recompute --set 城市=黑龙江/哈尔滨 "$data/example_report.txt" "$wo
 header=$(iconv -f GBK -t UTF-8 "$work/harbin.txt")
 grep -q '^室外计算温度:-24.2℃' <<<"$header" && grep -q '^室外空气密度:1.419Kg/M3' <<<"$header" \
   || fail "--set 城市 writes the temperature and the density"
-# A city warmer than the density table: the listing says which density was taken.
+# A city warmer than the density table: the listing says which density was taken. 三亚 is
+# as warm outside as the room inside: its loads are zero, which is named, and the status says
+# that the new report needs a look; the lines are printed as the arithmetic gives them.
 out=$(run --recompute --set 城市=三亚 "$data/example_report.txt" "$work/sanya.txt"); status=$?
-[ "$status" -eq 0 ] \
+[ "$status" -eq 1 ] \
   && grep -qx '城市 三亚: 供暖室外计算温度 17.9 ℃ 高于 -1 ℃, 室外空气密度取 -1 ℃ 的 1.298' <<<"$out" \
+  && grep -qx '温差不大于零: 房间 1 卧室 (第 25 行): 温差为 0 ℃ (室内计算温度 18 ℃, 室外计算温度 17.9 ℃), 耗热量为零或负值' <<<"$out" \
+  && grep -q '^房间总负荷:0  *热指标:0' <(iconv -f GBK -t UTF-8 "$work/sanya.txt") \
   || fail "--set 城市 beyond the density table: status $status, '$out'"
+run --summary "$work/sanya.txt" \
+  | grep -q '^1,卧室,18,.*,"温差为 0 ℃ (室内计算温度 18 ℃, 室外计算温度 17.9 ℃), 耗热量为零或负值"'$'\r''$' \
+  || fail "--summary names a room without a temperature difference"
 err=$(run --recompute --set 城市=火星 "$work/kept.txt" "$work/refused.txt" 2>&1); status=$?
 [ "$status" -eq 2 ] && [ ! -e "$work/refused.txt" ] && [[ "$err" == "未知的城市: 火星 ("* ]] \
   || fail "--set 城市 of no city: status $status, '$err'"

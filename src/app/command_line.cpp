@@ -3,9 +3,11 @@
 #include <QCommandLineParser>
 #include <QTranslator>
 #include <algorithm>
+#include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/error.h"
 #include "core/project_fields.h"
 
 namespace hestrel::app {
@@ -56,6 +58,18 @@ struct Parser {
             {QStringLiteral("--pdf"), QStringLiteral("--summary")},
         };
         return allowed;
+    }
+
+    // A mode option named more than once, if one is: a slip of the user's, not a second run.
+    std::optional<QString> repeatedMode() const {
+        const QStringList found = parser.optionNames();
+        for (const ModeOption& mode : modeOptions()) {
+            const QStringList names = mode.option.names();
+            const auto times = std::ranges::count_if(
+                found, [&](const QString& name) { return names.contains(name); });
+            if (times > 1) return QStringLiteral("--") + names.constLast();
+        }
+        return std::nullopt;
     }
 
     // The mode options on the line: the mode first.
@@ -127,6 +141,10 @@ CommandLine parseCommandLine(const QStringList& arguments, const QTranslator& qt
         command.mode = CommandLine::Mode::Version;
         return command;
     }
+    if (const std::optional<QString> repeated = line.repeatedMode()) {
+        return invalid(QString::fromStdString(
+            errorMessage(ErrorKind::RepeatedMode, repeated->toStdString(), {})));
+    }
     const std::vector<Parser::ModeOption> given = line.givenModes();
     const QStringList named = optionNames(given);
     if (given.size() > 1 && !std::ranges::count(Parser::combinations(), named)) {
@@ -160,28 +178,46 @@ CommandLine parseCommandLine(const QStringList& arguments, const QTranslator& qt
 
 namespace {
 
+// The columns a text takes on a terminal: two for each Chinese character.
+qsizetype terminalColumns(const QString& text) {
+    qsizetype columns = 0;
+    for (QChar c : text) columns += c.unicode() >= 0x1100 ? 2 : 1;
+    return columns;
+}
+
 // The --set keys, the header's labels as the field table has them, wrapped under the option's
-// text with the description's key and the additions' form last.
+// text within 80 columns, with the description's key and the additions' form last.
 QString setKeys() {
     const QString indent(22, u' ');
-    QString text =
-        QStringLiteral("  --set KEY=VALUE     要修改的工程参数, KEY 为计算书表头的名称:");
-    qsizetype line = text.size();
+    QString text = QStringLiteral("  --set KEY=VALUE     要修改的工程参数, KEY 为计算书表头的\n") +
+                   indent + QStringLiteral("名称:");
+    qsizetype line = terminalColumns(indent + QStringLiteral("名称:"));
+    QStringList keys;
     for (const ProjectField& field : projectFields()) {
-        if (field.kind == FieldKind::Text) continue;
-        const QString key = QStringLiteral(" ") + QString::fromUtf8(field.label) + u',';
-        if (line + key.size() > 70) {
+        if (field.kind != FieldKind::Text) keys << QString::fromUtf8(field.label) + u',';
+    }
+    keys << QStringLiteral("或 工程信息;");
+    for (const QString& key : keys) {
+        // A wrapped line begins at the descriptions' column, as every other line does.
+        if (line + 1 + terminalColumns(key) > 80) {
             text += u'\n' + indent;
             line = indent.size();
+        } else {
+            text += u' ';
+            ++line;
         }
         text += key;
-        line += key.size();
+        line += terminalColumns(key);
     }
-    return text + u'\n' + indent +
-           QStringLiteral(
-               "或 工程信息; 方向附加为整数百分数 (+15), 室外计算温度不会带动室外空气密度;\n"
-               "                      城市=哈尔滨 (或 省份/城市, 或台站名) 按 GB 50736-2012\n"
-               "                      设置室外计算温度和室外空气密度\n");
+    const QStringList notes = {
+        QStringLiteral("方向附加为整数百分数 (+15); 室外计算温度不会"),
+        QStringLiteral("带动室外空气密度; 城市=哈尔滨"),
+        QStringLiteral("(或 省份/城市, 或台站名) 按 GB 50736-2012 设置"),
+        QStringLiteral("室外计算温度和室外空气密度; 每个 KEY 只能给一次,"),
+        QStringLiteral("城市不能与室外计算温度或室外空气密度同时给出"),
+    };
+    for (const QString& note : notes) text += u'\n' + indent + note;
+    return text + u'\n';
 }
 
 }  // namespace
@@ -207,8 +243,8 @@ QString helpText() {
                "                      不打开窗口\n"
                "  --recompute         按修改后的工程参数重算每个房间, 写出新计算书;\n"
                "                      标准输出给出改变的数量和全楼热负荷; 全部重算时退出码为 0,\n"
-               "                      有房间未重算, 未计算或楼层开关不明 (按考虑楼层重算) 为 1,\n"
-               "                      出错为 2 (不写出文件)\n") +
+               "                      有房间未重算, 未计算, 楼层开关不明 (按考虑楼层重算)\n"
+               "                      或温差不大于零为 1, 出错为 2 (不写出文件)\n") +
            setKeys() +
            QStringLiteral(
                "  --compare           逐间对比两份计算书的全楼负荷, 以 CSV (UTF-8) 写到标准输出\n"

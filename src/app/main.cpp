@@ -109,10 +109,10 @@ int main(int argc, char* argv[]) {
     switch (command.mode) {
         case CommandLine::Mode::Help:
             print(stdout, hestrel::app::helpText());
-            return 0;
+            return hestrel::app::finishStandardOutput(0);
         case CommandLine::Mode::Version:
             print(stdout, hestrel::app::versionText());
-            return 0;
+            return hestrel::app::finishStandardOutput(0);
         case CommandLine::Mode::Invalid:
             print(stderr, command.problem + QStringLiteral("\n") + hestrel::app::helpText());
             return 2;

@@ -19,9 +19,12 @@ namespace hestrel::app {
 int finishStandardOutput(int status) {
     if (std::fflush(stdout) == 0 && !std::ferror(stdout)) return status;
     const int error = errno;
-    // Held by holdClosedStandardStreams, or opened for reading only.
-    const std::string reason = error == EBADF ? "标准输出已关闭" : platform::errnoReason(error);
-    std::fprintf(stderr, "无法写出到标准输出: %s\n", reason.c_str());
+    // Held by holdClosedStandardStreams, or opened for reading only; a pipe whose reader has
+    // gone (EPIPE) is as full as a full disk.
+    const std::string message =
+        error == EBADF ? errorMessage(ErrorKind::OutputClosed, {}, {})
+                       : errorMessage(ErrorKind::OutputFailed, {}, platform::errnoReason(error));
+    std::fprintf(stderr, "%s\n", message.c_str());
     return 2;
 }
 
@@ -73,6 +76,9 @@ int printCheck(const std::string& path) {
         for (const UncheckedRoom& room : check.unchecked) {
             std::printf("%s\n", uncheckedText(room).c_str());
         }
+        for (const EmptyLines& lines : check.emptyLines) {
+            std::printf("%s\n", emptyLinesText(lines).c_str());
+        }
         std::printf("%s\n", checkCountsText(check).c_str());
         return check.clean() ? 0 : 1;
     });
@@ -87,14 +93,7 @@ int recomputeReport(const std::string& input, const std::string& output,
             ReadProjectHeader(std::string_view(report).substr(0, headerEnd(report)),
                               ProjectRecord{})
                 .project;
-        std::vector<std::string> notes;
-        for (const std::string& setting : settings) {
-            const size_t equals = setting.find('=');
-            if (equals == std::string::npos) throw Error("--set 需要 KEY=VALUE: " + setting);
-            std::string note = setProjectValue(project, std::string_view(setting).substr(0, equals),
-                                               std::string_view(setting).substr(equals + 1));
-            if (!note.empty()) notes.push_back(std::move(note));
-        }
+        const std::vector<std::string> notes = setProjectValues(project, settings);
         const ProjectChange change = changeProject(report, project);
         // The new report is put in place last, once the listing has reached standard output:
         // a run that ends with status 2 has written nothing.

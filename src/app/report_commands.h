@@ -14,9 +14,10 @@ namespace hestrel::app {
 // on standard error).
 int printSummary(const std::string& path);
 
-// The check's findings, the rooms that cannot be checked and the lines that belong to no room,
-// one a line, and last the counts. Returns 0 when every room was checked and every figure
-// agrees, 1 otherwise, 2 as printSummary.
+// The check's findings, the rooms that cannot be checked, each run of lines that belong to no
+// room and each run of empty lines, one a line, and last the counts. Returns 0 when every room
+// was checked and every figure agrees (empty lines change no figure), 1 otherwise, 2 as
+// printSummary.
 int printCheck(const std::string& path);
 
 // Changes the project of the report at `input` by `settings` ("外墙传热系数=0.45", UTF-8), each

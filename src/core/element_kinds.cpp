@@ -1,5 +1,6 @@
 #include "element_kinds.h"
 
+#include "core/error.h"
 #include "core/gbk.h"
 #include "core/numbers.h"
 
@@ -93,6 +94,25 @@ void UpdateTemperatureDifference(const ProjectRecord& project, std::string_view 
                                  ElementInputs& inputs) {
     Extended indoor = parseFloat(indoorTemperature);
     inputs.fields[2] = formatNumber(fp::sub(indoor, parseFloat(project.wWenDu)), 0);
+}
+
+std::optional<std::string> nonPositiveDifference(std::string_view indoorTemperature,
+                                                 std::string_view outdoorTemperature) {
+    const Result<Extended> indoor = convertFloat(indoorTemperature);
+    const Result<Extended> outdoor = convertFloat(outdoorTemperature);
+    if (!indoor || !outdoor) return std::nullopt;
+    std::string difference;
+    try {
+        difference = formatNumber(fp::sub(*indoor, *outdoor), 0);
+    } catch (const Error&) {
+        return std::nullopt;
+    }
+    // Judged on the text the lines are written with: 0.4 degrees warmer indoors still gives 0.
+    std::string digits = difference;
+    std::erase(digits, ',');
+    if (!(parseFloat(digits) <= 0)) return std::nullopt;
+    return "温差为 " + difference + " ℃ (室内计算温度 " + gbk::toUtf8(indoorTemperature) +
+           " ℃, 室外计算温度 " + gbk::toUtf8(outdoorTemperature) + " ℃), 耗热量为零或负值";
 }
 
 }  // namespace hestrel

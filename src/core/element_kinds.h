@@ -51,4 +51,11 @@ void ApplyKindDefaults(const ProjectRecord& project, std::optional<int> position
 void UpdateTemperatureDifference(const ProjectRecord& project, std::string_view indoorTemperature,
                                  ElementInputs& inputs);
 
+// Why a room's loads come out at or below zero: the temperature difference that field 3 takes
+// (indoor less outdoor, in whole degrees as written) is zero or below, so every element line
+// gives no heat loss or a gain. Nothing when it is above zero or either text is no number
+// (UTF-8, naming both temperatures; the texts are GBK).
+std::optional<std::string> nonPositiveDifference(std::string_view indoorTemperature,
+                                                 std::string_view outdoorTemperature);
+
 }  // namespace hestrel

@@ -37,6 +37,19 @@ std::string errorMessage(ErrorKind kind, std::string_view value, std::string_vie
             return "无法写出到标准输出: 标准输出已关闭";
         case ErrorKind::OutputFailed:
             return "无法写出到标准输出" + because;
+        case ErrorKind::MisplacedHeaderLine:
+            return "第 " + std::string(reason) + " 行应为 " + text;
+        case ErrorKind::RepeatedSetting:
+            return "“" + text + "”和“" + std::string(reason) +
+                   "”给同一个工程参数两个值, 只能给一个";
+        case ErrorKind::CityWithClimate:
+            return "“" + text + "”和“" + std::string(reason) +
+                   "”不能同时给出: 城市已决定室外计算温度和室外空气密度";
+        case ErrorKind::FullWidthText:
+            return text + " 的值“" + std::string(reason) +
+                   "”含有全角字符, 请用半角的数字、“-”和“.”";
+        case ErrorKind::RepeatedMode:
+            return text + " 只能给出一次";
     }
     return text;
 }

@@ -23,6 +23,14 @@ enum class ErrorKind {
     OutputIsInput,     // an output that would take the report's place (value: the path)
     OutputClosed,      // standard output closed
     OutputFailed,      // standard output that did not take everything (reason)
+    MisplacedHeaderLine,  // a header line that is not where the header puts it (value: what
+                          // the line should be, UTF-8; reason: its line number)
+    RepeatedSetting,      // one parameter given two values (value, reason: both as typed)
+    CityWithClimate,      // 城市 and a figure it sets given together (value, reason: both
+                          // settings as typed, in the order given)
+    FullWidthText,        // a number typed in full-width characters (value: the parameter;
+                          // reason: the text as typed, UTF-8)
+    RepeatedMode,         // a command-line mode named twice (value: the option)
 };
 
 // The words of each kind, in Chinese: the one table of the program's failure messages, for the

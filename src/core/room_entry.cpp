@@ -84,6 +84,10 @@ void RoomEntry::followProjectTemperatures() {
     }
 }
 
+std::optional<std::string> RoomEntry::differenceWarning() const {
+    return nonPositiveDifference(form_.indoorTemperature, project_.wWenDu);
+}
+
 void RoomEntry::followProjectDefaults(const std::optional<ProjectRecord>& before) {
     try {
         if (before) {

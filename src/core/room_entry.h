@@ -133,6 +133,10 @@ public:
     // Open, and the indoor temperature shows the new project's, as after New.
     void followProjectChange(const ProjectRecord& before);
 
+    // Why the loads of a room at the indoor temperature shown will be zero or below: it is not
+    // above the project's outdoor temperature (UTF-8); nothing otherwise.
+    std::optional<std::string> differenceWarning() const;
+
     // A recovered run goes on where the lost one stopped.
     void restoreForm(RoomForm form) { form_ = std::move(form); }
 

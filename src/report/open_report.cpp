@@ -37,7 +37,7 @@ void OpenReport::newReport() {
     entry.followProjectTemperatures();
 }
 
-bool OpenReport::open(const std::string& path) {
+void OpenReport::open(const std::string& path) {
     const bool hadProject = active_;
     active_ = true;
     FileIdentity read;
@@ -46,7 +46,8 @@ bool OpenReport::open(const std::string& path) {
     onDisk_ = read;
     calculation_.entry.projectReady();
     const std::string& text = calculation_.report.text();
-    const bool report = !headerProblem(std::string_view(text).substr(0, rooms().headerEnd));
+    const std::optional<std::string> problem =
+        headerProblem(std::string_view(text).substr(0, rooms().headerEnd));
     const HeaderReading reading = ReadProjectHeader(text, calculation_.JZCS);
     const ProjectRecord before = calculation_.JZCS;
     calculation_.JZCS = reading.project;
@@ -54,7 +55,9 @@ bool OpenReport::open(const std::string& path) {
     calculation_.sheet.RoomNo = reading.nextRoom;
     calculation_.entry.setRoomNumber(std::to_string(reading.nextRoom));
     calculation_.entry.followProjectDefaults(hadProject ? std::optional(before) : std::nullopt);
-    return report;
+    // A header out of place reads without a word, its values from the wrong lines: the user
+    // is told, as the command line tells, and sees the text.
+    if (problem) throw Error(ErrorKind::NotAReport, path, *problem);
 }
 
 bool OpenReport::mustAskBeforeWriting(const std::string& path) const {

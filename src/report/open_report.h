@@ -49,8 +49,9 @@ public:
     void newReport();
     // Open: the file's bytes become the report and its header the project. A file that cannot
     // be read leaves the report as it was; a header that stops at a factor leaves the fields
-    // read before it. Returns whether the file is a report (its header reads as written).
-    bool open(const std::string& path);
+    // read before it and throws its error; a header not as the program writes it (a line out
+    // of place) throws ErrorKind::NotAReport with the reason once it is read, the text shown.
+    void open(const std::string& path);
 
     // Whether writing to `path` must ask first: it is the report's own file and another program
     // has written it since it was read or written here.

@@ -1,6 +1,7 @@
 #include "project_change.h"
 
 #include "core/climate_stations.h"
+#include "core/element_kinds.h"
 #include "core/error.h"
 #include "core/gbk.h"
 #include "core/report_format.h"
@@ -20,6 +21,7 @@ RoomMention mention(const RoomReading& room, size_t block) {
     RoomMention named;
     named.block = block;
     named.line = room.block.roomLine ? room.block.roomLine + 1 : room.block.firstLine;
+    if (!room.block.hasRoom()) named.lastLine = room.lastLine;
     if (room.header) {
         named.roomNumber = room.header->roomNumber;
         named.roomType = room.header->roomType;
@@ -134,8 +136,7 @@ private:
 class ChangedRooms {
 public:
     ChangedRooms(const ProjectChange& change)
-        : before_(summaryStoreyCount(change.before.jzCengShu)),
-          after_(summaryStoreyCount(change.after.jzCengShu)) {}
+        : before_(summaryProject(change.before)), after_(summaryProject(change.after)) {}
 
     void add(const RoomReading& room, std::string_view oldBytes, std::string_view newBytes,
              ProjectChange& change) {
@@ -163,8 +164,8 @@ public:
     }
 
 private:
-    std::optional<Extended> before_;
-    std::optional<Extended> after_;
+    SummaryProject before_;
+    SummaryProject after_;
     BuildingTotals totalBefore_;
     BuildingTotals totalAfter_;
 };
@@ -194,6 +195,22 @@ ProjectChange changeProject(std::string_view report, const ProjectRecord& after,
     ChangedRooms changed(change);
     for (size_t i = 0; i < reading.rooms.size(); ++i) {
         const RoomReading& room = reading.rooms[i];
+        // Lines of no room stay as they are: empty ones change no figure, others are listed
+        // once a run.
+        if (!room.block.hasRoom()) {
+            if (room.emptyLinesOnly) {
+                change.emptyLines.push_back({i, room.block.firstLine, room.lastLine});
+            } else {
+                change.notRecomputed.push_back({mention(room, i), std::string(kNoRoomReason)});
+            }
+            change.report += room.block.bytes(report);
+            continue;
+        }
+        if (room.header) {
+            if (auto why = nonPositiveDifference(room.header->indoorTemperature, after.wWenDu)) {
+                change.nonPositive.push_back({mention(room, i), *why});
+            }
+        }
         const std::string bytes = recompute.block(room, i, change);
         changed.add(room, room.block.bytes(report), bytes, change);
         change.report += bytes;
@@ -210,17 +227,26 @@ std::string parametersText(const ProjectChange& change) {
     return text;
 }
 
+size_t ProjectChange::emptyLineCount() const {
+    size_t count = 0;
+    for (const EmptyLines& run : emptyLines) count += run.count();
+    return count;
+}
+
 std::string changeCountsText(const ProjectChange& change) {
+    const size_t empty = change.emptyLineCount();
     return std::to_string(change.changedRooms.size()) + " 个房间," +
            std::to_string(change.changedLines) + " 行随工程参数改变," +
-           std::to_string(change.kept.size()) + " 个自填数值保留";
+           std::to_string(change.kept.size()) + " 个自填数值保留" +
+           (empty ? "," + emptyLinesReason(empty) : "");
 }
 
 std::string incompleteCountsText(const ProjectChange& change) {
     std::string text;
     for (const auto& [what, count] :
          {std::pair{"未计算", change.uncounted}, std::pair{"未重算", change.notRecomputed.size()},
-          std::pair{"楼层开关不明", change.switchUnknown.size()}}) {
+          std::pair{"楼层开关不明", change.switchUnknown.size()},
+          std::pair{"温差不大于零", change.nonPositive.size()}}) {
         if (count == 0) continue;
         if (!text.empty()) text += ",";
         text += std::string(what) + " " + std::to_string(count) + " 个房间";
@@ -235,6 +261,7 @@ std::string switchUnknownReason(const SwitchUnknown& room) {
 
 std::string changeListing(const ProjectChange& change, const std::vector<std::string>& notes) {
     auto room = [](const RoomMention& named) {
+        if (named.lastLine) return linesText(named.line, named.lastLine);
         return "房间 " + gbk::toUtf8(named.roomNumber) + " " + gbk::toUtf8(named.roomType) +
                " (第 " + std::to_string(named.line) + " 行)";
     };
@@ -254,8 +281,29 @@ std::string changeListing(const ProjectChange& change, const std::vector<std::st
     for (const SwitchUnknown& unknown : change.switchUnknown) {
         text += "楼层开关不明: " + room(unknown.room) + ": " + switchUnknownReason(unknown) + "\n";
     }
+    for (const RoomLeft& cold : change.nonPositive) {
+        text += "温差不大于零: " + room(cold.room) + ": " + cold.reason + "\n";
+    }
+    for (const EmptyLines& lines : change.emptyLines) text += emptyLinesText(lines) + "\n";
     return text + buildingChangeText(change.buildingBefore, change.buildingAfter) + "\n";
 }
+
+namespace {
+
+// Whether a text typed in UTF-8 holds a full-width form of an ASCII character ("０.４５",
+// "－5") or the ideographic space, as a Chinese input method gives them.
+bool hasFullWidth(std::string_view utf8) {
+    for (size_t at = 0; at + 2 < utf8.size(); ++at) {
+        const auto a = static_cast<unsigned char>(utf8[at]);
+        const auto b = static_cast<unsigned char>(utf8[at + 1]);
+        const auto c = static_cast<unsigned char>(utf8[at + 2]);
+        const bool forms = a == 0xEF && ((b == 0xBC && c >= 0x81) || (b == 0xBD && c <= 0x9E));
+        if (forms || (a == 0xE3 && b == 0x80 && c == 0x80)) return true;
+    }
+    return false;
+}
+
+}  // namespace
 
 std::string setProjectValue(ProjectRecord& project, std::string_view name, std::string_view value) {
     const std::string key(name);
@@ -268,6 +316,9 @@ std::string setProjectValue(ProjectRecord& project, std::string_view name, std::
     // The keys are the header's labels, as the user reads them in the report.
     const ProjectField* field = projectField(name);
     if (!field || name != field->label) throw Error("未知的工程参数: " + key);
+    if (field->kind != FieldKind::Text && hasFullWidth(value)) {
+        throw Error(ErrorKind::FullWidthText, key, std::string(value));
+    }
     switch (field->kind) {
         case FieldKind::Text: {
             // Lines of the description end with CR LF, as the dialog's description gives them.
@@ -286,12 +337,49 @@ std::string setProjectValue(ProjectRecord& project, std::string_view name, std::
                 throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
             }
             return {};
-        case FieldKind::Number:
-            if (auto problem = parameterProblem(*field, value)) throw Error(*problem);
-            project.*field->text = std::string(value);
+        case FieldKind::Number: {
+            // Quoted back as typed: the check reads GBK, as the dialog's fields give it.
+            const std::string text = gbk::fromUtf8(value);
+            if (auto problem = parameterProblem(*field, text)) throw Error(*problem);
+            project.*field->text = text;
             return {};
+        }
     }
     return {};
+}
+
+std::vector<std::string> setProjectValues(ProjectRecord& project,
+                                          const std::vector<std::string>& settings) {
+    // Each parameter takes one value; 城市 sets two of them.
+    auto parameters = [](std::string_view key) -> std::vector<std::string_view> {
+        if (key == "城市") return {"城市", "室外计算温度", "室外空气密度"};
+        return {key};
+    };
+    std::vector<std::pair<std::string_view, const std::string*>> given;
+    for (const std::string& setting : settings) {
+        const size_t equals = setting.find('=');
+        if (equals == std::string::npos) throw Error("--set 需要 KEY=VALUE: " + setting);
+        const std::string_view key = std::string_view(setting).substr(0, equals);
+        for (std::string_view parameter : parameters(key)) {
+            for (const auto& [earlier, by] : given) {
+                if (earlier != parameter) continue;
+                const bool sameKey = std::string_view(*by).substr(0, by->find('=')) == key;
+                throw Error(sameKey ? ErrorKind::RepeatedSetting : ErrorKind::CityWithClimate, *by,
+                            setting);
+            }
+        }
+        for (std::string_view parameter : parameters(key)) given.emplace_back(parameter, &setting);
+    }
+    ProjectRecord changed = project;
+    std::vector<std::string> notes;
+    for (const std::string& setting : settings) {
+        const size_t equals = setting.find('=');
+        std::string note = setProjectValue(changed, std::string_view(setting).substr(0, equals),
+                                           std::string_view(setting).substr(equals + 1));
+        if (!note.empty()) notes.push_back(std::move(note));
+    }
+    project = changed;
+    return notes;
 }
 
 }  // namespace hestrel

@@ -95,11 +95,24 @@ bool checkElementLines(const RoomReading& room, std::vector<CheckFinding>& findi
     return linesConvert;
 }
 
-UncheckedRoom strayLines(int lineNumber) {
+UncheckedRoom strayLines(size_t block, int firstLine, int lastLine) {
     UncheckedRoom stray;
-    stray.lineNumber = lineNumber;
-    stray.reason = "这些行不属于任何房间";
+    stray.block = block;
+    stray.lineNumber = firstLine;
+    stray.lastLine = lastLine;
+    stray.reason = kNoRoomReason;
     return stray;
+}
+
+// A run of lines that belong to no room: empty ones change no figure, any other leaves the
+// report unchecked there.
+void linesOfNoRoom(ReportCheck& result, size_t block, int firstLine, int lastLine,
+                   bool emptyLinesOnly) {
+    if (emptyLinesOnly) {
+        result.emptyLines.push_back({block, firstLine, lastLine});
+    } else {
+        result.unchecked.push_back(strayLines(block, firstLine, lastLine));
+    }
 }
 
 // A room that an unfinished one left in front of the next: its lines, and its totals when it
@@ -187,7 +200,7 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
         return check;
     };
     if (!room.block.hasRoom()) {
-        return cannot(room.block.firstLine, "这些行不属于任何房间");
+        return cannot(room.block.firstLine, std::string(kNoRoomReason));
     }
     if (!room.unreadable.empty()) {
         const UnreadableLine& line = room.unreadable.front();
@@ -239,11 +252,16 @@ ReportCheck checkReport(const ReportReading& report) {
     } else {
         // Lines after the header's last separator and before the first room.
         report_format::Lines lines(header);
+        int first = 0;
+        int last = 0;
+        bool empty = true;
         while (lines.next()) {
-            if (lines.number() <= headerLines || lines.line().empty()) continue;
-            result.unchecked.push_back(strayLines(lines.number()));
-            break;
+            if (lines.number() <= headerLines) continue;
+            if (!first) first = lines.number();
+            last = lines.number();
+            empty = empty && lines.line().empty();
         }
+        if (first) linesOfNoRoom(result, 0, first, last, empty);
     }
     const std::string& storeys = report.project.jzCengShu;
     auto take = [&](RoomCheck room, size_t block) {
@@ -259,10 +277,15 @@ ReportCheck checkReport(const ReportReading& report) {
     };
     for (size_t i = 0; i < report.rooms.size(); ++i) {
         const RoomReading& room = report.rooms[i];
+        if (!room.block.hasRoom()) {
+            linesOfNoRoom(result, i, room.block.firstLine, room.lastLine, room.emptyLinesOnly);
+            continue;
+        }
         if (room.strayLine) {
-            UncheckedRoom stray = strayLines(room.strayLine);
-            stray.block = i;
-            result.unchecked.push_back(std::move(stray));
+            // Up to the first room an unfinished one left, or the block's own room.
+            const int end = room.leftovers.empty() ? room.block.roomLine
+                                                   : room.leftovers.front().block.roomLine;
+            result.unchecked.push_back(strayLines(i, room.strayLine, end - 1));
         }
         for (const RoomReading& leftover : room.leftovers)
             take(checkLeftover(leftover, storeys), i);
@@ -276,13 +299,22 @@ std::string findingText(const CheckFinding& finding) {
            "    印出 " + finding.printed + ", 计算得 " + finding.computed;
 }
 
+size_t ReportCheck::emptyLineCount() const {
+    size_t count = 0;
+    for (const EmptyLines& run : emptyLines) count += run.count();
+    return count;
+}
+
 std::string checkCountsText(const ReportCheck& check) {
+    const size_t empty = check.emptyLineCount();
     return "已校核 " + std::to_string(check.checkedRooms) + " 个房间," +
            std::to_string(check.unchecked.size()) + " 个无法校核," +
-           std::to_string(check.findings.size()) + " 处不符";
+           std::to_string(check.findings.size()) + " 处不符" +
+           (empty ? "," + emptyLinesReason(empty) : "");
 }
 
 std::string uncheckedText(const UncheckedRoom& room) {
+    if (room.lastLine) return linesText(room.lineNumber, room.lastLine) + ": " + room.reason;
     if (room.roomNumber.empty() && room.roomType.empty()) {
         return "第 " + std::to_string(room.lineNumber) + " 行起: " + room.reason;
     }

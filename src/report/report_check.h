@@ -21,10 +21,12 @@ struct CheckFinding {
     std::string computed;   // UTF-8; the error message when the inputs give none
 };
 
-// A room whose printed text cannot say whether its figures are right, and why.
+// A room whose printed text cannot say whether its figures are right, and why; or lines that
+// belong to no room (no number, no type), from `lineNumber` to `lastLine`.
 struct UncheckedRoom {
     size_t block = 0;
     int lineNumber = 0;      // the line the reason is about
+    int lastLine = 0;        // lines of no room: the last of them
     std::string roomNumber;  // GBK
     std::string roomType;    // GBK
     std::string reason;      // UTF-8
@@ -55,16 +57,20 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys);
 struct ReportCheck {
     std::string headerProblem;  // UTF-8; why the project header does not read, if it does not
     std::vector<CheckFinding> findings;
-    // Rooms that cannot be checked, and lines that belong to no room.
+    // Rooms that cannot be checked, and each run of lines that belong to no room.
     std::vector<UncheckedRoom> unchecked;
+    std::vector<EmptyLines> emptyLines;
     size_t checkedRooms = 0;
+
+    size_t emptyLineCount() const;
 
     // Every room checked and every figure as its inputs give it: only then is a report clean.
     bool clean() const { return headerProblem.empty() && findings.empty() && unchecked.empty(); }
 };
 ReportCheck checkReport(const ReportReading& report);
 
-// The check's last line: "已校核 58 个房间,2 个无法校核,3 处不符" (UTF-8).
+// The check's last line: "已校核 58 个房间,2 个无法校核,3 处不符", and ",12 个空行" when there
+// are empty lines (UTF-8).
 std::string checkCountsText(const ReportCheck& check);
 
 // One line of the check's list, for the command line and the window: "第 n 行: ..." (UTF-8).

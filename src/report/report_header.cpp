@@ -146,6 +146,12 @@ bool isFactor(std::string_view printed) {
     return value && std::isfinite(static_cast<float>(*value));
 }
 
+// Where the reader ends the description: a line that begins with a whole separator.
+bool beginsWithSeparator(std::string_view line) {
+    return line.size() >= report_format::kSeparatorWidth &&
+           report_format::isSeparatorLine(line.substr(0, report_format::kSeparatorWidth));
+}
+
 std::string quoted(const std::string& gbkText) {
     return "“" + gbk::toUtf8(gbkText) + "”";
 }
@@ -159,29 +165,57 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
         return "第 " + std::to_string(line) + " 行有空字节 (NUL), 计算书中不会有";
     }
     report_format::Lines lines(header);
-    bool separatorFound = false;
-    while (!separatorFound && lines.next()) {
-        separatorFound = report_format::isSeparatorLine(lines.line());
-    }
-    if (!separatorFound) return "没有工程信息后的分隔线";
     auto at = [&](const char* what) {
         return "第 " + std::to_string(lines.number()) + " 行" + what;
     };
+    // What a line should be, when it is something else.
+    auto misplacedAt = [](const std::string& expected, int line) {
+        return errorMessage(ErrorKind::MisplacedHeaderLine, expected, std::to_string(line));
+    };
+    auto misplaced = [&](const std::string& expected) {
+        return misplacedAt(expected, lines.number());
+    };
+    // The description takes the first line whatever it holds, and every line up to the first
+    // that begins with a separator, as Open reads it: a separator on the first line means the
+    // description is missing, and every label after it would be read one place up.
+    lines.next();
+    if (beginsWithSeparator(lines.line())) return misplaced("工程信息");
+    const std::string& firstLabel = numberLines().front().label;
+    int labelInDescription = lines.line().starts_with(firstLabel) ? 1 : 0;
+    bool separatorFound = false;
+    while (!separatorFound && lines.next()) {
+        separatorFound = beginsWithSeparator(lines.line());
+        if (!labelInDescription && lines.line().starts_with(firstLabel)) {
+            labelInDescription = lines.number();
+        }
+    }
+    if (!separatorFound) return "没有工程信息后的分隔线";
     auto nextLine = [&]() -> std::optional<std::string> {
         if (lines.next()) return std::nullopt;
         return "工程信息在第 " + std::to_string(lines.number()) + " 行后中断";
     };
     auto separator = [&]() -> std::optional<std::string> {
-        if (auto cut = nextLine()) return cut;
-        if (!report_format::isSeparatorLine(lines.line())) return at("应为分隔线");
+        if (!report_format::isSeparatorLine(lines.line())) return misplaced("分隔线");
         return std::nullopt;
+    };
+    if (auto wrong = separator()) return wrong;
+    auto nextSeparator = [&]() -> std::optional<std::string> {
+        if (auto cut = nextLine()) return cut;
+        return separator();
     };
     for (const HeaderLine& expected : numberLines()) {
         if (auto cut = nextLine()) return cut;
         const std::string& label = expected.label;
         const std::string& unit = expected.unit;
         const std::string_view line = lines.line();
-        if (!line.starts_with(label)) return at("应以") + quoted(label) + "开头";
+        if (!line.starts_with(label)) {
+            // The storeys' line read into the description: the line in front of it is gone.
+            if (&expected == &numberLines().front() && labelInDescription) {
+                return labelInDescription == 1 ? misplacedAt("工程信息", 1)
+                                               : misplacedAt("分隔线", labelInDescription);
+            }
+            return misplaced(expected.field->label);
+        }
         if (line.size() < label.size() + unit.size() || !line.ends_with(unit)) {
             return at("应以") + quoted(unit) + "结束";
         }
@@ -193,19 +227,19 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
             return at("的") + quoted(label) + "后不是数字: “" + shownText(value) + "”";
         }
         if (separatorAfter(expected)) {
-            if (auto wrong = separator()) return wrong;
+            if (auto wrong = nextSeparator()) return wrong;
         }
     }
-    if (auto wrong = separator()) return wrong;
+    if (auto wrong = nextSeparator()) return wrong;
     for (const HeaderLine& factor : additionLines()) {
         if (auto cut = nextLine()) return cut;
         const std::string& label = factor.label;
-        if (!lines.line().starts_with(label)) return at("应以") + quoted(label) + "开头";
+        if (!lines.line().starts_with(label)) return misplaced(factor.field->label);
         if (!isFactor(lines.line().substr(label.size()))) {
             return at("的") + quoted(label) + "后不是数字";
         }
     }
-    if (auto wrong = separator()) return wrong;
+    if (auto wrong = nextSeparator()) return wrong;
     if (headerLines) *headerLines = lines.number();
     return std::nullopt;
 }

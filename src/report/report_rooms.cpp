@@ -41,6 +41,20 @@ const Labels& labels() {
 
 }  // namespace
 
+namespace {
+
+// Lines of no room one after another make one block, however many there are: a report with a
+// million empty lines appended costs one block more, not a million.
+void addBlock(std::vector<RoomBlock>& blocks, const RoomBlock& block) {
+    if (!block.hasRoom() && !blocks.empty() && !blocks.back().hasRoom()) {
+        blocks.back().end = block.end;
+        return;
+    }
+    blocks.push_back(block);
+}
+
+}  // namespace
+
 std::vector<RoomBlock> indexBlocks(std::string_view report, size_t from, int line) {
     std::vector<RoomBlock> blocks;
     Lines lines(report, from, line);
@@ -62,7 +76,7 @@ std::vector<RoomBlock> indexBlocks(std::string_view report, size_t from, int lin
         }
         if (text.empty()) {
             block.end = lines.nextBegin();
-            blocks.push_back(block);
+            addBlock(blocks, block);
             open = false;
         } else if (isStarLine(text)) {
             // The last line of "*" in a block starts its room; any before it are an unfinished
@@ -75,7 +89,7 @@ std::vector<RoomBlock> indexBlocks(std::string_view report, size_t from, int lin
     }
     if (open) {
         block.end = report.size();
-        blocks.push_back(block);
+        addBlock(blocks, block);
     }
     return blocks;
 }
@@ -142,6 +156,16 @@ std::optional<IndexChange> applyEdit(RoomIndex& index, std::string_view report,
                                     : last != blocks.end() ? &*last
                                                            : nullptr;
         if (newFirst && newFirst->roomLine != newFirst->firstLine) return std::nullopt;
+    }
+    // Lines of no room that come to stand together are one block: the index is made anew.
+    const RoomBlock* before = first == blocks.begin() ? nullptr : &*(first - 1);
+    const RoomBlock* after = last == blocks.end() ? nullptr : &*last;
+    auto joined = [](const RoomBlock* a, const RoomBlock* b) {
+        return a && b && !a->hasRoom() && !b->hasRoom();
+    };
+    if (added.empty() ? joined(before, after)
+                      : joined(before, &added.front()) || joined(&added.back(), after)) {
+        return std::nullopt;
     }
     const auto bytes =
         static_cast<std::ptrdiff_t>(edit.inserted) - static_cast<std::ptrdiff_t>(edit.removed);
@@ -386,9 +410,14 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block) {
     room.totals.reserve(3);
     Lines lines(report.substr(0, block.end), block.begin, block.firstLine);
     if (!block.hasRoom()) {
+        room.emptyLinesOnly = true;
         while (lines.next()) {
-            if (!lines.line().empty()) unreadable(lines, "不属于任何房间: 前面没有一行“*”");
+            room.lastLine = lines.number();
+            if (lines.line().empty() || !room.unreadable.empty()) continue;
+            room.emptyLinesOnly = false;
+            unreadable(lines, "不属于任何房间: 前面没有一行“*”");
         }
+        room.emptyLinesOnly = room.emptyLinesOnly && room.lastLine != 0;
         return room;
     }
     // Leftovers of an unfinished room are the block's, not the room's.
@@ -441,6 +470,24 @@ RoomReading readRoom(std::string_view report, const RoomBlock& block) {
         }
     }
     return room;
+}
+
+std::string linesText(int first, int last) {
+    return "第 " + std::to_string(first) + (last > first ? "–" + std::to_string(last) : "") + " 行";
+}
+
+std::string emptyLinesReason(size_t lines) {
+    return std::to_string(lines) + " 个空行";
+}
+
+std::string noRoomText(const RoomReading& block) {
+    const int first = block.block.firstLine;
+    if (block.emptyLinesOnly) return emptyLinesText({0, first, block.lastLine});
+    return linesText(first, block.lastLine) + ": " + std::string(kNoRoomReason);
+}
+
+std::string emptyLinesText(const EmptyLines& lines) {
+    return linesText(lines.firstLine, lines.lastLine) + ": " + emptyLinesReason(lines.count());
 }
 
 ReportReading readReport(std::string_view report) {

@@ -132,6 +132,10 @@ struct RoomReading {
     // read as a room of its own, and the first line before them that no room wrote (0: none).
     std::vector<RoomReading> leftovers;
     int strayLine = 0;
+    // A block of no room: its last line, and whether its lines are all empty (they change no
+    // figure). Of its other lines only the first is kept as unreadable, whatever their number.
+    int lastLine = 0;
+    bool emptyLinesOnly = false;
 
     // The lines that an unfinished room left in front of the room's line of "*".
     int leftoverLineCount() const { return block.roomLine ? block.roomLine - block.firstLine : 0; }
@@ -139,6 +143,25 @@ struct RoomReading {
     const TotalLineReading* total(TotalLabel label) const;
 };
 RoomReading readRoom(std::string_view report, const RoomBlock& block);
+
+// Lines as the lists name them: "第 2031–2040 行", or "第 42 行" for one (UTF-8).
+std::string linesText(int first, int last);
+// What a run of lines of no room is: "10 个空行" when they are all empty, otherwise
+// kNoRoomReason (UTF-8).
+std::string emptyLinesReason(size_t lines);
+inline constexpr std::string_view kNoRoomReason = "这些行不属于任何房间";
+// A block of no room as the lists name it: "第 2031–2040 行: 10 个空行" (UTF-8).
+std::string noRoomText(const RoomReading& block);
+
+// Empty lines between or after rooms, a run of them: they change no figure.
+struct EmptyLines {
+    size_t block = 0;  // their block, or the first room's when they follow the header
+    int firstLine = 0;
+    int lastLine = 0;
+    size_t count() const { return static_cast<size_t>(lastLine - firstLine + 1); }
+};
+// "第 2031–2040 行: 10 个空行" (UTF-8).
+std::string emptyLinesText(const EmptyLines& lines);
 
 // A whole report: the project as Open restores it from the header, and every room block read.
 struct ReportReading {

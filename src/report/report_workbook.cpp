@@ -728,7 +728,7 @@ private:
         sheet_.text(row, column(SummaryColumn::Number), gbk::toUtf8(room.roomNumber));
         sheet_.text(row, column(SummaryColumn::Type), gbk::toUtf8(room.roomType));
         sheet_.text(row, column(SummaryColumn::Indoor), gbk::toUtf8(room.indoorTemperature));
-        sheet_.text(row, kRemark, room.uncounted);
+        sheet_.text(row, kRemark, room.remark());
         RowValues& values = values_.emplace_back();
         const RoomRows& rows = calculation_[room.block];
         area(room, row, values);

@@ -36,7 +36,7 @@ EditableRoom editableRoom(std::string_view report, const RoomReading& room,
         editable.reason = lineText(line) + ": " + reason;
         return editable;
     };
-    if (!block.hasRoom()) return cannot(block.firstLine, "这些行不属于任何房间");
+    if (!block.hasRoom()) return cannot(block.firstLine, std::string(kNoRoomReason));
     if (block.hasLeftovers()) {
         return cannot(block.firstLine,
                       "房间前面有一间未完成的房间留下的行, 重新输入得不到这一段文字");

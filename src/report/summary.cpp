@@ -127,22 +127,28 @@ std::optional<Extended> summaryStoreyCount(const std::string& jzCengShu) {
     return std::floor(*storeys);
 }
 
+SummaryProject summaryProject(const ProjectRecord& project) {
+    return {summaryStoreyCount(project.jzCengShu), project.wWenDu};
+}
+
 bool isSummaryRow(const RoomReading& room) {
     return room.block.hasRoom() || !room.unreadable.empty();
 }
 
-RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> storeyCount) {
+RoomSummary summarizeRoom(const RoomReading& room, const SummaryProject& project) {
     RoomSummary summary;
     if (room.header) {
         summary.roomType = room.header->roomType;
         summary.roomNumber = room.header->roomNumber;
         summary.indoorTemperature = room.header->indoorTemperature;
+        summary.note = nonPositiveDifference(summary.indoorTemperature, project.outdoorTemperature)
+                           .value_or(std::string());
     }
     summary.headerLine = room.block.roomLine       ? room.block.roomLine + 1
                          : room.unreadable.empty() ? room.block.firstLine
                                                    : room.unreadable.front().lineNumber;
     if (!room.block.hasRoom()) {
-        summary.uncounted = "这些行不属于任何房间";
+        summary.uncounted = noRoomText(room);
         return summary;
     }
     if (const ElementLineReading* infiltration = room.infiltrationLine()) {
@@ -168,7 +174,7 @@ RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> store
         return summary;
     }
     try {
-        summary.uncounted = countStoreys(room, storeyCount, summary);
+        summary.uncounted = countStoreys(room, project.storeyCount, summary);
         if (summary.buildingLoad && summary.area && *summary.area != 0) {
             summary.heatIndex =
                 fp::div(*summary.buildingLoad, fp::mul(*summary.area, summary.storeys));
@@ -221,12 +227,12 @@ std::string uncountedNote(const BuildingTotals& building) {
 }
 
 std::vector<RoomSummary> summarizeReport(const ReportReading& report) {
-    const std::optional<Extended> storeyCount = summaryStoreyCount(report.project.jzCengShu);
+    const SummaryProject project = summaryProject(report.project);
     std::vector<RoomSummary> rooms;
     rooms.reserve(report.rooms.size());
     for (size_t i = 0; i < report.rooms.size(); ++i) {
         if (!isSummaryRow(report.rooms[i])) continue;
-        rooms.push_back(summarizeRoom(report.rooms[i], storeyCount));
+        rooms.push_back(summarizeRoom(report.rooms[i], project));
         rooms.back().block = i;
     }
     return rooms;
@@ -364,7 +370,7 @@ std::string summaryCsv(const std::vector<RoomSummary>& rooms, const BuildingTota
     };
     for (const RoomSummary& room : rooms) {
         row([&](SummaryColumn column) { return roomCell(room, column, CellStyle::Csv); },
-            room.components, room.uncounted);
+            room.components, room.remark());
     }
     const std::string note =
         building.uncounted ? std::to_string(building.uncounted) + " 个房间未计算" : std::string();

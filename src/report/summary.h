@@ -41,8 +41,13 @@ struct RoomSummary {
     // Why the room is left out of the building's figures (未计算), in UTF-8; empty when it
     // counts. Nothing is left out without a reason.
     std::string uncounted;
+    // What a reader of a room that counts should know (UTF-8): its temperature difference is
+    // zero or below, so its loads are too.
+    std::string note;
 
     bool counted() const { return uncounted.empty(); }
+    // The 说明 of its row: why it is left out, or the note.
+    const std::string& remark() const { return counted() ? note : uncounted; }
     Extended enteredLoad() const;  // the printed loads of its element lines, one storey
 };
 
@@ -50,10 +55,19 @@ struct RoomSummary {
 // the text is no number.
 std::optional<Extended> summaryStoreyCount(const std::string& jzCengShu);
 
+// What the summary takes from the project: the storey count, and the outdoor temperature that
+// the rooms' temperature differences come from.
+struct SummaryProject {
+    std::optional<Extended> storeyCount;
+    std::string outdoorTemperature;  // GBK, as the header prints it
+    bool operator==(const SummaryProject&) const = default;
+};
+SummaryProject summaryProject(const ProjectRecord& project);
+
 // Whether a block is a row of the summary: a room, or lines that belong to none (which are
 // shown, not dropped).
 bool isSummaryRow(const RoomReading& room);
-RoomSummary summarizeRoom(const RoomReading& room, std::optional<Extended> storeyCount);
+RoomSummary summarizeRoom(const RoomReading& room, const SummaryProject& project);
 
 // The building's figures over the rooms that count; the others are counted apart.
 struct BuildingTotals {

@@ -110,6 +110,8 @@ void MainWindow::buildEntryPanels() {
     connect(panels_, &RoomPanels::roomOperationDone, &controller_,
             &ReportController::roomOperationDone);
     connect(panels_, &RoomPanels::edited, &controller_, &ReportController::fieldEdited);
+    connect(panels_, &RoomPanels::noted, this,
+            [this](const QString& text) { status_->showNote(text, 10000); });
 
     reportPanel_ = new ReportPanel(client, controller_, prompts_);
 

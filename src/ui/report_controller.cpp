@@ -131,8 +131,9 @@ void ReportController::OpenProject(const QString& path) {
 }
 
 void ReportController::openFile(const QString& path) {
-    // Only a report joins the recent reports; a text opened by mistake does not.
-    if (report_.open(localPath(path))) written(path);
+    // Only a report joins the recent reports; a text opened by mistake throws first.
+    report_.open(localPath(path));
+    written(path);
 }
 
 void ReportController::SaveProject() {

@@ -273,8 +273,10 @@ void RoomPanels::buildSheetPanel() {
     compute_ = commandButton(column, QStringLiteral("JSSbtn"), QStringLiteral("计算"),
                              QStringLiteral("计算房间总负荷"), QKeySequence(Qt::ALT | Qt::Key_J),
                              QString(), QRect(16, 35, 73, 22));
-    connect(compute_, &QToolButton::clicked, this,
-            [this] { act([&] { entry_.ComputeRoomTotals(); }, [this] { return nextRoom_; }); });
+    connect(compute_, &QToolButton::clicked, this, [this] {
+        act([&] { entry_.ComputeRoomTotals(); }, [this] { return nextRoom_; });
+        warnOfDifference(true);
+    });
     nextRoom_ = commandButton(column, QStringLiteral("XYJSbtn"), QStringLiteral("下一间"),
                               QStringLiteral("房间写入计算书, 开始下一间"),
                               QKeySequence(Qt::ALT | Qt::Key_X), QString(), QRect(16, 63, 73, 22));
@@ -315,6 +317,17 @@ void RoomPanels::showIndoorTemperatureProblem(const std::string& temperature) {
     indoorTemperature_->lineEdit()->setPalette(colours);
 }
 
+void RoomPanels::warnOfDifference(bool again) {
+    const std::optional<std::string> warning = entry_.differenceWarning();
+    const QString text = warning ? QString::fromStdString(*warning) : QString();
+    if (text.isEmpty() || (text == differenceWarning_ && !again)) {
+        differenceWarning_ = text;
+        return;
+    }
+    differenceWarning_ = text;
+    emit noted(text);
+}
+
 void RoomPanels::change(const std::function<void()>& edit) {
     run(edit);
     emit edited();
@@ -334,6 +347,7 @@ void RoomPanels::refresh() {
         indoorTemperature_->showText(fromGbk(form.indoorTemperature));
     }
     showIndoorTemperatureProblem(form.indoorTemperature);
+    warnOfDifference(false);
     if (form.kindPosition) {
         if (kind_->position() != *form.kindPosition) kind_->choose(*form.kindPosition);
     } else if (kind_->currentText() != fromGbk(form.kindText)) {

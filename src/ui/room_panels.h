@@ -46,6 +46,8 @@ signals:
     void roomOperationDone();
     // The user changed a field, a list or the storey switch.
     void edited();
+    // A word for the status bar: the room's loads will not be above zero.
+    void noted(const QString& text);
 
 private:
     void buildRoomPanel();
@@ -66,6 +68,9 @@ private:
     void act(const std::function<void()>& command, const std::function<QWidget*()>& then);
     // Marks the indoor temperature that does not convert.
     void showIndoorTemperatureProblem(const std::string& temperature);
+    // Says in the status bar when the room's temperature difference is not above zero: once
+    // when it comes to be so, and at each computation of the room (`again`).
+    void warnOfDifference(bool again);
     void change(const std::function<void()>& edit);
     // Runs a step with its error shown, then shows the form; returns whether it ran through.
     bool run(const std::function<void()>& step);
@@ -93,6 +98,7 @@ private:
     QToolButton* nextRoom_;
     QToolButton* toggleStoreys_;
     QToolButton* clear_;
+    QString differenceWarning_;  // the last one said
 };
 
 }  // namespace hestrel::ui

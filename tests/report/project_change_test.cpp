@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -349,6 +350,12 @@ TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
         {"北向附加", "1.5", "北向附加 应为整数百分数, 如 +15: 1.5"},
         {"西向附加", "", "西向附加 应为整数百分数, 如 +15: "},
         {"工程信息", "😀", "*"},
+        // Quoted back as typed; full-width characters, as an input method gives them, named.
+        {"外墙传热系数", "零点四五", "外墙传热系数 只能含数字、“-”和“.”: “零点四五”"},
+        {"室外计算温度", "－5", "室外计算温度 的值“－5”含有全角字符, 请用半角的数字、“-”和“.”"},
+        {"外墙传热系数", "０.４５",
+         "外墙传热系数 的值“０.４５”含有全角字符, 请用半角的数字、“-”和“.”"},
+        {"北向附加", "＋15", "北向附加 的值“＋15”含有全角字符, 请用半角的数字、“-”和“.”"},
     };
     const ProjectRecord original = record(ReportMaker::exampleProject());
     for (const Case& c : cases) {
@@ -378,6 +385,84 @@ TEST(ProjectChange, ValuesAreSetAsTheDialogTakesThemOrRefused) {
     EXPECT_EQ(project.wWenDu, "-12");
     // The density is a value of its own.
     EXPECT_EQ(project.wMiDu, original.wMiDu);
+}
+
+// One value per parameter: a key given twice, or 城市 with a figure it sets, is refused naming
+// both, and nothing is set.
+TEST(ProjectChange, EachParameterTakesOneValue) {
+    const char* const city = "城市已决定室外计算温度和室外空气密度";
+    struct Case {
+        std::vector<std::string> settings;
+        std::string error;  // empty: taken
+    };
+    const Case cases[] = {
+        {{"室外计算温度=-5", "室外空气密度=1.2"}, ""},
+        {{"城市=哈尔滨", "外墙传热系数=0.45"}, ""},
+        {{"城市=哈尔滨", "室外计算温度=-5"},
+         std::string("“城市=哈尔滨”和“室外计算温度=-5”不能同时给出: ") + city},
+        {{"室外空气密度=1.2", "城市=哈尔滨"},
+         std::string("“室外空气密度=1.2”和“城市=哈尔滨”不能同时给出: ") + city},
+        {{"城市=三亚", "外墙传热系数=0.45", "室外空气密度=1.25"},
+         std::string("“城市=三亚”和“室外空气密度=1.25”不能同时给出: ") + city},
+        {{"外墙传热系数=0.45", "外墙传热系数=0.5"},
+         "“外墙传热系数=0.45”和“外墙传热系数=0.5”给同一个工程参数两个值, 只能给一个"},
+        {{"城市=北京", "城市=哈尔滨"},
+         "“城市=北京”和“城市=哈尔滨”给同一个工程参数两个值, 只能给一个"},
+        {{"外墙传热系数=0.45", "建筑层数=x"}, "建筑层数 只能含数字、“-”和“.”: “x”"},
+    };
+    const ProjectRecord original = record(ReportMaker::exampleProject());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.settings.back());
+        ProjectRecord project = original;
+        const std::string error = errorOf([&] { setProjectValues(project, c.settings); });
+        EXPECT_EQ(error, c.error.empty() ? "(no error)" : c.error);
+        if (!c.error.empty()) {
+            EXPECT_EQ(project, original);
+        }
+    }
+    ProjectRecord project = original;
+    EXPECT_EQ(setProjectValues(project, {"城市=三亚", "外墙传热系数=0.45"}),
+              std::vector<std::string>{
+                  "城市 三亚: 供暖室外计算温度 17.9 ℃ 高于 -1 ℃, 室外空气密度取 -1 ℃ 的 1.298"});
+    EXPECT_EQ(project.wMiDu, "1.298");
+    EXPECT_EQ(project.crWaiQiang, "0.45");
+}
+
+// Rooms no warmer than the outdoor air lose no heat: listed, and the change is not complete;
+// empty lines are kept and counted apart, lines of no room listed once a run.
+TEST(ProjectChange, ListsRoomsWithoutATemperatureDifferenceAndLinesOfNoRoom) {
+    ReportMaker maker;
+    maker.room({everyday_room::wallLine, everyday_room::airLine}, true, "卧室", "20");
+    maker.room({everyday_room::wallLine, everyday_room::airLine}, true, "楼梯间", "16");
+    const std::string twoRooms = maker.text();
+    const int last = static_cast<int>(std::count(twoRooms.begin(), twoRooms.end(), '\n'));
+    const std::string report = twoRooms + "\r\n\r\n";
+    ProjectRecord warm = record(ReportMaker::exampleProject());
+    warm.wWenDu = "17.9";
+    const ProjectChange change = changeProject(report, warm);
+    ASSERT_EQ(change.nonPositive.size(), 1u);
+    EXPECT_EQ(mentioned(rooms(change.nonPositive)), "楼梯间 ");
+    EXPECT_EQ(change.nonPositive[0].reason,
+              "温差为 -2 ℃ (室内计算温度 16 ℃, 室外计算温度 17.9 ℃), 耗热量为零或负值");
+    EXPECT_FALSE(change.complete());
+    EXPECT_TRUE(change.notRecomputed.empty());
+    EXPECT_TRUE(change.report.ends_with("\r\n\r\n\r\n"));
+    const std::string listing = changeListing(change);
+    EXPECT_NE(listing.find("温差不大于零 1 个房间\n"), std::string::npos) << listing;
+    EXPECT_NE(listing.find("温差不大于零: 房间 2 楼梯间 ("), std::string::npos) << listing;
+    EXPECT_NE(listing.find("\n第 " + std::to_string(last + 1) + "–" + std::to_string(last + 2) +
+                           " 行: 2 个空行\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_TRUE(changeCountsText(change).ends_with(",2 个空行")) << changeCountsText(change);
+
+    // A note among them: one entry for the run, left as it was.
+    const ProjectChange noted = changeProject(twoRooms + G("\r\n备注\r\n"), warm);
+    ASSERT_EQ(noted.notRecomputed.size(), 1u);
+    EXPECT_NE(changeListing(noted).find("未重算: 第 " + std::to_string(last + 1) + "–" +
+                                        std::to_string(last + 2) + " 行: 这些行不属于任何房间\n"),
+              std::string::npos)
+        << changeListing(noted);
 }
 
 TEST(ProjectChange, CityBeyondTheDensityTableSaysWhichDensityItTook) {

@@ -20,7 +20,16 @@ std::string listed(const ReportCheck& check) {
     std::string text;
     for (const CheckFinding& finding : check.findings) text += findingText(finding) + "\n";
     for (const UncheckedRoom& room : check.unchecked) text += uncheckedText(room) + "\n";
+    for (const EmptyLines& lines : check.emptyLines) text += emptyLinesText(lines) + "\n";
     return text;
+}
+
+// Two rooms of a wall and their infiltration, as the program writes them.
+std::string twoRooms() {
+    ReportMaker maker;
+    maker.room({everyday_room::wallLine, everyday_room::airLine});
+    maker.room({everyday_room::wallLine, everyday_room::airLine});
+    return maker.text();
 }
 
 // Rooms of every kind a user enters: typed kinds, a typed 地板 and 屋顶 in ordinary slots,
@@ -123,7 +132,7 @@ TEST(ReportCheck, LinesInFrontOfARoomAreCheckedOrCounted) {
     EXPECT_TRUE(check.findings.empty()) << listed(check);
     ASSERT_EQ(check.unchecked.size(), 1u) << listed(check);
     EXPECT_EQ(uncheckedText(check.unchecked[0]),
-              "第 " + std::to_string(line) + " 行起: 这些行不属于任何房间");
+              "第 " + std::to_string(line) + " 行: 这些行不属于任何房间");
     EXPECT_EQ(check.checkedRooms, checked(clean).checkedRooms);
     EXPECT_FALSE(check.clean());
 }
@@ -159,10 +168,7 @@ TEST(ReportCheck, RoomsThatCannotBeCheckedSayWhy) {
 // A report is clean only when every room was checked and every figure agrees; the last line
 // says how many rooms were checked, could not be, and how many figures differ.
 TEST(ReportCheck, OnlyAReportCheckedWholeIsClean) {
-    ReportMaker maker;
-    maker.room({everyday_room::wallLine, everyday_room::airLine});
-    maker.room({everyday_room::wallLine, everyday_room::airLine});
-    const std::string report = maker.text();
+    const std::string report = twoRooms();
     const size_t secondRoom = report.rfind(std::string(60, '*'));
     const size_t firstRoom = report.find(std::string(60, '*'));
     std::string wrongLoad = report;
@@ -182,6 +188,17 @@ TEST(ReportCheck, OnlyAReportCheckedWholeIsClean) {
          "已校核 2 个房间,1 个无法校核,0 处不符"},
         {"a total changed", wrongLoad, false, "已校核 2 个房间,0 个无法校核,1 处不符"},
         {"no header", report.substr(firstRoom), false, "已校核 2 个房间,0 个无法校核,0 处不符"},
+        // Empty lines change no figure: counted apart, the rooms decide.
+        {"an empty line between the rooms",
+         report.substr(0, secondRoom) + "\r\n" + report.substr(secondRoom), true,
+         "已校核 2 个房间,0 个无法校核,0 处不符,1 个空行"},
+        {"empty lines after the header and the last room",
+         report.substr(0, firstRoom) + "\r\n\r\n" + report.substr(firstRoom) + "\r\n\r\n\r\n", true,
+         "已校核 2 个房间,0 个无法校核,0 处不符,5 个空行"},
+        {"empty lines and a note after the last room", report + "\r\n\r\nx\r\n\r\n", false,
+         "已校核 2 个房间,1 个无法校核,0 处不符"},
+        {"empty lines and a changed total", wrongLoad + "\r\n", false,
+         "已校核 2 个房间,0 个无法校核,1 处不符,1 个空行"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -189,6 +206,34 @@ TEST(ReportCheck, OnlyAReportCheckedWholeIsClean) {
         EXPECT_EQ(check.clean(), c.clean) << listed(check);
         EXPECT_EQ(checkCountsText(check), c.counts) << listed(check);
     }
+}
+
+// Lines of no room one after another are one entry, however many: empty ones named as such.
+TEST(ReportCheck, LinesOfNoRoomAreListedOnceARun) {
+    const std::string report = twoRooms();
+    const size_t secondRoom = report.rfind(std::string(60, '*'));
+    const int secondLine =
+        static_cast<int>(std::count(report.begin(), report.begin() + secondRoom, '\n')) + 1;
+    const int lastLine = static_cast<int>(std::count(report.begin(), report.end(), '\n'));
+    std::string blank;
+    for (int i = 0; i < 10; ++i) blank += "\r\n";
+    const std::string text = report.substr(0, secondRoom) + "\r\n\r\n" + report.substr(secondRoom) +
+                             blank + G("备注\r\n\r\n附注\r\n");
+    const auto line = [](int n) { return std::to_string(n); };
+    const ReportCheck check = checked(text);
+    EXPECT_EQ(listed(check), "第 " + line(lastLine + 3) + "–" + line(lastLine + 15) +
+                                 " 行: 这些行不属于任何房间\n第 " + line(secondLine) + "–" +
+                                 line(secondLine + 1) + " 行: 2 个空行\n");
+    EXPECT_EQ(checkCountsText(check), "已校核 2 个房间,1 个无法校核,0 处不符,2 个空行");
+
+    // A million empty lines are one block of the index, one entry of the list.
+    const std::string many = report + std::string(2'000'000, '\n');
+    const ReportReading reading = readReport(many);
+    EXPECT_EQ(reading.index.blocks.size(), 3u);
+    const ReportCheck manyCheck = checkReport(reading);
+    EXPECT_EQ(listed(manyCheck), "第 " + line(lastLine + 1) + "–" + line(lastLine + 2'000'000) +
+                                     " 行: 2000000 个空行\n");
+    EXPECT_TRUE(manyCheck.clean());
 }
 
 TEST(ReportCheck, TheReadingThatReproducesTheRoomIsKept) {

@@ -284,6 +284,17 @@ private slots:
             QString(
                 "“\\x02\\x01\\x01\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x00\\x03\\x00>\\x00”不是"
                 "有效的数字。"));
+
+        // A report without its description line reads every value a line up, without a word
+        // from the header's own reading: it is named as the command line names it.
+        const QByteArray example = QByteArray::fromStdString(testData("example_report.txt"));
+        put(path("shifted.txt"), example.mid(example.indexOf('\n') + 1));
+        prompts->files = {path("shifted.txt")};
+        click("OpenTbtn");
+        QCOMPARE(prompts->errors.last(),
+                 "不是计算书: " + path("shifted.txt") + " (第 1 行应为 工程信息)。");
+        QVERIFY(shownText(find("FHMemo")).startsWith(QString(60, '-')));
+        QVERIFY(!recentMenu().join("\n").contains("shifted.txt"));
     }
 
     void changedReportIsOfferedForSavingFirst() {

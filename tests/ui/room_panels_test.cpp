@@ -226,6 +226,39 @@ private slots:
         QCOMPARE(shownText(find("tmpMemo")), QString());
     }
 
+    // A room no warmer than the outdoor air (-22 ℃ here) gains heat through its walls: the
+    // status bar says so once its temperature is typed, and again when the room is computed.
+    // Its printed lines are what the arithmetic gives.
+    void roomNoWarmerThanOutdoorsIsNamedInTheStatusBar() {
+        auto* note = find<QLabel>("StatusNoteLab");
+        const QString warning(
+            "温差为 0 ℃ (室内计算温度 -22 ℃, 室外计算温度 -22 ℃), 耗热量为零或负值");
+        auto* indoor = find<ListField>("fjNeiWenCmb");
+        indoor->setFocus();
+        indoor->lineEdit()->selectAll();
+        QTest::keyClicks(indoor, "-2");
+        QVERIFY(note->isHidden());
+        QTest::keyClicks(indoor, "2");
+        QCOMPARE(text("WHJGWenCha"), QString("0"));
+        QVERIFY(!note->isHidden());
+        QCOMPARE(note->text(), warning);
+
+        click("AddSbtn");
+        addLine(kInfiltration, {"3.30", "2.80", "0", "2.8", "1.407", "3"});
+        note->clear();
+        click("JSSbtn");
+        QCOMPARE(note->text(), warning);
+        QVERIFY(shownText(find("tmpMemo")).endsWith("房间总负荷:0       热指标:0\n"));
+        QVERIFY(prompts->errors.isEmpty() && prompts->messages.isEmpty());
+
+        // Warmer again: nothing more is said.
+        indoor->lineEdit()->selectAll();
+        QTest::keyClicks(indoor, "18");
+        note->clear();
+        QTest::keyClicks(indoor, "0");
+        QCOMPARE(note->text(), QString());
+    }
+
     void enterWalksTheKeyboardOrderAndWraps() {
         const char* order[] = {"fjLeiXingEdit", "fjBianHaoEdit",    "fjNeiWenCmb",
                                "WHJGCmb",       "WHJGKuanDu",       "WHJGGaoDu",

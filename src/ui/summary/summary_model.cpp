@@ -80,7 +80,7 @@ bool SummaryModel::followEdit(const TextEdit& edit) {
 void SummaryModel::addRow(std::vector<RoomSummary>& rows, const RoomReading& room,
                           size_t block) const {
     if (!isSummaryRow(room)) return;
-    rows.push_back(summarizeRoom(room, storeyCount_));
+    rows.push_back(summarizeRoom(room, project_));
     rows.back().block = block;
 }
 
@@ -89,9 +89,9 @@ void SummaryModel::readAll() {
     const std::string& text = report_.text();
     read_ = report_.mark();
     index_ = indexRooms(text);
-    storeyCount_ = summaryStoreyCount(
+    project_ = summaryProject(
         ReadProjectHeader(std::string_view(text).substr(0, index_.headerEnd), ProjectRecord{})
-            .project.jzCengShu);
+            .project);
     rooms_.clear();
     rooms_.reserve(index_.blocks.size());
     for (size_t i = 0; i < index_.blocks.size(); ++i) {
@@ -199,8 +199,9 @@ QVariant SummaryModel::data(const QModelIndex& index, int role) const {
         case Qt::DisplayRole:
             return display(room, index.column());
         case Qt::ToolTipRole:
-            // Why a room is 未计算, wherever the pointer rests on its row.
-            return room.counted() ? QVariant() : QString::fromStdString(room.uncounted);
+            // Why a room is 未计算, or that its loads are not above zero, wherever the pointer
+            // rests on its row.
+            return room.remark().empty() ? QVariant() : QString::fromStdString(room.remark());
         case SortRole:
             return sortValue(room, index.column());
         case Qt::TextAlignmentRole:

@@ -53,7 +53,7 @@ private:
     const TextDoc& report_;
     TextDoc::Mark read_;
     RoomIndex index_;
-    std::optional<Extended> storeyCount_;
+    SummaryProject project_;
     std::vector<RoomSummary> rooms_;
     BuildingTotals building_;
 };

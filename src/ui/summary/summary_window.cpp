@@ -479,6 +479,9 @@ void SummaryWindow::runCheck() {
     for (const UncheckedRoom& room : check.unchecked) {
         note(room.lineNumber, QString::fromStdString(uncheckedText(room)));
     }
+    for (const EmptyLines& lines : check.emptyLines) {
+        note(lines.firstLine, QString::fromStdString(emptyLinesText(lines)));
+    }
     checkList_->addTopLevelItems(items);
     QString status = QStringLiteral("校核完成: ") + QString::fromStdString(checkCountsText(check));
     if (check.clean()) {
