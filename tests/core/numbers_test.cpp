@@ -12,6 +12,7 @@
 #include "core/error.h"
 #include "error_text.h"
 #include "gbk_text.h"
+#include "test_locale.h"
 
 namespace hestrel {
 namespace {
@@ -177,14 +178,14 @@ TEST(CheckedArithmetic, FaultsCarryTheirMessages) {
 }
 
 TEST(NumberTexts, MeanTheSameUnderADecimalCommaLocale) {
-    ASSERT_NE(setlocale(LC_ALL, "de_DE.UTF-8"), nullptr) << "the test locale was not built";
+    ASSERT_TRUE(useDecimalCommaLocale()) << "no locale with a decimal comma";
     ASSERT_STREQ(localeconv()->decimal_point, ",");
     EXPECT_EQ(parseFloat("3.30"), 3.30L);
     EXPECT_EQ(parseFloat("-2.5e-2"), -0.025L);
     EXPECT_EQ(errorOf([] { parseFloat("3,30"); }), "“3,30”不是有效的数字");
     EXPECT_EQ(formatNumber(1234.5L, 2), "1,234.50");
     EXPECT_EQ(formatNumber(1.1f, 2), "1.10");
-    setlocale(LC_ALL, "C");
+    useCLocale();
 }
 
 TEST(ErrorText, QuotedTextsShowWholeWithControlCharactersVisibleAndCutAfter60) {
