@@ -24,31 +24,15 @@ locale_t cLocale() {
     return locale;
 }
 
-std::string shown(const std::string& text) {
-    return text.size() <= 80 ? text
-                             : text.substr(0, 60) + "… (" + std::to_string(text.size()) + ")";
-}
-
-// The same value to the last bit, the sign of a zero included; a value beyond the range is
-// refused.
-void expectGlibcsValue(const std::string& text) {
-    const Extended expected = strtold_l(text.c_str(), nullptr, cLocale());
-    const Result<Extended> converted = convertFloat(text);
-    if (std::isinf(expected)) {
-        ASSERT_FALSE(converted) << shown(text);
-        return;
-    }
-    ASSERT_TRUE(converted) << shown(text);
-    ASSERT_EQ(*converted, expected) << shown(text);
-    ASSERT_EQ(std::signbit(*converted), std::signbit(expected)) << shown(text);
+Extended glibcsValue(const std::string& text) {
+    return strtold_l(text.c_str(), nullptr, cLocale());
 }
 
 TEST(DecimalConversionAgainstGlibc, TheHardTextsTableHoldsGlibcsValues) {
     for (const auto& [text, value] : test::hardNumberTexts()) {
-        const Extended expected = strtold_l(text.c_str(), nullptr, cLocale());
-        EXPECT_EQ(expected, value) << shown(text);
-        EXPECT_EQ(std::signbit(expected), std::signbit(value)) << shown(text);
-        expectGlibcsValue(text);
+        const Extended expected = glibcsValue(text);
+        EXPECT_EQ(expected, value) << test::shown(text);
+        EXPECT_EQ(std::signbit(expected), std::signbit(value)) << test::shown(text);
     }
 }
 
@@ -61,14 +45,15 @@ TEST(DecimalConversionAgainstGlibc, RandomTextsBitForBit) {
     };
     for (const auto& [shape, count] : sweeps) {
         for (int i = 0; i < count; ++i) {
-            expectGlibcsValue(test::randomNumberText(random, shape).text());
+            const std::string text = test::randomNumberText(random, shape).text();
+            ASSERT_TRUE(test::convertsTo(text, glibcsValue(text)));
         }
     }
     for (int i = 0; i < 1'500; ++i) {
         const test::ExactText tie = test::randomTie(random);
         for (NumberText made : {tie.exact(), tie.above(), tie.below()}) {
             made.negative = i % 2 == 1;
-            expectGlibcsValue(made.text());
+            ASSERT_TRUE(test::convertsTo(made.text(), glibcsValue(made.text())));
         }
     }
 }
@@ -82,7 +67,7 @@ TEST(DecimalConversionAgainstGlibc, DoublesBitForBit) {
         NumberText magnitude = made;
         magnitude.negative = false;
         const double expected = strtod_l(magnitude.text().c_str(), nullptr, cLocale());
-        ASSERT_EQ(decimal::nearest<double>(made.parts()), expected) << shown(made.text());
+        ASSERT_EQ(decimal::nearest<double>(made.parts()), expected) << test::shown(made.text());
     }
 }
 

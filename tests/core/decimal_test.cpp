@@ -18,24 +18,11 @@ namespace {
 using test::NumberText;
 using test::Shape;
 
-// A text of thousands of digits shown by its start and its length.
-std::string shown(const std::string& text) {
-    return text.size() <= 80 ? text
-                             : text.substr(0, 60) + "… (" + std::to_string(text.size()) + ")";
-}
-
 // The values glibc gives, here on every system: the conversion is whole-number arithmetic and
 // must not depend on the C library it runs on.
 TEST(DecimalConversion, HardTextsGiveGlibcsValues) {
     for (const auto& [text, value] : test::hardNumberTexts()) {
-        const Result<Extended> converted = convertFloat(text);
-        if (std::isinf(value)) {
-            EXPECT_FALSE(converted) << shown(text);
-            continue;
-        }
-        ASSERT_TRUE(converted) << shown(text);
-        EXPECT_EQ(*converted, value) << shown(text);
-        EXPECT_EQ(std::signbit(*converted), std::signbit(value)) << shown(text);
+        EXPECT_TRUE(test::convertsTo(text, value));
     }
 }
 
@@ -140,7 +127,7 @@ TEST(DecimalConversion, StandardConversionsOfDoublesAreExact) {
             EXPECT_EQ(problem, std::errc::result_out_of_range) << text;
         } else {
             ASSERT_EQ(problem, std::errc()) << text;
-            ASSERT_EQ(value, made.negative ? -exact : exact) << shown(text);
+            ASSERT_EQ(value, made.negative ? -exact : exact) << test::shown(text);
         }
     }
 }

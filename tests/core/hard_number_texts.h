@@ -1,6 +1,9 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
@@ -95,6 +98,28 @@ inline ExactText halfwayAbove(std::uint64_t mantissa, int exponent) {
     if (carry != 0) a.digits.insert(a.digits.begin(), '1');
     a.power = low;
     return a;
+}
+
+// A text of thousands of digits shown by its start and its length.
+inline std::string shown(const std::string& text) {
+    return text.size() <= 80 ? text
+                             : text.substr(0, 60) + "… (" + std::to_string(text.size()) + ")";
+}
+
+// Whether the program converts a text to the very value, the sign of a zero included, or
+// refuses it where the value is infinite: beyond the extended range.
+inline testing::AssertionResult convertsTo(const std::string& text, Extended expected) {
+    const Result<Extended> converted = convertFloat(text);
+    if (std::isinf(expected) || !converted) {
+        if (std::isinf(expected) == !converted) return testing::AssertionSuccess();
+        return testing::AssertionFailure()
+               << shown(text) << (converted ? " not refused" : " refused");
+    }
+    if (*converted == expected && std::signbit(*converted) == std::signbit(expected)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure()
+           << shown(text) << " gave " << std::hexfloat << *converted << " instead of " << expected;
 }
 
 // A number text where a conversion goes wrong most easily and the value glibc's strtold_l gives
