@@ -59,6 +59,10 @@ int hestrel::bench::runWithRatios(int argc, char** argv) {
         auto baseline = reporter.times.find(ratio.baseline);
         if (measured == reporter.times.end() || baseline == reporter.times.end()) continue;
         double value = measured->second / baseline->second;
+        if (ratio.target <= 0) {
+            std::printf("%-28s %10.2f %8s\n", ratio.title, value, "-");
+            continue;
+        }
         bool met = value <= ratio.target;
         missed += !met;
         std::printf("%-28s %10.2f %8.2f %s\n", ratio.title, value, ratio.target,

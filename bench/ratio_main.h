@@ -4,7 +4,8 @@
 
 namespace hestrel::bench {
 
-// A benchmark measured against its baseline in the same run, with the ratio it must stay under.
+// A benchmark measured against its baseline in the same run, with the ratio it must stay under
+// (0: none, the ratio is for information).
 struct Ratio {
     const char* title;
     std::string measured;  // benchmark names as Google Benchmark reports them

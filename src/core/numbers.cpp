@@ -1,15 +1,12 @@
 #include "numbers.h"
 
-#include <locale.h>
-#include <stdlib.h>
-
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "core/decimal.h"
 #include "core/error.h"
 
 namespace hestrel {
@@ -27,11 +24,6 @@ Error notAnInteger(std::string_view text) {
     return Error(ErrorKind::NotAnInteger, std::string(text));
 }
 
-locale_t cLocale() {
-    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-    return locale;
-}
-
 size_t skipSpaces(std::string_view text, size_t i) {
     while (i < text.size() && text[i] == ' ') ++i;
     return i;
@@ -45,7 +37,7 @@ size_t skipDigits(std::string_view text, size_t i) {
 // The value of the usual number texts, found without the general conversion: up to 19
 // significant digits make a whole number held exactly in the 64-bit mantissa, and powers of ten
 // up to 10^27 are exact as well, so the one multiplication or division rounds once, to the very
-// value the general conversion gives. Other texts go the general way.
+// value the exact conversion gives. Other texts go that way.
 std::optional<Extended> exactValue(std::string_view whole, std::string_view fraction,
                                    std::string_view exponent) {
     static constexpr int kMaxPower = 27;
@@ -112,14 +104,9 @@ Result<Extended> convertFloat(std::string_view text) {
     if (auto value = exactValue(whole, fraction, exponent)) {
         return Extended{negative ? -*value : *value};
     }
-    std::string canonical(negative ? "-" : "");
-    canonical.append(whole.empty() ? std::string_view("0") : whole);
-    canonical += '.';
-    canonical.append(fraction);
-    if (!exponent.empty()) canonical.append("e").append(exponent);
-    Extended value = strtold_l(canonical.c_str(), nullptr, cLocale());
+    const Extended value = decimal::nearest<Extended>({whole, fraction, exponent});
     if (std::isinf(value)) return notAFloat(text);  // beyond the extended range; underflow gives 0
-    return value;
+    return Extended{negative ? -value : value};
 }
 
 Extended parseFloat(std::string_view text) {
@@ -148,22 +135,6 @@ std::int32_t parseInt(std::string_view text) {
 namespace detail {
 
 namespace {
-
-SignificantDigits generalDigits(Extended magnitude) {
-    char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, magnitude,
-                                std::chars_format::scientific, kExpansionDigits - 1);
-    std::string_view expansion(buffer, static_cast<size_t>(result.ptr - buffer));
-    const size_t e = expansion.find('e');
-    SignificantDigits expanded;
-    for (char c : expansion.substr(0, e)) {
-        if (isDigit(c)) expanded.digits += c;
-    }
-    int exponent = 0;
-    std::from_chars(expansion.data() + e + 1 + (expansion[e + 1] == '+'), result.ptr, exponent);
-    expanded.point = exponent + 1;
-    return expanded;
-}
 
 // The same digits by exact integer arithmetic for the magnitudes of everyday loads and
 // factors (from about 1e-18 up to 1e17): the value is its 64-bit mantissa over a power of two,
@@ -220,7 +191,7 @@ SignificantDigits significantDigits(Extended value) {
     if (value == 0) return {};
     const Extended magnitude = std::fabs(value);
     if (auto digits = everydayDigits(magnitude)) return *std::move(digits);
-    return generalDigits(magnitude);
+    return decimal::roundedDigits(magnitude, kExpansionDigits);
 }
 
 }  // namespace detail

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/decimal.h"
 #include "core/error.h"
 
 namespace hestrel {
@@ -41,10 +42,7 @@ inline constexpr int kExpansionDigits = 18;
 // A value's decimal expansion rounded to 18 significant digits (nearest, a tie to even), as the
 // number style rounds from: digits[0..18) with the decimal point after `point` of them. Zero
 // gives no digits.
-struct SignificantDigits {
-    std::string digits;
-    int point = 1;
-};
+using SignificantDigits = decimal::Digits;
 SignificantDigits significantDigits(Extended value);
 }  // namespace detail
 
