@@ -22,9 +22,8 @@ public:
     explicit Boundaries(std::string_view text) : text_(text) {}
 
     bool at(size_t place) {
-        if (const void* lineEnd = memrchr(text_.data() + known_, '\n', place - known_)) {
-            known_ = static_cast<size_t>(static_cast<const char*>(lineEnd) - text_.data()) + 1;
-        }
+        const size_t lineEnd = text_.substr(known_, place - known_).rfind('\n');
+        if (lineEnd != std::string_view::npos) known_ += lineEnd + 1;
         while (known_ < place) known_ += gbk::characterLength(text_, known_);
         return known_ == place;
     }
@@ -35,7 +34,7 @@ private:
 };
 
 // The needle with the bytes that match either case marked, and its longest run of bytes that
-// match only themselves: the run is looked for first, with the C library's fast search.
+// match only themselves: the run is looked for first, with the library's fast search.
 class Needle {
 public:
     explicit Needle(std::string_view bytes) : bytes_(bytes), folded_(bytes.size(), false) {
@@ -69,11 +68,8 @@ public:
         if (anchorLength_ > 0) {
             const size_t from = at + anchor_;
             if (from >= text.size()) return std::string_view::npos;
-            const void* found = memmem(text.data() + from, text.size() - from,
-                                       bytes_.data() + anchor_, anchorLength_);
-            return found ? static_cast<size_t>(static_cast<const char*>(found) - text.data()) -
-                               anchor_
-                         : std::string_view::npos;
+            const size_t found = text.find(bytes_.substr(anchor_, anchorLength_), from);
+            return found != std::string_view::npos ? found - anchor_ : std::string_view::npos;
         }
         // Letters alone: the first one in either case.
         const char lower = static_cast<char>(bytes_[0] | 0x20);
