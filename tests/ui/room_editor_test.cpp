@@ -254,6 +254,25 @@ private slots:
         summaryButton("EditRoomSbtn");
     }
 
+    void numberFieldsShowEightCharacters() {
+        open(threeRooms({wallLine, airLine}));
+        selectRoom(1);
+        whenEditorShows(
+            [](RoomEditor& editor) {
+                auto* indoor = control<ListField>(&editor, "EditIndoorCmb");
+                for (QLineEdit* edit :
+                     {control<QLineEdit>(&editor, "EditNumberEdit"), indoor->lineEdit()}) {
+                    edit->setFocus();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, "12345678");
+                    QCOMPARE(edit->text(), QString("12345678"));
+                    QVERIFY2(showsWholeText(edit), qPrintable(edit->parentWidget()->objectName()));
+                }
+            },
+            "CancleSbtn");
+        summaryButton("EditRoomSbtn");
+    }
+
     // Esc cancels the editor; Enter that no field takes is its 确定.
     void enterAnswersTheEditorAndEscCancels() {
         const std::string original = threeRooms({wallLine, airLine});
