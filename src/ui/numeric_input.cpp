@@ -34,6 +34,7 @@ bool isWindowKey(const QKeyEvent* key) {
     const QKeyCombination combination = key->keyCombination();
     return combination == QKeyCombination(Qt::ControlModifier, Qt::Key_G) ||
            combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S) ||
+           combination == kSummaryKey || combination == kProjectKey || combination == kQuitKey ||
            isUndoKey(key) || isRedoKey(key);
 }
 

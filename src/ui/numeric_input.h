@@ -19,8 +19,9 @@ bool isNumericText(const QString& text);
 // ".".
 enum class ClipboardKeys { Refused, Taken };
 
-// The main window's keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+F, Ctrl+G, undo
-// and redo): they work wherever the focus is, so a number field lets them pass.
+// The main window's keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+F, Ctrl+G, 汇总,
+// 参数, Ctrl+Q, undo and redo): they work wherever the focus is, so a number field lets them
+// pass.
 bool isWindowKey(const QKeyEvent* key);
 
 // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: the report's last change undone or done again.

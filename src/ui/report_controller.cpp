@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 #include "report/report_header.h"
 #include "ui/confirm_dialog.h"
@@ -57,7 +58,7 @@ void ReportController::tellChanges() {
     const Told before = told_;
     told_ = {report_.text().mark(), report_.isModified(), report_.path(), report_.project(),
              report_.isActive()};
-    if (told_.active && !before.active) emit activated();
+    if (std::exchange(started_, false) || (told_.active && !before.active)) emit activated();
     if (told_.text != before.text) emit reportChanged();
     if (told_.project != before.project) emit projectChanged();
     if (told_.path != before.path) emit fileChanged();
@@ -119,6 +120,7 @@ void ReportController::NewProject() {
         if (!promptSaveChanges()) return;
         if (settings_->exec() != QDialog::Accepted) return;
         report_.newReport();
+        started_ = true;
     });
 }
 
@@ -140,7 +142,9 @@ void ReportController::OpenProject(const QString& path) {
 
 void ReportController::openFile(const QString& path) {
     // Only a report joins the recent reports; a text opened by mistake does not.
-    if (report_.open(localPath(path))) written(path);
+    const bool report = report_.open(localPath(path));
+    started_ = true;
+    if (report) written(path);
 }
 
 void ReportController::SaveProject() {

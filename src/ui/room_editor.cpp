@@ -212,6 +212,7 @@ void RoomEditor::buildButtons() {
         auto* made = flatButton(this, QString::fromLatin1(name), QString::fromUtf8(caption),
                                 QString(), QRect());
         made->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        pressableByKeys(made);
         connect(made, &QToolButton::clicked, this, slot);
         return made;
     };

@@ -68,6 +68,11 @@ void resultsTable(QTableView* table);
 // A button of a window of results (the summary, a comparison): Enter does not press it.
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption);
 
+// The main window's keys for 汇总, 参数 and 退出, which work from any field.
+inline constexpr QKeyCombination kSummaryKey = Qt::CTRL | Qt::Key_H;
+inline constexpr QKeyCombination kProjectKey = Qt::CTRL | Qt::Key_E;
+inline constexpr QKeyCombination kQuitKey = Qt::CTRL | Qt::Key_Q;
+
 // The window flags of the program's dialogs: a title bar with the close box only.
 inline constexpr Qt::WindowFlags kDialogFlags =
     Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;

@@ -246,14 +246,32 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("tmpMemo"));
-        // Tab goes on through the storey switch and the sheet's buttons that can be pressed.
-        for (const char* next : {"KLLCChk", "KLLCSbtn", "QCSbtn", "FHMemo", "fjLeiXingEdit",
-                                 "fjBianHaoEdit", "fjNeiWenCmb", "AddSbtn", "WHJGCmb"}) {
+        // Tab goes on through the storey switch, the sheet's buttons that can be pressed, the
+        // report and the tool bar's buttons that can be pressed, round to the room.
+        for (const char* next :
+             {"KLLCChk", "KLLCSbtn", "QCSbtn", "FHMemo", "NewTbtn", "OpenTbtn", "SaveTbtn",
+              "SaveMenuTbtn", "SummaryTbtn", "ProjectTbtn", "PrintTbtn", "ExitTbtn", "AboutTbtn",
+              "fjLeiXingEdit", "fjBianHaoEdit", "fjNeiWenCmb", "AddSbtn", "WHJGCmb"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
         }
         QCOMPARE(text("fjLeiXingEdit"), QString("卧室"));
         QCOMPARE(find<QComboBox>("WHJGCmb")->count(), 10);  // Enter added nothing to the list
+    }
+
+    // Every New and Open leaves the keyboard at the room type, wherever it was before.
+    void newAndOpenStartAtTheRoomType() {
+        const std::function<void()> starts[] = {
+            [this] { newProject(); },
+            [this] { openReport(calculation->report.text()); },
+        };
+        for (const auto& start : starts) {
+            type("WHJGKuanDu", "3.30");
+            QCOMPARE(focusName(), QString("WHJGKuanDu"));
+            start();
+            QApplication::setActiveWindow(window);
+            QCOMPARE(focusName(), QString("fjLeiXingEdit"));
+        }
     }
 
     // A number of eight characters reads whole once the focus has left its field, with the

@@ -77,7 +77,7 @@ private slots:
         QVERIFY(!find<QToolButton>("SummaryTbtn")->isEnabled());
         open("three.txt", threeRooms());
         QVERIFY(find<QToolButton>("SummaryTbtn")->isEnabled());
-        QCOMPARE(find<QToolButton>("SummaryTbtn")->toolTip(), QString("工程汇总"));
+        QCOMPARE(find<QToolButton>("SummaryTbtn")->toolTip(), QString("工程汇总 (Ctrl+H)"));
         click("SummaryTbtn");
         QVERIFY(summary()->isVisible());
         QCOMPARE(summary()->windowTitle(), QString("工程汇总"));
