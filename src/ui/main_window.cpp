@@ -31,15 +31,23 @@
 namespace hestrel::ui {
 namespace {
 
-// A modal dialog that closes gives the keyboard back to the window it came from, as a window
-// manager does; on a bare X server the keyboard would otherwise go nowhere and the next key
-// would be lost.
-bool returnFocusFromDialog(QObject* watched, QEvent* event) {
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (event->type() != QEvent::Hide || !dialog || !dialog->isModal() || !dialog->parentWidget()) {
+// A dialog or a window of the program that closes gives the keyboard back to the window it came
+// from (the first of its owners still shown), as a window manager does; on a bare X server the
+// keyboard would otherwise go nowhere and the next key would be lost. A window hidden while the
+// user works elsewhere leaves the keyboard where it is.
+bool returnFocusFromWindow(QObject* watched, QEvent* event) {
+    auto* closing = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Hide || !closing || !closing->isWindow() ||
+        !closing->parentWidget()) {
         return false;
     }
-    QWidget* owner = dialog->parentWidget()->window();
+    const Qt::WindowType type = closing->windowType();
+    if (type != Qt::Dialog && type != Qt::Window) return false;
+    // By the time it is told, the closing window has let go of the keyboard already.
+    const QWidget* active = QApplication::activeWindow();
+    if (!closing->isModal() && active && active != closing) return false;
+    QWidget* owner = closing->parentWidget()->window();
+    while (!owner->isVisible() && owner->parentWidget()) owner = owner->parentWidget()->window();
     QTimer::singleShot(0, owner, [owner] {
         QWidget* modal = QApplication::activeModalWidget();
         if (owner->isVisible() && (!modal || modal == owner)) owner->activateWindow();
@@ -118,7 +126,7 @@ MainWindow::MainWindow(OpenReport& report, Prompts& prompts, Clock clock)
     timer_->setObjectName(QStringLiteral("Timer1"));
     connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
     timer_->start(500);
-    hookEvents(qApp, this, returnFocusFromDialog);
+    hookEvents(qApp, this, returnFocusFromWindow);
 }
 
 MainWindow::~MainWindow() = default;
