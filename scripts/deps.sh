@@ -18,6 +18,7 @@ packages=(
   desktop-file-utils dpkg-dev      # checking the launcher entry; the package's dependencies
   libxlsxwriter-dev                # the Excel workbooks (libxlsxwriter4 at run time)
   python3-openpyxl                 # the workbook tests read the formulas back
+  xvfb xauth xdotool               # the keyboard test on a bare X server, with real keys
   "$@"
 )
 

@@ -65,6 +65,9 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
                      Qt::QueuedConnection);
 
     windows.main.show();
+    // The keyboard goes to the new window, as a window manager gives it; a bare X server gives
+    // it to none.
+    windows.main.activateWindow();
     // Once the window stands on the screen, so that the questions stand over it.
     QTimer::singleShot(0, &windows.main, [&] {
         windows.main.controller().offerRecovery();

@@ -76,8 +76,20 @@ void AboutBox::keyPressEvent(QKeyEvent* event) {
     if (keys_.press(event->key(), event->modifiers() & Qt::AltModifier)) {
         new GameWindow(this, gameHelp_, gameRandom_());
     }
-    // No key closes the box, Esc included: its only button is 确定.
     event->accept();
+    // Esc, Enter and Space close the box, as its one button would; with Alt held a key is the
+    // game's.
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) return;
+    switch (event->key()) {
+        case Qt::Key_Escape:
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            accept();
+            break;
+        default:
+            break;
+    }
 }
 
 }  // namespace hestrel::ui

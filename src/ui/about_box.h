@@ -23,7 +23,8 @@ public:
     }
 
 protected:
-    // Every key goes to the hidden key rule; Alt+P, L, U, M opens a new game.
+    // Every key goes to the hidden key rule; Alt+P, L, U, M opens a new game. Esc, Enter and
+    // Space close the box.
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -93,8 +93,10 @@ CityLists::CityLists(ListField* temperature, ListField* density, QPlainTextEdit*
     warning.setColor(QPalette::WindowText, QColor(0x9C, 0x57, 0x00));
     beyondTable_->setPalette(warning);
     beyondTable_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    // A link rather than a question: the user writes it in or leaves it.
+    // A link rather than a question: the user writes it in or leaves it, also with Enter or
+    // Space once Tab has reached it.
     place_->setAutoRaise(true);
+    pressableByKeys(place_);
     place_->setCursor(Qt::PointingHandCursor);
     QFont underlined = place_->font();
     underlined.setUnderline(true);

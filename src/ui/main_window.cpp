@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QStatusBar>
 #include <QTimer>
@@ -30,20 +31,58 @@
 namespace hestrel::ui {
 namespace {
 
-// A modal dialog that closes gives the keyboard back to the window it came from, as a window
-// manager does; on a bare X server the keyboard would otherwise go nowhere and the next key
-// would be lost.
-bool returnFocusFromDialog(QObject* watched, QEvent* event) {
-    auto* dialog = qobject_cast<QDialog*>(watched);
-    if (event->type() != QEvent::Hide || !dialog || !dialog->isModal() || !dialog->parentWidget()) {
+// A dialog or a window of the program that closes gives the keyboard back to the window it came
+// from (the first of its owners still shown), as a window manager does; on a bare X server the
+// keyboard would otherwise go nowhere and the next key would be lost. A window hidden while the
+// user works elsewhere leaves the keyboard where it is.
+bool returnFocusFromWindow(QObject* watched, QEvent* event) {
+    auto* closing = qobject_cast<QWidget*>(watched);
+    if (event->type() != QEvent::Hide || !closing || !closing->isWindow() ||
+        !closing->parentWidget()) {
         return false;
     }
-    QWidget* owner = dialog->parentWidget()->window();
+    const Qt::WindowType type = closing->windowType();
+    if (type != Qt::Dialog && type != Qt::Window) return false;
+    // By the time it is told, the closing window has let go of the keyboard already.
+    const QWidget* active = QApplication::activeWindow();
+    if (!closing->isModal() && active && active != closing) return false;
+    QWidget* owner = closing->parentWidget()->window();
+    while (!owner->isVisible() && owner->parentWidget()) owner = owner->parentWidget()->window();
     QTimer::singleShot(0, owner, [owner] {
         QWidget* modal = QApplication::activeModalWidget();
         if (owner->isVisible() && (!modal || modal == owner)) owner->activateWindow();
     });
     return false;
+}
+
+// A tool bar button that the keyboard reaches: Tab gives it the focus and the arrows move along
+// the bar; Enter or Space presses it, Down opens its menu.
+void toolBarKeys(QToolButton* button) {
+    pressableByKeys(button);
+    hookEvents(button, button, [button](QObject*, QEvent* event) {
+        if (event->type() != QEvent::KeyPress || !button->menu() ||
+            static_cast<QKeyEvent*>(event)->key() != Qt::Key_Down) {
+            return false;
+        }
+        button->showMenu();
+        return true;
+    });
+}
+
+// The key of a tool bar button, wherever the focus is: it presses the button when the button
+// is available. 退出's also answers the desktop's own key for quitting, where it has another.
+void pressedByKey(QToolButton* button, const QKeySequence& key) {
+    QWidget* window = button->window();
+    QAction* action = windowAction(
+        window, button->objectName().replace(QStringLiteral("Tbtn"), QStringLiteral("Act")), key,
+        [button] {
+            if (button->isEnabled()) button->click();
+        });
+    if (key == kQuitKey) {
+        QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Quit);
+        if (!keys.contains(key)) keys.prepend(key);
+        action->setShortcuts(keys);
+    }
 }
 
 QWidget* spacer(QWidget* parent, const QString& name, int height) {
@@ -87,7 +126,7 @@ MainWindow::MainWindow(OpenReport& report, Prompts& prompts, Clock clock)
     timer_->setObjectName(QStringLiteral("Timer1"));
     connect(timer_, &QTimer::timeout, this, &MainWindow::tick);
     timer_->start(500);
-    hookEvents(qApp, this, returnFocusFromDialog);
+    hookEvents(qApp, this, returnFocusFromWindow);
 }
 
 MainWindow::~MainWindow() = default;
@@ -143,27 +182,33 @@ void MainWindow::buildToolBar() {
     addToolBar(Qt::TopToolBarArea, bar);
 
     ReportController* report = &controller_;
+    // Each command's hint names its key. New, Open, Save and Print have theirs among the window's
+    // keys (buildShortcuts); the others' keys press their button, when it is available.
     struct Tool {
         const char* name;
         const char* caption;
         const char* hint;
         const char* icon;
+        QKeySequence key;
+        bool keyPressesButton;
         std::function<void()> click;
     };
     const Tool tools[] = {
-        {"NewTbtn", "新建", "新工程 (Ctrl+N)", ":/icons/new.svg",
+        {"NewTbtn", "新建", "新工程", ":/icons/new.svg", QKeySequence::New, false,
          [report] { report->NewProject(); }},
-        {"OpenTbtn", "打开", "继续旧工程 (Ctrl+O)", ":/icons/open.svg",
+        {"OpenTbtn", "打开", "继续旧工程", ":/icons/open.svg", QKeySequence::Open, false,
          [report] { report->OpenProject(); }},
-        {"SaveTbtn", "存盘", "保存当前文件 (Ctrl+S)", ":/icons/save.svg",
+        {"SaveTbtn", "存盘", "保存当前文件", ":/icons/save.svg", QKeySequence::Save, false,
          [report] { report->SaveProject(); }},
-        {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", [this] { ShowSummary(); }},
-        {"ProjectTbtn", "参数", "修改本工程参数并重算全部房间", ":/icons/project.svg",
-         [report] { report->changeProject(); }},
-        {"PrintTbtn", "打印", "打印计算书 (Ctrl+P)", ":/icons/print.svg",
+        {"SummaryTbtn", "汇总", "工程汇总", ":/icons/summary.svg", kSummaryKey, true,
+         [this] { ShowSummary(); }},
+        {"ProjectTbtn", "参数", "修改本工程参数并重算全部房间", ":/icons/project.svg", kProjectKey,
+         true, [report] { report->changeProject(); }},
+        {"PrintTbtn", "打印", "打印计算书", ":/icons/print.svg", QKeySequence::Print, false,
          [this] { printAction_->trigger(); }},
-        {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", [this] { close(); }},
-        {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg",
+        {"ExitTbtn", "退出", "退出Hestrel", ":/icons/exit.svg", kQuitKey, true,
+         [this] { close(); }},
+        {"AboutTbtn", "关于", "关于Hestrel", ":/icons/about.svg", QKeySequence::HelpContents, true,
          [this] {
              if (about_) about_->exec();
          }},
@@ -173,14 +218,16 @@ void MainWindow::buildToolBar() {
         const QString name = QString::fromLatin1(tool.name);
         nameControl(button, name, QString::fromUtf8(tool.caption));
         button->setText(QString::fromUtf8(tool.caption));
-        button->setToolTip(QString::fromUtf8(tool.hint));
+        button->setToolTip(QStringLiteral("%1 (%2)").arg(
+            QString::fromUtf8(tool.hint), tool.key.toString(QKeySequence::NativeText)));
         button->setIcon(picture(QString::fromLatin1(tool.icon)));
         button->setIconSize(QSize(32, 32));
         button->setFixedSize(39, 39);
         button->setAutoRaise(true);
-        button->setFocusPolicy(Qt::NoFocus);
+        toolBarKeys(button);
         bar->addWidget(button);
         connect(button, &QToolButton::clicked, this, tool.click);
+        if (tool.keyPressesButton) pressedByKey(button, tool.key);
         if (name == u"SaveTbtn") {
             saveButton_ = button;
             buildSaveMenu(bar);
@@ -228,7 +275,7 @@ void MainWindow::buildSaveMenu(QToolBar* bar) {
     saveMenuButton_->setArrowType(Qt::DownArrow);
     saveMenuButton_->setPopupMode(QToolButton::InstantPopup);
     saveMenuButton_->setAutoRaise(true);
-    saveMenuButton_->setFocusPolicy(Qt::NoFocus);
+    toolBarKeys(saveMenuButton_);
     saveMenuButton_->setFixedSize(13, 39);
     saveMenuButton_->setStyleSheet(QStringLiteral("QToolButton::menu-indicator { image: none; }"));
     auto* menu = new QMenu(saveMenuButton_);

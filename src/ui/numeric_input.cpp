@@ -4,6 +4,9 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionFrame>
 #include <algorithm>
 
 #include "ui/widgets.h"
@@ -31,6 +34,7 @@ bool isWindowKey(const QKeyEvent* key) {
     const QKeyCombination combination = key->keyCombination();
     return combination == QKeyCombination(Qt::ControlModifier, Qt::Key_G) ||
            combination == QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_S) ||
+           combination == kSummaryKey || combination == kProjectKey || combination == kQuitKey ||
            isUndoKey(key) || isRedoKey(key);
 }
 
@@ -137,6 +141,33 @@ void makeNumberField(QWidget* keys, QLineEdit* edit, const std::function<void()>
     QObject::connect(edit, &QLineEdit::inputRejected, edit, refuse);
 }
 
+namespace {
+
+// Eight of the widest characters a number field takes.
+const QString kEightDigits = QStringLiteral("00000000");
+
+// The width inside a line edit's frame that eight digits take.
+int textAreaWidth(const QLineEdit* edit) {
+    const QMargins margins = edit->textMargins();
+    // The text stands 2 pixels in from either side, and the cursor after it takes one more.
+    return edit->fontMetrics().horizontalAdvance(kEightDigits) + 2 * 2 + 1 + margins.left() +
+           margins.right();
+}
+
+}  // namespace
+
+int numberFieldWidth(const QLineEdit* edit) {
+    QStyleOptionFrame frame;
+    frame.initFrom(edit);
+    frame.rect = QRect(0, 0, 200, std::max(edit->height(), 20));
+    frame.lineWidth = edit->hasFrame()
+                          ? edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, edit)
+                          : 0;
+    frame.features = QStyleOptionFrame::None;
+    const QRect contents = edit->style()->subElementRect(QStyle::SE_LineEditContents, &frame, edit);
+    return frame.rect.width() - contents.width() + textAreaWidth(edit);
+}
+
 ListField::ListField(QWidget* parent, const QString& name, const QStringList& entries)
     : QComboBox(parent) {
     nameControl(this, name, name);
@@ -166,6 +197,15 @@ void ListField::choose(int position) {
 void ListField::showText(const QString& text) {
     const QSignalBlocker blocker(this);
     setEditText(text);
+}
+
+int ListField::numberFieldWidth() const {
+    QStyleOptionComboBox option;
+    initStyleOption(&option);
+    option.rect = QRect(0, 0, 200, std::max(height(), 20));
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, this);
+    return option.rect.width() - field.width() + hestrel::ui::numberFieldWidth(lineEdit());
 }
 
 void ListField::showValue(const QString& text) {

@@ -19,8 +19,9 @@ bool isNumericText(const QString& text);
 // ".".
 enum class ClipboardKeys { Refused, Taken };
 
-// The main window's keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+F, Ctrl+G, undo
-// and redo): they work wherever the focus is, so a number field lets them pass.
+// The main window's keys (Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S, Ctrl+P, Ctrl+F, Ctrl+G, 汇总,
+// 参数, Ctrl+Q, undo and redo): they work wherever the focus is, so a number field lets them
+// pass.
 bool isWindowKey(const QKeyEvent* key);
 
 // Ctrl+Z, and Ctrl+Y or Ctrl+Shift+Z: the report's last change undone or done again.
@@ -68,6 +69,10 @@ void makeNumberField(QWidget* keys, QLineEdit* edit, const std::function<void()>
                      const std::function<void()>& next,
                      ClipboardKeys clipboard = ClipboardKeys::Refused);
 
+// The width at which a number field shows eight characters whole ("12345678", "-1234.56"),
+// the cursor after them: the digits with the field's frame and margins around them.
+int numberFieldWidth(const QLineEdit* edit);
+
 // An editable drop-down list whose typed text has no list position, whatever entry was chosen
 // before (the combo box itself keeps its old index while the user types). Enter never adds
 // the typed text to the list.
@@ -84,6 +89,8 @@ public:
     void showText(const QString& text);
     // The same, choosing the first entry that reads so, when there is one.
     void showValue(const QString& text);
+    // The width at which the list shows eight characters whole, beside its arrow.
+    int numberFieldWidth() const;
 
 signals:
     // The user chose an entry or typed.

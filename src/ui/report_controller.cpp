@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <utility>
 
 #include "report/report_header.h"
 #include "ui/confirm_dialog.h"
@@ -49,7 +50,7 @@ void ReportController::tellChanges() {
     const Told before = told_;
     told_ = {report_.text().mark(), report_.isModified(), report_.path(), report_.project(),
              report_.isActive()};
-    if (told_.active && !before.active) emit activated();
+    if (std::exchange(started_, false) || (told_.active && !before.active)) emit activated();
     if (told_.text != before.text) emit reportChanged();
     if (told_.project != before.project) emit projectChanged();
     if (told_.path != before.path) emit fileChanged();
@@ -111,6 +112,7 @@ void ReportController::NewProject() {
         if (!promptSaveChanges()) return;
         if (settings_->exec() != QDialog::Accepted) return;
         report_.newReport();
+        started_ = true;
     });
 }
 
@@ -131,7 +133,9 @@ void ReportController::OpenProject(const QString& path) {
 }
 
 void ReportController::openFile(const QString& path) {
-    // Only a report joins the recent reports; a text opened by mistake throws first.
+    // Only a report joins the recent reports; a text opened by mistake throws first, shown all
+    // the same, so the keyboard goes back to the room panel either way.
+    started_ = true;
     report_.open(localPath(path));
     written(path);
 }

@@ -82,7 +82,7 @@ signals:
     // The report's file changed (New, Open, Save As, a recovery).
     void fileChanged();
     void modifiedChanged(bool modified);
-    // A project was made or opened: rooms can be entered.
+    // A project was made, opened or recovered: rooms can be entered, from the room type on.
     void activated();
     void lineRequested(int line);
     // A passing word on what a command did ("已撤销: 修改工程参数"), for the status bar.
@@ -124,6 +124,8 @@ private:
         ProjectRecord project;
         bool active = false;
     } told_;
+    // New or Open made the report anew since changes were last told.
+    bool started_ = false;
 };
 
 }  // namespace hestrel::ui

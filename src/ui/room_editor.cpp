@@ -139,6 +139,7 @@ void RoomEditor::buildHeader() {
     indoor_ =
         new ListField(this, QStringLiteral("EditIndoorCmb"), listEntries(kIndoorTemperatures));
     indoor_->setAccessibleName(QStringLiteral("室内计算温度"));
+    indoor_->setMinimumWidth(indoor_->numberFieldWidth());
     connect(indoor_, &QComboBox::currentTextChanged, this, &RoomEditor::updatePreview);
     storeys_ = new QCheckBox(QStringLiteral("考虑楼层"), this);
     nameControl(storeys_, QStringLiteral("EditStoreyChk"), QStringLiteral("考虑楼层"));
@@ -211,6 +212,7 @@ void RoomEditor::buildButtons() {
         auto* made = flatButton(this, QString::fromLatin1(name), QString::fromUtf8(caption),
                                 QString(), QRect());
         made->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        pressableByKeys(made);
         connect(made, &QToolButton::clicked, this, slot);
         return made;
     };

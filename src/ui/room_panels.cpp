@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPalette>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -73,6 +74,30 @@ void leaveUndoToTheReport(QWidget* field) {
     });
 }
 
+// The element line's heading: the report's column titles, each drawn over its field. The
+// titles stand apart by ideographic spaces as the report prints them; the fields are wider than
+// those spaces, so each title is drawn at its own field's left edge.
+class ColumnHeading : public QLabel {
+public:
+    using QLabel::QLabel;
+    void setColumns(std::vector<QWidget*> columns) { columns_ = std::move(columns); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::WindowText));
+        const QStringList titles = text().split(QChar(0x3000), Qt::SkipEmptyParts);
+        for (size_t i = 0; i < columns_.size() && i < static_cast<size_t>(titles.size()); ++i) {
+            const int left = columns_[i]->x() - x();
+            painter.drawText(QRect(left, 0, width() - left, height()),
+                             Qt::AlignLeft | Qt::AlignVCenter, titles[static_cast<int>(i)]);
+        }
+    }
+
+private:
+    std::vector<QWidget*> columns_;
+};
+
 void showText(QLineEdit* edit, const QString& text) {
     if (edit->text() == text) return;
     const QSignalBlocker blocker(edit);
@@ -115,6 +140,12 @@ QToolButton* RoomPanels::commandButton(QWidget* parent, const QString& name, con
                                        const QString& icon, const QRect& place) {
     QToolButton* button = flatButton(parent, name, caption, icon, place);
     pressableByKeys(button);
+    // Its Alt letter underlined in the caption, as "添加(F)". The window's key below presses
+    // it; the mnemonic Qt would make of the caption would take the same key a second time.
+    button->setText(
+        QStringLiteral("%1(&%2)").arg(caption, QChar(static_cast<char16_t>(keys[0].key()))));
+    button->setShortcut(QKeySequence());
+    button->resize(std::max(place.width(), button->sizeHint().width()), place.height());
     button->setToolTip(
         QStringLiteral("%1 (%2)").arg(hint, keys.toString(QKeySequence::NativeText)));
     // The key is the window's, so that it works from any field; a button that is not
@@ -159,6 +190,7 @@ void RoomPanels::buildRoomPanel() {
     roomNumber_ = edit(left, QStringLiteral("fjBianHaoEdit"), QStringLiteral("房间编号"),
                        QRect(231, 18, 41, 20));
     makeNumberEdit(roomNumber_);
+    roomNumber_->resize(numberFieldWidth(roomNumber_), roomNumber_->height());
     connect(roomNumber_, &QLineEdit::textEdited, this,
             [this](const QString& text) { change([&] { entry_.setRoomNumber(toGbk(text)); }); });
 
@@ -167,6 +199,8 @@ void RoomPanels::buildRoomPanel() {
         new ListField(left, QStringLiteral("fjNeiWenCmb"), listEntries(kIndoorTemperatures));
     indoorTemperature_->setAccessibleName(QStringLiteral("室内计算温度"));
     indoorTemperature_->setGeometry(397, 18, 65, 20);
+    indoorTemperature_->resize(indoorTemperature_->numberFieldWidth(),
+                               indoorTemperature_->height());
     indoorTemperature_->installEventFilter(
         new FieldKeyFilter(indoorTemperature_, nullptr, focusNext_));
     leaveUndoToTheReport(indoorTemperature_);
@@ -185,11 +219,10 @@ void RoomPanels::buildElementPanel() {
     QWidget* left;
     QWidget* strip;
     elementPanel_ = panel(window_, QStringLiteral("Panel2"), 60, 112, &left, &strip);
-    heading_ = new QLabel(left);
+    auto* heading = new ColumnHeading(left);
+    heading_ = heading;
     nameControl(heading_, QStringLiteral("Label4"), QStringLiteral("列标题"));
-    // The heading's columns are counted in characters, like the report's.
     heading_->setFont(reportFont());
-    heading_->setGeometry(16, 10, 444, 17);
 
     QStringList kinds;
     for (int position = 0; position < kKindCount; ++position) {
@@ -210,23 +243,33 @@ void RoomPanels::buildElementPanel() {
         });
     });
 
-    const std::tuple<const char*, const char*, QRect> fields[] = {
-        {"WHJGKuanDu", "宽", {135, 30, 35, 20}},
-        {"WHJGGaoDu", "高", {184, 30, 35, 20}},
-        {"WHJGWenCha", "温差", {232, 30, 45, 20}},
-        {"WHJGChuanReXiShu", "传热系数", {295, 30, 45, 20}},
-        {"WHJGFangXiangFuJia", "方向附加", {352, 30, 47, 20}},
-        {"WHJGQiTaFuJia", "其它附加", {414, 30, 47, 20}},
+    const std::pair<const char*, const char*> fields[] = {
+        {"WHJGKuanDu", "宽"},
+        {"WHJGGaoDu", "高"},
+        {"WHJGWenCha", "温差"},
+        {"WHJGChuanReXiShu", "传热系数"},
+        {"WHJGFangXiangFuJia", "方向附加"},
+        {"WHJGQiTaFuJia", "其它附加"},
     };
+    // Side by side after the kind, each wide enough that a number reads whole once the focus
+    // has left it, at the window's narrowest.
+    int fieldLeft = kind_->geometry().right() + 1 + 12;
     for (int i = 0; i < 6; ++i) {
-        const auto& [name, accessibleName, place] = fields[i];
-        inputs_[i] =
-            edit(left, QString::fromLatin1(name), QString::fromUtf8(accessibleName), place);
+        const auto& [name, accessibleName] = fields[i];
+        inputs_[i] = edit(left, QString::fromLatin1(name), QString::fromUtf8(accessibleName),
+                          QRect(fieldLeft, 30, 0, 20));
+        inputs_[i]->resize(numberFieldWidth(inputs_[i]), 20);
+        fieldLeft += inputs_[i]->width() + 8;
         makeNumberEdit(inputs_[i]);
         connect(inputs_[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
             change([&] { entry_.setField(i, toGbk(text)); });
         });
     }
+
+    std::vector<QWidget*> columns{kind_};
+    columns.insert(columns.end(), inputs_.begin(), inputs_.end());
+    heading->setColumns(std::move(columns));
+    heading_->setGeometry(16, 10, inputs_.back()->geometry().right() + 1 - 16, 17);
 
     addElement_ = commandButton(strip, QStringLiteral("WHAddSbtn"), QStringLiteral("添加"),
                                 QStringLiteral("添加围护结构"), QKeySequence(Qt::ALT | Qt::Key_T),
@@ -262,12 +305,13 @@ void RoomPanels::buildSheetPanel() {
 
     considerStoreys_ = new QCheckBox(column);
     nameControl(considerStoreys_, QStringLiteral("KLLCChk"), QStringLiteral("考虑楼层"));
-    considerStoreys_->setGeometry(16, 11, 15, 17);
+    // Further left than the buttons below, so that its own button has room for "考虑楼层(L)".
+    considerStoreys_->setGeometry(8, 11, 15, 17);
     connect(considerStoreys_, &QCheckBox::toggled, this,
             [this](bool on) { change([&] { entry_.setConsiderStoreys(on); }); });
     toggleStoreys_ = commandButton(column, QStringLiteral("KLLCSbtn"), QStringLiteral("考虑楼层"),
                                    QStringLiteral("考虑楼层"), QKeySequence(Qt::ALT | Qt::Key_L),
-                                   QString(), QRect(32, 8, 57, 22));
+                                   QString(), QRect(24, 8, 57, 22));
     connect(toggleStoreys_, &QToolButton::clicked, considerStoreys_, &QCheckBox::toggle);
 
     compute_ = commandButton(column, QStringLiteral("JSSbtn"), QStringLiteral("计算"),

@@ -124,7 +124,7 @@ QWidget* SettingsDialog::group(const QString& name, const QString& title,
         const QString label = QString::fromStdString(row.dialogLabel);
         auto* list = new ListField(box, QString::fromLatin1(fieldName), listEntries(row.offered));
         list->setAccessibleName(QString(label).remove(u':'));
-        list->setFixedSize(64, 22);
+        list->setFixedSize(list->numberFieldWidth(), 22);
         fields_[fieldName] = list;
         form->addRow(label, list);
     }

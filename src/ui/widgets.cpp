@@ -127,6 +127,8 @@ QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before) 
 }
 
 void resultsTable(QTableView* table) {
+    // The arrows move from cell to cell; Tab goes on to the window's buttons.
+    table->setTabKeyNavigation(false);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setAlternatingRowColors(true);
@@ -141,6 +143,7 @@ QPushButton* pushButton(QWidget* parent, const QString& name, const QString& cap
     auto* button = new QPushButton(caption, parent);
     nameControl(button, name, caption);
     button->setAutoDefault(false);
+    pressOnEnter(button, button);
     return button;
 }
 

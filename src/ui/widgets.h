@@ -62,11 +62,17 @@ void pressableByKeys(QAbstractButton* button);
 QHBoxLayout* answerButtons(QDialog* dialog, const QString& ok, QWidget* before = nullptr);
 
 // A read-only table of rows chosen whole, of one row height, in the model's order until the
-// user sorts by a column.
+// user sorts by a column. Tab leaves it.
 void resultsTable(QTableView* table);
 
-// A button of a window of results (the summary, a comparison): Enter does not press it.
+// A button of a window of results (the summary, a comparison): Tab reaches it, Enter or Space
+// presses it when it has the focus, and none is pressed by Enter elsewhere.
 QPushButton* pushButton(QWidget* parent, const QString& name, const QString& caption);
+
+// The main window's keys for 汇总, 参数 and 退出, which work from any field.
+inline constexpr QKeyCombination kSummaryKey = Qt::CTRL | Qt::Key_H;
+inline constexpr QKeyCombination kProjectKey = Qt::CTRL | Qt::Key_E;
+inline constexpr QKeyCombination kQuitKey = Qt::CTRL | Qt::Key_Q;
 
 // The window flags of the program's dialogs: a title bar with the close box only.
 inline constexpr Qt::WindowFlags kDialogFlags =

@@ -209,10 +209,16 @@ private slots:
         QTest::mouseClick(placeLink(), Qt::LeftButton);
         QCOMPARE(description(), QString("地点: 哈尔滨\n"));
         QVERIFY(!placeLink()->isVisible());
-        // Another city replaces the place the link wrote, as long as nobody changed it.
-        chooseCity("内蒙古", "呼伦贝尔/海拉尔");
-        QTest::mouseClick(placeLink(), Qt::LeftButton);
-        QCOMPARE(description(), QString("地点: 呼伦贝尔/海拉尔\n"));
+        // Another city replaces the place the link wrote, as long as nobody changed it; Tab
+        // reaches the link, and Enter or Space writes it in as a click does.
+        QCOMPARE(placeLink()->focusPolicy(), Qt::TabFocus);
+        const std::tuple<const char*, const char*, Qt::Key> keys[] = {
+            {"北京", "北京", Qt::Key_Return}, {"内蒙古", "呼伦贝尔/海拉尔", Qt::Key_Space}};
+        for (const auto& [province, city, key] : keys) {
+            chooseCity(province, city);
+            QTest::keyClick(placeLink(), key);
+            QCOMPARE(description(), QString("地点: %1\n").arg(city));
+        }
         auto* text = control<QPlainTextEdit>(dialog, "jzXinXi");
         text->moveCursor(QTextCursor::End);
         typeText(text, "6号楼");

@@ -69,7 +69,11 @@ private slots:
             {"OpenTbtn", "继续旧工程 (Ctrl+O)"},
             {"SaveTbtn", "保存当前文件 (Ctrl+S)"},
             {"SaveMenuTbtn", "另存为 (Ctrl+Shift+S)"},
-            {"PrintTbtn", "打印计算书 (Ctrl+P)"}};
+            {"SummaryTbtn", "工程汇总 (Ctrl+H)"},
+            {"ProjectTbtn", "修改本工程参数并重算全部房间 (Ctrl+E)"},
+            {"PrintTbtn", "打印计算书 (Ctrl+P)"},
+            {"ExitTbtn", "退出Hestrel (Ctrl+Q)"},
+            {"AboutTbtn", "关于Hestrel (F1)"}};
         for (const auto& [name, hint] : hints) {
             QCOMPARE(control<QToolButton>(window, name)->toolTip(), QString(hint));
         }
@@ -353,12 +357,25 @@ private slots:
         about.show();  // its contents are made at the first showing
         QCOMPARE(control<QLabel>(&about, "ProductName")->text(), QString("Hestrel"));
         QCOMPARE(control<QLabel>(&about, "Version")->text(), QString("版本1.0"));
-        QTest::keyClick(&about, Qt::Key_Escape);
-        QVERIFY(about.isVisible());
         QTest::mouseClick(control<QToolButton>(&about, "OKSbtn"), Qt::LeftButton);
         QVERIFY(!about.isVisible());
         about.show();
         QCOMPARE(about.findChildren<QLabel*>("ProductName").size(), 1);
+        // Esc, Enter and Space close it as 确定 does; with Alt they are the game's, and a letter
+        // closes nothing.
+        const std::pair<Qt::Key, Qt::KeyboardModifiers> keys[] = {
+            {Qt::Key_Escape, Qt::NoModifier},
+            {Qt::Key_Return, Qt::NoModifier},
+            {Qt::Key_Enter, Qt::KeypadModifier},
+            {Qt::Key_Space, Qt::NoModifier}};
+        for (const auto& [key, modifiers] : keys) {
+            about.show();
+            QTest::keyClick(&about, Qt::Key_A);
+            QTest::keyClick(&about, key, Qt::AltModifier);
+            QVERIFY(about.isVisible());
+            QTest::keyClick(&about, key, modifiers);
+            QVERIFY2(!about.isVisible(), qPrintable(QKeySequence(key).toString()));
+        }
     }
 };
 

@@ -201,7 +201,7 @@ private slots:
         open(original);
         QVERIFY(enabled(window, "ProjectTbtn"));
         QCOMPARE(find<QToolButton>("ProjectTbtn")->toolTip(),
-                 QString("修改本工程参数并重算全部房间"));
+                 QString("修改本工程参数并重算全部房间 (Ctrl+E)"));
         click("SummaryTbtn");
         QApplication::setActiveWindow(window);
 

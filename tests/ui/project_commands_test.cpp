@@ -10,6 +10,7 @@
 #include "core/gbk.h"
 #include "report/report_file.h"
 #include "test_data.h"
+#include "ui/widgets.h"
 #include "ui_window_fixture.h"
 
 using namespace hestrel;
@@ -253,6 +254,58 @@ private slots:
         QTest::keyClick(width, Qt::Key_N, Qt::ControlModifier);
         QVERIFY(prompts->messages.isEmpty());
         QCOMPARE(width->text(), QString("3.30"));
+
+        // The rest of the tool bar's commands: 汇总 opens its window; 参数 and 关于 open their
+        // boxes, which Esc closes; 退出 asks whether to exit.
+        const std::tuple<QKeyCombination, const char*, bool> opened[] = {
+            {kSummaryKey, "SummaryForm", false},
+            {kProjectKey, "ProjectPagesDlg", true},
+            {QKeyCombination(Qt::Key_F1), "AboutBox", true},
+        };
+        for (const auto& [keys, name, box] : opened) {
+            QString modal;
+            QTimer::singleShot(0, this, [&modal] {
+                if (QWidget* box = QApplication::activeModalWidget()) {
+                    modal = box->objectName();
+                    QApplication::setActiveWindow(box);
+                    QTest::keyClick(box, Qt::Key_Escape);
+                }
+            });
+            QApplication::setActiveWindow(window);
+            width->setFocus();
+            QTest::keyClick(width, keys.key(), keys.keyboardModifiers());
+            auto* shown = window->findChild<QWidget*>(name);
+            QVERIFY2(shown, name);
+            if (box) {
+                QCOMPARE(modal, QString(name));
+            } else {
+                QVERIFY(shown->isVisible());
+                QTest::keyClick(shown, Qt::Key_Escape);
+            }
+            QVERIFY2(!shown->isVisible(), name);
+        }
+        QApplication::setActiveWindow(window);
+        width->setFocus();
+        QTest::keyClick(width, Qt::Key_Q, Qt::ControlModifier);
+        QCOMPARE(prompts->questions.last(), QString("真的要退出‘Hestrel’吗？"));
+        QVERIFY(window->isVisible());  // the script answered 否
+        QVERIFY(prompts->messages.isEmpty());
+        QCOMPARE(width->text(), QString("3.30"));
+
+        // On the tool bar, Down opens the menu of a button that has one.
+        for (const char* name : {"PrintTbtn", "SaveMenuTbtn"}) {
+            QString menu;
+            QTimer::singleShot(0, this, [&menu] {
+                if (QWidget* popup = QApplication::activePopupWidget()) {
+                    menu = popup->objectName();
+                    popup->close();
+                }
+            });
+            auto* button = find<QToolButton>(name);
+            button->setFocus();
+            QTest::keyClick(button, Qt::Key_Down);
+            QCOMPARE(menu, button->menu()->objectName());
+        }
     }
 
     void openingTextThatIsNoReportShowsItAndTheError() {

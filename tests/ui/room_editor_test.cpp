@@ -135,10 +135,11 @@ private slots:
             typeCell(editor, 4, RoomEditor::FirstField + 1, "1.5");
             typeCell(editor, 4, RoomEditor::FirstField + 2, "40");
             // Moved up next to the other window; the infiltration line stays last.
+            // By keys: Tab reaches the button, Enter and Space press it.
             grid->setCurrentCell(4, 0);
-            for (int i = 0; i < 2; ++i) {
-                QTest::mouseClick(control<QToolButton>(&editor, "LineUpSbtn"), Qt::LeftButton);
-            }
+            auto* up = control<QToolButton>(&editor, "LineUpSbtn");
+            QCOMPARE(up->focusPolicy(), Qt::TabFocus);
+            for (Qt::Key key : {Qt::Key_Return, Qt::Key_Space}) QTest::keyClick(up, key);
             grid->setCurrentCell(5, 0);
             QTest::mouseClick(control<QToolButton>(&editor, "LineUpSbtn"), Qt::LeftButton);
             QCOMPARE(grid->item(5, 0)->text(), QString("冷风"));
@@ -249,6 +250,25 @@ private slots:
                     }
                 }
                 QVERIFY(prompts->messages.isEmpty());
+            },
+            "CancleSbtn");
+        summaryButton("EditRoomSbtn");
+    }
+
+    void numberFieldsShowEightCharacters() {
+        open(threeRooms({wallLine, airLine}));
+        selectRoom(1);
+        whenEditorShows(
+            [](RoomEditor& editor) {
+                auto* indoor = control<ListField>(&editor, "EditIndoorCmb");
+                for (QLineEdit* edit :
+                     {control<QLineEdit>(&editor, "EditNumberEdit"), indoor->lineEdit()}) {
+                    edit->setFocus();
+                    edit->selectAll();
+                    QTest::keyClicks(edit, "12345678");
+                    QCOMPARE(edit->text(), QString("12345678"));
+                    QVERIFY2(showsWholeText(edit), qPrintable(edit->parentWidget()->objectName()));
+                }
             },
             "CancleSbtn");
         summaryButton("EditRoomSbtn");

@@ -81,11 +81,19 @@ private slots:
         click("QCSbtn");
         QVERIFY((buttons() == Buttons{true, false, false, false}));
         QCOMPARE(text("fjBianHaoEdit"), QString("2"));
-        // Each is reached with Tab, not taken by a click, and names its key in its hint.
-        for (const char* name :
-             {"AddSbtn", "WHAddSbtn", "JSSbtn", "XYJSbtn", "QCSbtn", "KLLCSbtn"}) {
-            QCOMPARE(find<QToolButton>(name)->focusPolicy(), Qt::TabFocus);
-            QVERIFY2(find<QToolButton>(name)->toolTip().contains("(Alt+"), name);
+        // Each is reached with Tab, not taken by a click, and names its key in its hint and,
+        // underlined, on its face, which is wide enough for the whole caption.
+        const std::pair<const char*, const char*> keys[] = {
+            {"AddSbtn", "添加(&F)"},   {"WHAddSbtn", "添加(&T)"}, {"JSSbtn", "计算(&J)"},
+            {"XYJSbtn", "下一间(&X)"}, {"QCSbtn", "清除(&Q)"},    {"KLLCSbtn", "考虑楼层(&L)"}};
+        for (const auto& [name, caption] : keys) {
+            auto* button = find<QToolButton>(name);
+            QCOMPARE(button->focusPolicy(), Qt::TabFocus);
+            QCOMPARE(button->text(), QString(caption));
+            const QString key = QKeySequence::mnemonic(button->text()).toString();
+            QVERIFY2(button->toolTip().endsWith("(" + key + ")"), name);
+            QVERIFY2(button->width() >= button->sizeHint().width(), name);
+            QVERIFY2(button->parentWidget()->rect().contains(button->geometry()), name);
         }
     }
 
@@ -271,14 +279,65 @@ private slots:
         }
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("tmpMemo"));
-        // Tab goes on through the storey switch and the sheet's buttons that can be pressed.
-        for (const char* next : {"KLLCChk", "KLLCSbtn", "QCSbtn", "FHMemo", "fjLeiXingEdit",
-                                 "fjBianHaoEdit", "fjNeiWenCmb", "AddSbtn", "WHJGCmb"}) {
+        // Tab goes on through the storey switch, the sheet's buttons that can be pressed, the
+        // report and the tool bar's buttons that can be pressed, round to the room.
+        for (const char* next :
+             {"KLLCChk", "KLLCSbtn", "QCSbtn", "FHMemo", "NewTbtn", "OpenTbtn", "SaveTbtn",
+              "SaveMenuTbtn", "SummaryTbtn", "ProjectTbtn", "PrintTbtn", "ExitTbtn", "AboutTbtn",
+              "fjLeiXingEdit", "fjBianHaoEdit", "fjNeiWenCmb", "AddSbtn", "WHJGCmb"}) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             QCOMPARE(QApplication::focusWidget()->objectName(), QString(next));
         }
         QCOMPARE(text("fjLeiXingEdit"), QString("卧室"));
         QCOMPARE(find<QComboBox>("WHJGCmb")->count(), 10);  // Enter added nothing to the list
+    }
+
+    // Every New and Open leaves the keyboard at the room type, wherever it was before.
+    void newAndOpenStartAtTheRoomType() {
+        const std::function<void()> starts[] = {
+            [this] { newProject(); },
+            [this] { openReport(calculation->report.text()); },
+        };
+        for (const auto& start : starts) {
+            type("WHJGKuanDu", "3.30");
+            QCOMPARE(focusName(), QString("WHJGKuanDu"));
+            start();
+            QApplication::setActiveWindow(window);
+            QCOMPARE(focusName(), QString("fjLeiXingEdit"));
+        }
+    }
+
+    // A number of eight characters reads whole once the focus has left its field, with the
+    // window at its narrowest; the fields stand side by side within their panel.
+    void numberFieldsShowEightCharactersAtTheNarrowestWindow() {
+        window->resize(window->minimumSize());
+        QTRY_COMPARE(window->size(), window->minimumSize());
+        const char* fields[] = {"fjBianHaoEdit",      "fjNeiWenCmb",  "WHJGKuanDu",
+                                "WHJGGaoDu",          "WHJGWenCha",   "WHJGChuanReXiShu",
+                                "WHJGFangXiangFuJia", "WHJGQiTaFuJia"};
+        QWidget* before = nullptr;
+        for (const char* name : fields) {
+            QWidget* field = find(name);
+            auto* edit = qobject_cast<QLineEdit*>(field);
+            if (!edit) edit = qobject_cast<QComboBox*>(field)->lineEdit();
+            for (const QString& number : {QString("12345678"), QString("-1234.56")}) {
+                type(name, number);
+                key(Qt::Key_Tab);
+                QVERIFY(!edit->hasFocus());
+                QCOMPARE(edit->text(), number);
+                QVERIFY2(showsWholeText(edit), name);
+            }
+            QVERIFY2(field->parentWidget()->rect().contains(field->geometry()), name);
+            if (before && before->parentWidget() == field->parentWidget()) {
+                QVERIFY2(field->x() > before->geometry().right(), name);
+            }
+            before = field;
+        }
+        QVERIFY(find("fjBianHaoEdit")->geometry().right() < find("Label3")->x());
+        QVERIFY(find("WHJGKuanDu")->x() > find("WHJGCmb")->geometry().right());
+        QCOMPARE(
+            find<QLabel>("Label4")->text(),
+            QString("围护结构名称　　　　宽(米)　高(米)　温差(℃)　传热系数　方向附加　其它附加"));
     }
 
     void noListEntryIsRefused() {

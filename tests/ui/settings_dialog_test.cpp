@@ -147,6 +147,17 @@ private slots:
         QVERIFY(!dialog->isVisible());
     }
 
+    void numberFieldsShowEightCharacters() {
+        dialog->show();
+        for (ListField* field : dialog->findChildren<ListField*>()) {
+            field->lineEdit()->selectAll();
+            QTest::keyClicks(field, "12345678");
+            QCOMPARE(field->currentText(), QString("12345678"));
+            QVERIFY2(showsWholeText(field->lineEdit()), qPrintable(field->objectName()));
+        }
+        QCOMPARE(dialog->findChildren<ListField*>().size(), 17);
+    }
+
     void pastedAndDroppedTextIsJudgedByTheSameRule() {
         dialog->show();
         QLineEdit* edit = list("jzCengGao")->lineEdit();

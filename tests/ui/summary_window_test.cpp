@@ -77,7 +77,7 @@ private slots:
         QVERIFY(!find<QToolButton>("SummaryTbtn")->isEnabled());
         open("three.txt", threeRooms());
         QVERIFY(find<QToolButton>("SummaryTbtn")->isEnabled());
-        QCOMPARE(find<QToolButton>("SummaryTbtn")->toolTip(), QString("工程汇总"));
+        QCOMPARE(find<QToolButton>("SummaryTbtn")->toolTip(), QString("工程汇总 (Ctrl+H)"));
         click("SummaryTbtn");
         QVERIFY(summary()->isVisible());
         QCOMPARE(summary()->windowTitle(), QString("工程汇总"));
@@ -158,6 +158,75 @@ private slots:
                              3 * margin,
                      qPrintable(title));
         }
+    }
+
+    // With keys only: 汇总 from the room's field, the arrows in the table, Tab along the buttons
+    // in their order, Enter or Space on one, and Esc; the comparison likewise.
+    void keysAloneReachEveryButton() {
+        const std::string report = threeRooms();
+        open("three.txt", report);
+        const auto focused = [] { return QApplication::focusWidget(); };
+        const auto press = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = {}) {
+            QTest::keyClick(focused(), key, modifiers);
+        };
+        const auto tabTo = [&](const char* name) {
+            press(Qt::Key_Tab);
+            QCOMPARE(focused()->objectName(), QString(name));
+        };
+        QCOMPARE(focused()->objectName(), QString("fjLeiXingEdit"));
+        press(Qt::Key_H, Qt::ControlModifier);
+        QVERIFY(summary()->isVisible());
+        QApplication::setActiveWindow(summary());
+        auto* grid = inSummary<QTableView>("SummaryGrid");
+        QCOMPARE(focused(), grid);
+        press(Qt::Key_Down);
+        press(Qt::Key_Right);
+        QCOMPARE(grid->currentIndex().row(), 1);
+        QCOMPARE(grid->currentIndex().column(), 1);
+        for (const char* name : {"ExportCsvSbtn", "ExportXlsxSbtn", "CheckSbtn", "SummaryPrintSbtn",
+                                 "EditRoomSbtn", "DeleteRoomSbtn", "CompareSbtn"}) {
+            tabTo(name);
+        }
+        press(Qt::Key_Tab);  // the pages' tabs
+        QCOMPARE(focused()->parentWidget(), inSummary<QWidget>("SummaryTabs"));
+        tabTo("SummaryGrid");
+        tabTo("ExportCsvSbtn");
+        tabTo("ExportXlsxSbtn");
+        const QString workbook = folder.filePath("three.xlsx");
+        prompts->files = {workbook};
+        press(Qt::Key_Return);
+        QCOMPARE(prompts->dialogs.last(), QString("MyXlsxDlg"));
+        const std::string again = folder.filePath("again.xlsx").toStdString();
+        writeReportWorkbook(again, report);
+        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
+        press(Qt::Key_Tab, Qt::ShiftModifier);
+        const QString csv = folder.filePath("three.csv");
+        prompts->files = {csv};
+        press(Qt::Key_Space);
+        QVERIFY(QFile::exists(csv));
+
+        prompts->files = {written("other.txt", report)};
+        auto* compare = inSummary<QPushButton>("CompareSbtn");
+        compare->setFocus();
+        press(Qt::Key_Return);
+        auto* comparison = summary()->findChild<QWidget*>("CompareForm");
+        QVERIFY(comparison && comparison->isVisible());
+        QApplication::setActiveWindow(comparison);
+        QCOMPARE(focused()->objectName(), QString("CompareGrid"));
+        for (const char* name : {"CompareCsvSbtn", "CompareXlsxSbtn", "SwapSbtn"}) tabTo(name);
+        auto* before = control<QLabel>(comparison, "BeforeFileLab");
+        const QString first = before->text();
+        press(Qt::Key_Space);
+        QVERIFY(before->text() != first);
+        press(Qt::Key_Return);
+        QCOMPARE(before->text(), first);
+        press(Qt::Key_Escape);
+        QVERIFY(!comparison->isVisible());
+        QApplication::setActiveWindow(summary());
+        QCOMPARE(focused(), compare);
+        press(Qt::Key_Escape);
+        QVERIFY(!summary()->isVisible());
+        QVERIFY(prompts->errors.isEmpty());
     }
 
     void rowsSortAndLeadToTheirRoomInTheReport() {

@@ -5,6 +5,7 @@
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QStringList>
@@ -97,6 +98,14 @@ inline void typeText(QWidget* widget, const QString& text) {
         QApplication::sendEvent(widget, &press);
         QApplication::sendEvent(widget, &release);
     }
+}
+
+// Whether a line edit, with the cursor after its text as typing leaves it, shows the text from
+// its first character: laid out as it is drawn, a text too long for the field is scrolled to
+// the cursor and its start is cut off.
+inline bool showsWholeText(QLineEdit* edit) {
+    edit->grab();
+    return edit->cursorPositionAt(QPoint(1, edit->height() / 2)) == 0;
 }
 
 // A double click as a mouse makes it: press, release, press, double click, release (QTest's own

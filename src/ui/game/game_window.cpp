@@ -133,6 +133,8 @@ GameWindow::GameWindow(QWidget* owner, QWidget* helpWindow, game::RandomSource r
         move(over->geometry().center() - rect().center());
     }
     show();
+    // The keys go to the new game, as a window manager would give them.
+    activateWindow();
 }
 
 GameWindow::~GameWindow() = default;

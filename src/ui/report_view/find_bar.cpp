@@ -24,6 +24,7 @@ FindBar::FindBar(QWidget* parent, ReportView& view) : QFrame(parent), view_(view
         auto* made = flatButton(this, QString::fromLatin1(name), QString::fromUtf8(caption),
                                 QString::fromLatin1(icon), QRect());
         if (made->icon().isNull()) made->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        pressableByKeys(made);
         row->addWidget(made);
         return made;
     };

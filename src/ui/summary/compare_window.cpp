@@ -53,9 +53,11 @@ CompareWindow::CompareWindow(QWidget* owner, Prompts& prompts)
 
     auto* tabs = new QTabWidget(this);
     nameControl(tabs, QStringLiteral("CompareTabs"), QStringLiteral("对比页"));
-    tabs->addTab(
-        loadChangeTable(this, QStringLiteral("CompareGrid"), QStringLiteral("房间对比"), model_),
-        QStringLiteral("房间"));
+    QTableView* rooms =
+        loadChangeTable(this, QStringLiteral("CompareGrid"), QStringLiteral("房间对比"), model_);
+    tabs->addTab(rooms, QStringLiteral("房间"));
+    // The keyboard starts in the rooms; Tab goes on to the buttons.
+    rooms->setFocus();
     chart_ = new ComparisonChart(tabs);
     tabs->addTab(chart_, QStringLiteral("图表"));
 

@@ -156,6 +156,8 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, 
     tabs_->addTab(charts_, QStringLiteral("图表"));
     tabs_->addTab(buildCheckPage(), QStringLiteral("校核"));
     connect(tabs_, &QTabWidget::currentChanged, this, [this] { showCharts(); });
+    // The keyboard starts in the rooms, where the arrows move.
+    grid_->setFocus();
 
     auto* exportButton =
         pushButton(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
@@ -203,15 +205,20 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, 
                 [this, undo] { undo ? controller_.undo() : controller_.redo(); });
     }
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(exportButton);
-    buttons->addWidget(xlsxButton);
-    buttons->addWidget(checkButton);
-    buttons->addWidget(buildPrintButton());
-    buttons->addSpacing(24);
-    buttons->addWidget(editButton);
-    buttons->addWidget(deleteButton);
-    buttons->addSpacing(24);
-    buttons->addWidget(compareButton);
+    QWidget* printButton = buildPrintButton();
+    // Tab goes from the page shown (the table, the charts or the check's list) along the
+    // buttons as they stand, left to right.
+    setTabOrder(grid_, charts_);
+    setTabOrder(charts_, checkList_);
+    QWidget* before = checkList_;
+    for (QWidget* button :
+         std::initializer_list<QWidget*>{exportButton, xlsxButton, checkButton, printButton,
+                                         editButton, deleteButton, compareButton}) {
+        if (button == editButton || button == compareButton) buttons->addSpacing(24);
+        buttons->addWidget(button);
+        setTabOrder(before, button);
+        before = button;
+    }
     buttons->addStretch();
 
     auto* layout = new QVBoxLayout(this);
