@@ -167,6 +167,7 @@ public:
 
     bool created() const { return created_; }
     int fd() const { return fd_.get(); }
+    const std::string& path() const { return path_; }
     bool close() { return fd_.close(); }
     bool renameTo(const std::string& target) {
         renamed_ = ::rename(path_.c_str(), target.c_str()) == 0;
@@ -370,26 +371,80 @@ PendingFile::PendingFile(const std::string& path, std::string_view bytes)
 PendingFile::PendingFile(const std::string& path, const std::function<bool(int fd)>& write,
                          std::optional<mode_t> mode)
     : path_(path), target_(followLinks(path)) {
+    finish(write(open(mode)));
+}
+
+namespace {
+
+// While it lives, what is printed to standard error goes nowhere: a library's own messages are
+// English and name its source files, and the user is told what failed in the program's words.
+class StandardErrorSilenced {
+public:
+    StandardErrorSilenced() : saved_(::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0)) {
+        FileDescriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
+        if (saved_ >= 0 && nowhere.get() >= 0) ::dup2(nowhere.get(), STDERR_FILENO);
+    }
+    ~StandardErrorSilenced() {
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
+
+private:
+    int saved_;
+};
+
+// Whether a failed call's reason is one of a write that did not reach the disk: a library that
+// does not check its writes leaves it behind as the cause of what is missing.
+bool writeFailure(int error) {
+    return error == ENOSPC || error == EFBIG || error == EDQUOT || error == EIO;
+}
+
+}  // namespace
+
+PendingFile::PendingFile(const std::string& path, const LibraryWrite& library)
+    : path_(path), target_(followLinks(path)) {
+    const int fd = open(std::nullopt);
+    int libraryError = 0;
+    {
+        const StandardErrorSilenced quiet;
+        errno = 0;
+        library.write(temporary_->path(), folderOf(target_));
+        libraryError = errno;
+    }
+    struct stat written;
+    if (::fstat(fd, &written) != 0) throw writeFailed(path_);
+    std::string bytes = readAll(fd, written, [&] { return writeFailed(path_); });
+    if (std::optional<std::string> problem = library.check(bytes)) {
+        throw Error(ErrorKind::WriteFailed, path_,
+                    writeFailure(libraryError) ? systemReason(libraryError) : *problem);
+    }
+    finish(true);
+}
+
+int PendingFile::open(std::optional<mode_t> mode) {
     struct stat old;
     const bool exists = ::stat(target_.c_str(), &old) == 0;
     if (exists && S_ISDIR(old.st_mode)) {
         errno = EISDIR;
-        throw cannotCreate(path);
+        throw cannotCreate(path_);
     }
     // A device or a pipe is no file to put a report or a PDF in place of: renaming over it
     // would take the device away.
     if (exists && !S_ISREG(old.st_mode)) {
-        throw Error(ErrorKind::CannotCreate, path, "不是普通文件");
+        throw Error(ErrorKind::CannotCreate, path_, "不是普通文件");
     }
     if (exists && !mayReplace(target_, old)) {
         errno = EACCES;
-        throw cannotCreate(path);
+        throw cannotCreate(path_);
     }
 
     const std::string folder = folderOf(target_);
     removeLeftTemporaryFiles(folder);
     temporary_ = std::make_unique<TemporaryFile>(folder);
-    if (!temporary_->created()) throw cannotCreate(path);
+    if (!temporary_->created()) throw cannotCreate(path_);
     const int fd = temporary_->fd();
     // Permission bits and owner as the old file had them; a folder that keeps no owner or
     // permission bits (a memory stick) refuses this, which changes nothing for the user.
@@ -397,8 +452,13 @@ PendingFile::PendingFile(const std::string& path, const std::function<bool(int f
     if (exists && (old.st_uid != ::geteuid() || old.st_gid != ::getegid())) {
         [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
     }
-    if (!write(fd) || ::fsync(fd) != 0 || ::fstat(fd, &written_) != 0 || !temporary_->close()) {
-        throw writeFailed(path);
+    return fd;
+}
+
+void PendingFile::finish(bool written) {
+    const int fd = temporary_->fd();
+    if (!written || ::fsync(fd) != 0 || ::fstat(fd, &written_) != 0 || !temporary_->close()) {
+        throw writeFailed(path_);
     }
 }
 
@@ -434,6 +494,11 @@ void writePrivateFile(const std::string& path, std::string_view bytes) {
 
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write) {
     replaceWith(path, write);
+}
+
+void replaceFile(const std::string& path, const LibraryWrite& library) {
+    PendingFile file(path, library);
+    file.commit();
 }
 
 void removeTemporaryFilesOnSignals() {

@@ -61,6 +61,19 @@ void writePrivateFile(const std::string& path, std::string_view bytes);
 // ErrorKind::WriteFailed.
 void replaceFile(const std::string& path, const std::function<bool(int fd)>& write);
 
+// The same safe replacement for a file that a library writes by name itself (libxlsxwriter):
+// `write` gets the temporary file's path, beside the target under a name of ASCII characters
+// that the program chose, and the folder where the library may keep its own temporary files
+// (the target's); while it runs, what the library prints to standard error is kept off the
+// terminal. `check` then reads back what was written and says why it is not whole, if it is not
+// (ErrorKind::WriteFailed with that reason, or with the system's reason where a write of the
+// library failed for one); only a file that reads back whole is flushed and put in place.
+struct LibraryWrite {
+    std::function<void(const std::string& file, const std::string& folder)> write;
+    std::function<std::optional<std::string>(std::string_view written)> check;
+};
+void replaceFile(const std::string& path, const LibraryWrite& library);
+
 class TemporaryFile;
 
 // The safe replacement in two steps, for a command that must put its file in place only once
@@ -74,6 +87,7 @@ public:
     // new file's permission bits, when not the old file's.
     PendingFile(const std::string& path, const std::function<bool(int fd)>& write,
                 std::optional<mode_t> mode = std::nullopt);
+    PendingFile(const std::string& path, const LibraryWrite& library);
     ~PendingFile();
     PendingFile(const PendingFile&) = delete;
     PendingFile& operator=(const PendingFile&) = delete;
@@ -85,6 +99,11 @@ public:
     const struct stat& written() const { return written_; }
 
 private:
+    // Makes the temporary file beside the target, as the old file's permission bits allow.
+    int open(std::optional<mode_t> mode);
+    // Flushes and closes the written file; a failure throws ErrorKind::WriteFailed.
+    void finish(bool written);
+
     std::string path_;    // as the user named it
     std::string target_;  // the file it leads to
     std::unique_ptr<TemporaryFile> temporary_;
