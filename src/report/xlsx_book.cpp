@@ -9,9 +9,11 @@
 #include <condition_variable>
 #include <cstring>
 #include <deque>
+#include <future>
 #include <iterator>
 #include <mutex>
 #include <thread>
+#include <variant>
 
 #include "core/error.h"
 #include "report/report_file.h"
@@ -839,8 +841,19 @@ std::optional<size_t> sheetOfPart(std::string_view name) {
 
 }  // namespace
 
-std::optional<std::string> bookProblem(std::string_view zip,
-                                       const std::vector<SheetContents>& sheets) {
+namespace {
+
+// A part as the zip's directory names it.
+struct Entry {
+    std::string name;
+    std::uint32_t method;
+    std::uint32_t crc;
+    std::uint32_t size;
+    std::string_view content;  // as packed
+};
+
+// The parts the zip's directory lists, or why it cannot be read.
+std::variant<std::vector<Entry>, std::string> directoryOf(std::string_view zip) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(zip.data());
     const std::string cut = "文件不完整";
     if (zip.size() < 22) return cut;
@@ -850,20 +863,15 @@ std::optional<std::string> bookProblem(std::string_view zip,
         if (end == earliest) return cut;
         --end;
     }
-    const std::uint32_t entries = le16(bytes + end + 10);
+    const std::uint32_t count = le16(bytes + end + 10);
     const std::uint32_t directorySize = le32(bytes + end + 12);
     const std::uint32_t directory = le32(bytes + end + 16);
     if (std::uint64_t{directory} + directorySize > end) return cut;
-
-    std::vector<std::string> present;
-    std::string types;
+    std::vector<Entry> entries;
     size_t at = directory;
-    for (std::uint32_t i = 0; i < entries; ++i) {
+    for (std::uint32_t i = 0; i < count; ++i) {
         if (at + 46 > end || le32(bytes + at) != kDirectoryEntry) return cut;
-        const std::uint32_t method = le16(bytes + at + 10);
-        const std::uint32_t crc = le32(bytes + at + 16);
         const std::uint32_t packed = le32(bytes + at + 20);
-        const std::uint32_t size = le32(bytes + at + 24);
         const std::uint32_t nameLength = le16(bytes + at + 28);
         const size_t next = at + 46 + nameLength + le16(bytes + at + 30) + le16(bytes + at + 32);
         const std::uint32_t local = le32(bytes + at + 42);
@@ -875,26 +883,65 @@ std::optional<std::string> bookProblem(std::string_view zip,
         const std::uint64_t data =
             std::uint64_t{local} + 30 + le16(bytes + local + 26) + le16(bytes + local + 28);
         if (data + packed > directory) return name + " 已损坏";
-        const std::optional<size_t> sheet = sheetOfPart(name);
-        PartReader part(name, sheet.has_value(), name == kContentTypes);
-        const std::string_view content = zip.substr(data, packed);
-        if (std::optional<std::string> problem = part.read(content, method, crc, size)) {
-            return problem;
-        }
-        if (sheet) {
-            if (*sheet >= sheets.size()) return name + " 多余";
-            const SheetContents& expected = sheets[*sheet];
-            const TagCounts& found = part.counts();
-            if (found.rows != expected.rows || found.rowEnds != expected.filledRows ||
-                found.cells != expected.cells) {
-                return name + " 不完整";
-            }
-        }
-        if (name == kContentTypes) types = std::move(part.kept());
-        present.push_back(std::move(name));
+        entries.push_back({std::move(name), le16(bytes + at + 10), le32(bytes + at + 16),
+                           le32(bytes + at + 24), zip.substr(data, packed)});
         at = next;
     }
+    return entries;
+}
+
+// Why a part is not whole, or nothing; the content types' text into `types`.
+std::optional<std::string> partProblem(const Entry& entry, const std::vector<SheetContents>& sheets,
+                                       std::string* types) {
+    const std::optional<size_t> sheet = sheetOfPart(entry.name);
+    PartReader part(entry.name, sheet.has_value(), types != nullptr);
+    if (std::optional<std::string> problem =
+            part.read(entry.content, entry.method, entry.crc, entry.size)) {
+        return problem;
+    }
+    if (types) *types = std::move(part.kept());
+    if (!sheet) return std::nullopt;
+    if (*sheet >= sheets.size()) return entry.name + " 多余";
+    const SheetContents& expected = sheets[*sheet];
+    const TagCounts& found = part.counts();
+    if (found.rows != expected.rows || found.rowEnds != expected.filledRows ||
+        found.cells != expected.cells) {
+        return entry.name + " 不完整";
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> bookProblem(std::string_view zip,
+                                       const std::vector<SheetContents>& sheets) {
+    auto listed = directoryOf(zip);
+    if (auto* problem = std::get_if<std::string>(&listed)) return *problem;
+    const std::vector<Entry>& entries = std::get<std::vector<Entry>>(listed);
+    if (entries.empty()) return std::string(kContentTypes) + " 缺失";
+    // The largest part, the long sheet, is read on a thread of its own while the others are.
+    const auto largest = std::max_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
+        return a.content.size() < b.content.size();
+    });
+    const bool apart = largest->name != kContentTypes;
+    std::future<std::optional<std::string>> aside;
+    if (apart) {
+        aside =
+            std::async(std::launch::async, [&] { return partProblem(*largest, sheets, nullptr); });
+    }
+    std::string types;
+    std::optional<std::string> first;
+    for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
+        std::optional<std::string> problem =
+            entry == largest && apart
+                ? aside.get()
+                : partProblem(*entry, sheets, entry->name == kContentTypes ? &types : nullptr);
+        if (problem && !first) first = std::move(problem);
+    }
+    if (first) return first;
     if (types.empty()) return std::string(kContentTypes) + " 缺失";
+    std::vector<std::string> present;
+    for (const Entry& entry : entries) present.push_back(entry.name);
     std::sort(present.begin(), present.end());
     for (const std::string& part : namedParts(types)) {
         if (!std::binary_search(present.begin(), present.end(), part)) return part + " 缺失";
