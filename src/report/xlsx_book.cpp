@@ -147,22 +147,25 @@ lxw_chart_options placeOptions(const ChartPlace& place) {
     return options;
 }
 
+}  // namespace
+
 // What a sheet asks of the library, queued in order; texts lie in their batch's store, each
 // ending in a zero.
+enum class OpKind : std::uint8_t {
+    Text,
+    Number,
+    Formula,
+    Blank,
+    Link,
+    Merged,
+    Comment,
+    RowHeight,
+    RowStyle,
+    Call,  // anything else, done by a function of the batch
+};
+
 struct Op {
-    enum class Kind : std::uint8_t {
-        Text,
-        Number,
-        Formula,
-        Blank,
-        Link,
-        Merged,
-        Comment,
-        RowHeight,
-        RowStyle,
-        Call,  // anything else, done by a function of the batch
-    };
-    Kind kind;
+    OpKind kind;
     std::uint16_t sheet = 0;
     std::uint16_t column = 0;
     std::uint16_t lastColumn = 0;
@@ -172,6 +175,8 @@ struct Op {
     std::uint32_t text = 0;
     std::uint32_t target = 0;  // a link's target; a call's place among the batch's calls
 };
+
+namespace {
 
 struct Failure {
     lxw_error error = LXW_NO_ERROR;
@@ -204,7 +209,7 @@ public:
     using Call = std::function<lxw_error(lxw_worksheet*)>;
 
     // A new operation at the end of the batch; its texts are added after it, into its batch.
-    Op& add(Op::Kind kind, std::uint16_t sheet, std::uint32_t row, std::uint16_t column) {
+    Op& add(OpKind kind, std::uint16_t sheet, std::uint32_t row, std::uint16_t column) {
         if (current_.ops.size() == kBatch) submit();
         Op& op = current_.ops.emplace_back();
         op.kind = kind;
@@ -221,7 +226,7 @@ public:
     }
     // Anything else the library does to one sheet.
     void call(std::uint16_t sheet, Call call) {
-        Op& op = add(Op::Kind::Call, sheet, 0, 0);
+        Op& op = add(OpKind::Call, sheet, 0, 0);
         op.target = static_cast<std::uint32_t>(current_.calls.size());
         current_.calls.push_back(std::move(call));
     }
@@ -304,37 +309,37 @@ private:
 
     lxw_error perform(const Op& op, const Batch& batch) {
         lxw_worksheet* sheet = sheets_[op.sheet];
-        if (op.kind == Op::Kind::Call) return batch.calls[op.target](sheet);
+        if (op.kind == OpKind::Call) return batch.calls[op.target](sheet);
         const char* text = batch.texts.data() + op.text;
         switch (op.kind) {
-            case Op::Kind::Text:
+            case OpKind::Text:
                 return worksheet_write_string(sheet, op.row, op.column, text, op.format);
-            case Op::Kind::Number:
+            case OpKind::Number:
                 return worksheet_write_number(sheet, op.row, op.column, op.value, op.format);
-            case Op::Kind::Formula:
+            case OpKind::Formula:
                 return worksheet_write_formula_num(sheet, op.row, op.column, text, op.format,
                                                    op.value);
-            case Op::Kind::Blank:
+            case OpKind::Blank:
                 return worksheet_write_blank(sheet, op.row, op.column, op.format);
-            case Op::Kind::Link:
+            case OpKind::Link:
                 return worksheet_write_url_opt(sheet, op.row, op.column,
                                                batch.texts.data() + op.target, op.format, text,
                                                nullptr);
-            case Op::Kind::Merged:
+            case OpKind::Merged:
                 return worksheet_merge_range(sheet, op.row, op.column, op.row, op.lastColumn, text,
                                              op.format);
-            case Op::Kind::Comment: {
+            case OpKind::Comment: {
                 // Wide enough that a note of a few lines reads without scrolling.
                 lxw_comment_options options{};
                 options.width = 320;
                 options.height = 120;
                 return worksheet_write_comment_opt(sheet, op.row, op.column, text, &options);
             }
-            case Op::Kind::RowHeight:
+            case OpKind::RowHeight:
                 return worksheet_set_row(sheet, op.row, op.value, nullptr);
-            case Op::Kind::RowStyle:
+            case OpKind::RowStyle:
                 return worksheet_set_row(sheet, op.row, LXW_DEF_ROW_HEIGHT, op.format);
-            case Op::Kind::Call:
+            case OpKind::Call:
                 break;
         }
         return LXW_NO_ERROR;
@@ -490,79 +495,64 @@ void Sheet::rowSet(std::uint32_t row) {
     }
 }
 
+Op& Sheet::queue(OpKind kind, std::uint32_t row, std::uint16_t column, const Style& style,
+                 std::string_view text) {
+    lxw_format* format = book_.format(style);
+    Book::Lane& lane = book_.laneOf(index_);
+    Op& op = lane.add(kind, index_, row, column);
+    op.format = format;
+    if (!text.empty()) op.text = lane.text(text);
+    return op;
+}
+
 void Sheet::text(std::uint32_t row, std::uint16_t column, std::string_view utf8,
                  const Style& style) {
     if (utf8.empty()) return;
-    lxw_format* format = book_.format(style);
-    Book::Lane& lane = book_.laneOf(index_);
-    Op& op = lane.add(Op::Kind::Text, index_, row, column);
-    op.format = format;
-    op.text = lane.text(utf8);
+    queue(OpKind::Text, row, column, style, utf8);
     written(row, column);
 }
 
 void Sheet::number(std::uint32_t row, std::uint16_t column, double value, const Style& style) {
-    lxw_format* format = book_.format(style);
-    Op& op = book_.laneOf(index_).add(Op::Kind::Number, index_, row, column);
-    op.format = format;
-    op.value = value;
+    queue(OpKind::Number, row, column, style).value = value;
     written(row, column);
 }
 
 void Sheet::formula(std::uint32_t row, std::uint16_t column, const std::string& formula,
                     double cached, const Style& style) {
-    lxw_format* format = book_.format(style);
-    Book::Lane& lane = book_.laneOf(index_);
-    Op& op = lane.add(Op::Kind::Formula, index_, row, column);
-    op.format = format;
-    op.value = cached;
-    op.text = lane.text(formula);
+    queue(OpKind::Formula, row, column, style, formula).value = cached;
     written(row, column);
 }
 
 void Sheet::blank(std::uint32_t row, std::uint16_t column, const Style& style) {
-    lxw_format* format = book_.format(style);
-    if (!format) return;  // a blank without a look is no cell
-    book_.laneOf(index_).add(Op::Kind::Blank, index_, row, column).format = format;
+    if (style == Style{}) return;  // a blank without a look is no cell
+    queue(OpKind::Blank, row, column, style);
     written(row, column);
 }
 
 void Sheet::link(std::uint32_t row, std::uint16_t column, const std::string& cell,
                  std::string_view utf8) {
-    lxw_format* format = book_.format(Style{{}, Look::Link});
-    Book::Lane& lane = book_.laneOf(index_);
-    Op& op = lane.add(Op::Kind::Link, index_, row, column);
-    op.format = format;
-    op.text = lane.text(utf8);
-    op.target = lane.text("internal:" + cell);
+    Op& op = queue(OpKind::Link, row, column, Style{{}, Look::Link}, utf8);
+    op.target = book_.laneOf(index_).text("internal:" + cell);
     written(row, column);
 }
 
 void Sheet::merged(std::uint32_t row, std::uint16_t firstColumn, std::uint16_t lastColumn,
                    std::string_view utf8, const Style& style) {
-    lxw_format* format = book_.format(style);
-    Book::Lane& lane = book_.laneOf(index_);
-    Op& op = lane.add(Op::Kind::Merged, index_, row, firstColumn);
-    op.lastColumn = lastColumn;
-    op.format = format;
-    op.text = lane.text(utf8);
+    queue(OpKind::Merged, row, firstColumn, style, utf8).lastColumn = lastColumn;
     for (std::uint16_t c = firstColumn; c <= lastColumn; ++c) written(row, c);
 }
 
 void Sheet::comment(std::uint32_t row, std::uint16_t column, std::string_view utf8) {
-    Book::Lane& lane = book_.laneOf(index_);
-    Op& op = lane.add(Op::Kind::Comment, index_, row, column);
-    op.text = lane.text(utf8);
+    queue(OpKind::Comment, row, column, Style{}, utf8);
 }
 
 void Sheet::rowHeight(std::uint32_t row, double points) {
-    book_.laneOf(index_).add(Op::Kind::RowHeight, index_, row, 0).value = points;
+    queue(OpKind::RowHeight, row, 0, Style{}).value = points;
     rowSet(row);
 }
 
 void Sheet::rowStyle(std::uint32_t row, const Style& style) {
-    lxw_format* format = book_.format(style);
-    book_.laneOf(index_).add(Op::Kind::RowStyle, index_, row, 0).format = format;
+    queue(OpKind::RowStyle, row, 0, style);
     rowSet(row);
 }
 

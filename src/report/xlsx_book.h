@@ -95,6 +95,8 @@ struct StackedBars {
 };
 
 class Book;
+struct Op;
+enum class OpKind : std::uint8_t;
 
 // A sheet of a book; its rows must be written in order, each row's cells in any order, each
 // cell once.
@@ -144,6 +146,9 @@ private:
     void written(std::uint32_t row, std::uint16_t column);
     void rowSet(std::uint32_t row);
     void insertChart(lxw_chart* chart, const ChartPlace& place);
+    // Queues a cell's (or a row's) operation for the library, with its style and text.
+    Op& queue(OpKind kind, std::uint32_t row, std::uint16_t column, const Style& style,
+              std::string_view text = {});
 
     Book& book_;
     std::string name_;
