@@ -17,8 +17,10 @@ packages=(
   poppler-utils                    # the print tests read the PDF back (pdftotext, pdffonts)
   desktop-file-utils dpkg-dev      # checking the launcher entry; the package's dependencies
   libxlsxwriter-dev                # the Excel workbooks (libxlsxwriter4 at run time)
+  zlib1g-dev                       # reading a written workbook back before it is put in place
   python3-openpyxl                 # the workbook tests read the formulas back
   xvfb xauth xdotool               # the keyboard test on a bare X server, with real keys
+  libreoffice-calc-nogui           # the workbook tests recalculate a workbook as a user's would
   "$@"
 )
 

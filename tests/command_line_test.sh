@@ -379,6 +379,40 @@ EOF2
 cmp -s "$work/kept.txt" "$data/example_report.txt" || fail "--xlsx over its report changed it"
 [ -z "$(find "$work" -name '.hestrel-save-*')" ] || fail "--xlsx left a temporary file"
 
+# A workbook that cannot be written whole (the size limit for files, a full folder): status 2,
+# the reason in Chinese and nothing else on standard error, the old workbook kept, nothing left
+# beside it, whichever of the library's files or our own the failure met first.
+workbooks=("--xlsx $data/example_report.txt" "--xlsx --compare $data/example_report.txt $work/insulated.txt")
+printf 'kept' >"$work/kept.xlsx"
+for arguments in "${workbooks[@]}"; do
+  # shellcheck disable=SC2086
+  err=$( (ulimit -f 1; run $arguments "$work/kept.xlsx") 2>&1 >/dev/null); status=$?
+  [ "$status" -eq 2 ] && [ "$err" = "写入文件 $work/kept.xlsx 出错: 文件过大" ] \
+    || fail "$arguments over ulimit -f: status $status, '$err'"
+  [ "$(cat "$work/kept.xlsx")" = kept ] && ! temporaryLeft \
+    || fail "$arguments over ulimit -f changed the workbook or left a file"
+done
+full=$(mktemp -d)
+if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
+  printf 'kept' >"$full/kept.xlsx"
+  cat /dev/zero >"$full/filler" 2>/dev/null
+  for arguments in "${workbooks[@]}"; do
+    # shellcheck disable=SC2086
+    err=$(run $arguments "$full/kept.xlsx" 2>&1 >/dev/null); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "写入文件 $full/kept.xlsx 出错: 设备上没有空间" ] \
+      || fail "$arguments into a full folder: status $status, '$err'"
+    [ "$(cat "$full/kept.xlsx")" = kept ] && [ "$(ls -A "$full" | tr '\n' ' ')" = "filler kept.xlsx " ] \
+      || fail "$arguments into a full folder changed the workbook or left a file"
+  done
+  # The temporary folder full: the library's own files go beside the workbook all the same.
+  TMPDIR="$full" run --xlsx "$data/example_report.txt" "$work/beside.xlsx" \
+    && cmp -s "$work/beside.xlsx" "$work/first.xlsx" || fail "--xlsx with a full TMPDIR"
+  umount "$full"
+else
+  echo "SKIP: no tmpfs may be mounted here, so a workbook into a full folder is not tried"
+fi
+rmdir "$full"
+
 run --help | grep -q -- '--check' || fail "--help"
 run --help | grep -q -- '--recompute --set KEY=VALUE' || fail "--help names --recompute"
 run --help | grep -q -- '--compare 原计算书.txt' || fail "--help names --compare"

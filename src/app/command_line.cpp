@@ -248,8 +248,9 @@ QString helpText() {
            setKeys() +
            QStringLiteral(
                "  --compare           逐间对比两份计算书的全楼负荷, 以 CSV (UTF-8) 写到标准输出\n"
-               "  --xlsx              把计算书写成 Excel 工作簿 (计算书, 汇总, 工程参数), "
-               "数字为公式;\n"
+               "  --xlsx              把计算书写成 Excel 工作簿 (计算书, 汇总, 工程参数, 标记), "
+               "数字为公式,\n"
+               "                      随工程参数的单元格重算;\n"
                "                      与 --compare 一起: 两份计算书的对比\n"
                "  -h, --help          显示本帮助\n"
                "  -v, --version       显示版本\n");

@@ -12,13 +12,6 @@ std::string twoDecimals(Extended value) {
     return formatNumber(value, 2);
 }
 
-void setDefaults(ElementInputs& inputs, std::string coefficient, std::string orientation,
-                 std::string other) {
-    inputs.fields[3] = std::move(coefficient);
-    inputs.fields[4] = std::move(orientation);
-    inputs.fields[5] = std::move(other);
-}
-
 }  // namespace
 
 const std::string& kindText(int position) {
@@ -44,49 +37,75 @@ const std::string& columnHeadingText(ColumnHeading heading) {
 void ApplyKindDefaults(const ProjectRecord& project, std::optional<int> position,
                        ElementInputs& inputs) {
     if (!position) return;
-    auto& fields = inputs.fields;
     inputs.heading =
         *position == kInfiltration ? ColumnHeading::Infiltration : ColumnHeading::Element;
-    switch (*position) {
+    // Each field is set as soon as its value is known, so a bad storey count leaves the door's
+    // coefficient shown.
+    for (size_t field = 3; field < 6; ++field) {
+        inputs.fields[field] = defaultText(project, kindDefaultSource(*position, field));
+    }
+}
+
+std::string defaultText(const ProjectRecord& project, const DefaultSource& source) {
+    using Rule = DefaultSource::Rule;
+    switch (source.rule) {
+        case Rule::Parameter:
+            return project.*source.first;
+        case Rule::Difference: {
+            // A door or a window loses the difference to the wall it replaces.
+            const Extended minuend = parseFloat(project.*source.first);
+            return twoDecimals(fp::sub(minuend, parseFloat(project.*source.second)));
+        }
+        case Rule::DoorStoreys:
+            // More on higher buildings, where the stack effect draws cold air in.
+            return twoDecimals(fp::add(fp::mul(parseFloat(project.*source.first), 0.65L), 1.0f));
+        case Rule::Addition:
+            return twoDecimals(project.*source.factor);
+        case Rule::Constant:
+            break;
+    }
+    return source.constant;
+}
+
+DefaultSource kindDefaultSource(int position, size_t field) {
+    using Rule = DefaultSource::Rule;
+    using R = ProjectRecord;
+    auto parameter = [](std::string R::*text) { return DefaultSource{Rule::Parameter, text}; };
+    auto constant = [](const char* text) {
+        return DefaultSource{Rule::Constant, nullptr, nullptr, nullptr, text};
+    };
+    auto difference = [](std::string R::*minuend) {
+        return DefaultSource{Rule::Difference, minuend, &R::crWaiQiang};
+    };
+    static constexpr float R::*orientations[] = {&R::fjBei, &R::fjNan, &R::fjXi, &R::fjDong};
+    const size_t at = field - 3;
+    switch (position) {
         case kNorthWall:
         case kSouthWall:
         case kWestWall:
         case kEastWall: {
-            const float factors[] = {project.fjBei, project.fjNan, project.fjXi, project.fjDong};
-            setDefaults(inputs, project.crWaiQiang, twoDecimals(factors[*position]), "1.00");
-            break;
+            const DefaultSource addition{Rule::Addition, nullptr, nullptr, orientations[position]};
+            return std::array{parameter(&R::crWaiQiang), addition, constant("1.00")}.at(at);
         }
         case kInternalWall:
-            setDefaults(inputs, project.crNeiQiang, "1.00", "0.40");
-            break;
-        case kExternalDoor: {
-            // A door loses the difference to the wall it replaces, and more on higher buildings
-            // where the stack effect draws cold air in. Each field is set as soon as its value
-            // is known, so a bad storey count leaves the coefficient shown.
-            Extended door = parseFloat(project.crWaiMen);
-            fields[3] = twoDecimals(fp::sub(door, parseFloat(project.crWaiQiang)));
-            fields[4] = "1.00";
-            Extended storeys = parseFloat(project.jzCengShu);
-            fields[5] = twoDecimals(fp::add(fp::mul(storeys, 0.65L), 1.0f));
-            break;
-        }
-        case kExternalWindow: {
-            Extended window = parseFloat(project.crWaiChuang);
-            setDefaults(inputs, twoDecimals(fp::sub(window, parseFloat(project.crWaiQiang))),
-                        "1.00", "1.00");
-            break;
-        }
+            return std::array{parameter(&R::crNeiQiang), constant("1.00"), constant("0.40")}.at(at);
+        case kExternalDoor:
+            return std::array{difference(&R::crWaiMen), constant("1.00"),
+                              DefaultSource{Rule::DoorStoreys, &R::jzCengShu}}
+                .at(at);
+        case kExternalWindow:
+            return std::array{difference(&R::crWaiChuang), constant("1.00"), constant("1.00")}.at(
+                at);
         case kFloor:
-            setDefaults(inputs, project.crDiMian, "1.00", "0.70");
-            break;
+            return std::array{parameter(&R::crDiMian), constant("1.00"), constant("0.70")}.at(at);
         case kRoof:
-            setDefaults(inputs, project.crWuDing, "1.00", "1.00");
-            break;
+            return std::array{parameter(&R::crWuDing), constant("1.00"), constant("1.00")}.at(at);
         case kInfiltration:
-            setDefaults(inputs, project.jzCengGao, project.wMiDu, project.jzHuanQi);
-            break;
+            return std::array{parameter(&R::jzCengGao), parameter(&R::wMiDu),
+                              parameter(&R::jzHuanQi)}
+                .at(at);
         default:
-            break;
+            throw Error("未知的围护结构");
     }
 }
 

@@ -46,6 +46,24 @@ struct ElementInputs {
 void ApplyKindDefaults(const ProjectRecord& project, std::optional<int> position,
                        ElementInputs& inputs);
 
+// Where a kind's default for field 4, 5 or 6 comes from, as ApplyKindDefaults derives it: a
+// number of the project as it is written, two decimals of the difference of two of them, two
+// decimals of the door's addition from the storey count (storeys × 0.65 + 1) or of an
+// orientation's factor, or a text that no project changes (`constant`).
+struct DefaultSource {
+    enum class Rule { Constant, Parameter, Difference, DoorStoreys, Addition };
+    Rule rule = Rule::Constant;
+    std::string ProjectRecord::*first = nullptr;   // the parameter; the difference's minuend
+    std::string ProjectRecord::*second = nullptr;  // the difference's subtrahend
+    float ProjectRecord::*factor = nullptr;        // the orientation's factor
+    const char* constant = "";
+};
+// For a kind from the list and field 4, 5 or 6 (`field` 3 to 5).
+DefaultSource kindDefaultSource(int position, size_t field);
+// The field's text that a project gives by the source; a project text that is no number where
+// one is needed throws the conversion's error.
+std::string defaultText(const ProjectRecord& project, const DefaultSource& source);
+
 // Field 3 := room's indoor temperature − outdoor design temperature; on a conversion error field
 // 3 keeps its text.
 void UpdateTemperatureDifference(const ProjectRecord& project, std::string_view indoorTemperature,

@@ -195,6 +195,22 @@ void lowerThisThreadsPriority();
 
 // The reason of a C library failure (errno) in the user's words.
 std::string errnoReason(int error);
+// Whether an errno is one of a write that did not reach the disk: a library that does not check
+// its writes leaves it behind as the cause of what is missing.
+bool isWriteFailure(int error);
+
+// While it lives, what is printed to standard error goes nowhere: a library's own messages are
+// English and name its source files, and the user is told what failed in the program's words.
+class StandardErrorSilenced {
+public:
+    StandardErrorSilenced();
+    ~StandardErrorSilenced();
+    StandardErrorSilenced(const StandardErrorSilenced&) = delete;
+    StandardErrorSilenced& operator=(const StandardErrorSilenced&) = delete;
+
+private:
+    int saved_;
+};
 // Whether an errno says the stream's reader has gone or the stream was never open.
 bool streamClosed(int error);
 

@@ -66,4 +66,18 @@ std::string errnoReason(int error) {
     }
 }
 
+bool isWriteFailure(int error) {
+    switch (error) {
+        case ENOSPC:
+        case EFBIG:
+        case EIO:
+#ifdef EDQUOT
+        case EDQUOT:
+#endif
+            return true;
+        default:
+            return false;
+    }
+}
+
 }  // namespace hestrel::platform

@@ -523,6 +523,20 @@ std::vector<std::string> commandLineArguments(int, char*[]) {
     return list;
 }
 
+StandardErrorSilenced::StandardErrorSilenced() : saved_(_dup(_fileno(stderr))) {
+    std::fflush(stderr);
+    const int nowhere = _open("NUL", _O_WRONLY);
+    if (saved_ >= 0 && nowhere >= 0) _dup2(nowhere, _fileno(stderr));
+    if (nowhere >= 0) _close(nowhere);
+}
+
+StandardErrorSilenced::~StandardErrorSilenced() {
+    if (saved_ < 0) return;
+    std::fflush(stderr);
+    _dup2(saved_, _fileno(stderr));
+    _close(saved_);
+}
+
 void keepLargeAllocations() {}
 
 namespace file_faults {

@@ -224,20 +224,22 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
         try {
             RoomReplay replay = replayRoom(input, storeys);
             findings = compareTotals(room, replay);
+            if (findings.empty() || choice == 0) {
+                check.lineSlots = std::move(replay.lineSlots);
+                check.floorLoad = replay.sheet.slot(kFloorSlot);
+                check.roofLoad = replay.sheet.slot(kRoofSlot);
+            }
             if (findings.empty()) {
                 if (check.findings.empty()) {
                     check.input = std::move(input);
                     check.sheet = replay.sheet.RoomSheet.text();
-                    check.lineSlots = std::move(replay.lineSlots);
-                    check.floorLoad = replay.sheet.slot(kFloorSlot);
-                    check.roofLoad = replay.sheet.slot(kRoofSlot);
                 }
                 return check;
             }
+            if (choice == 0) firstFindings = std::move(findings);
         } catch (const Error& failure) {
             return cannot(room.block.roomLine, failure.what());
         }
-        if (choice == 0) firstFindings = std::move(findings);
     }
     check.findings.insert(check.findings.end(), firstFindings.begin(), firstFindings.end());
     return check;

@@ -40,7 +40,9 @@ struct RoomCheck {
     // total lines.
     std::optional<RoomInput> input;
     // The room sheet that entering it so gives, with it; the slot each line wrote, and the floor
-    // and roof slots at the end.
+    // and roof slots at the end. Where no way of entering it gives every printed figure, the
+    // slots and the floor and roof are those of the first way tried (the list entries, the
+    // storey switch on), so that its lines' places are known all the same.
     std::string sheet;
     std::vector<int> lineSlots;
     float floorLoad = 0;

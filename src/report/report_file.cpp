@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 
 #include "core/error.h"
@@ -190,7 +191,15 @@ PendingFile::PendingFile(const std::string& path, const Writer& write, Permissio
         temporary_.remove();
         return Error(ErrorKind::WriteFailed, path, why.reason);
     };
-    if (platform::Status wrote = write(temporary_); !wrote) throw failed(wrote.error());
+    platform::Status wrote = [&] {
+        try {
+            return write(temporary_);
+        } catch (...) {
+            temporary_.remove();  // a command stopped by an error leaves no half-written file
+            throw;
+        }
+    }();
+    if (!wrote) throw failed(wrote.error());
     if (platform::Status flushed = temporary_.flush(); !flushed) throw failed(flushed.error());
     platform::Outcome<FileStatus> written = temporary_.status();
     if (!written) throw failed(written.error());
@@ -226,6 +235,32 @@ void writePrivateFile(const std::string& path, std::string_view bytes) {
 void replaceFile(const std::string& path, const PendingFile::Writer& write) {
     PendingFile file(path, write);
     file.commit();
+}
+
+void replaceFile(const std::string& path, const LibraryWrite& library) {
+    replaceFile(path, [&](platform::HeldFile& temporary) -> platform::Status {
+        int libraryError = 0;
+        {
+            const platform::StandardErrorSilenced quiet;
+            errno = 0;
+            library.write(platform::pathForLibraries(temporary.path()),
+                          platform::pathForLibraries(platform::folderOf(temporary.path())));
+            libraryError = errno;
+        }
+        // Read back as another program will read it, through a handle of its own.
+        const auto failed = [&](const platform::SystemError& why) {
+            return Error(ErrorKind::WriteFailed, path, why.reason);
+        };
+        auto [file, info] = openRegularOrOther(temporary.path(), failed);
+        const std::string bytes = readAll(file, info, failed);
+        if (std::optional<std::string> problem = library.check(bytes)) {
+            return platform::SystemError{platform::Cause::Other,
+                                         platform::isWriteFailure(libraryError)
+                                             ? platform::errnoReason(libraryError)
+                                             : *problem};
+        }
+        return platform::Done{};
+    });
 }
 
 void removeLeftTemporaryFiles(const std::string& folder) {

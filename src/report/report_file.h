@@ -77,6 +77,11 @@ public:
     const platform::FileStatus& written() const { return written_; }
 
 private:
+    // Makes the temporary file beside the target, as the old file's permission bits allow.
+    int open(std::optional<mode_t> mode);
+    // Flushes and closes the written file; a failure throws ErrorKind::WriteFailed.
+    void finish(bool written);
+
     std::string path_;    // as the user named it
     std::string target_;  // the file it leads to
     platform::HeldFile temporary_;
@@ -87,6 +92,20 @@ private:
 // The same safe replacement for a file that is written piece by piece (a PDF): a write that
 // fails throws ErrorKind::WriteFailed with its reason.
 void replaceFile(const std::string& path, const PendingFile::Writer& write);
+
+// The same safe replacement for a file that a library writes by name itself (libxlsxwriter):
+// `write` gets the temporary file's path, beside the target under a name of ASCII characters
+// that the program chose, and the folder where the library may keep its own temporary files
+// (the target's), both as a library's fopen takes them; while it runs, what the library prints
+// to standard error is kept off the terminal. `check` then reads back what was written and says
+// why it is not whole, if it is not (ErrorKind::WriteFailed with that reason, or with the
+// system's reason where a write of the library failed for one); only a file that reads back
+// whole is flushed and put in place.
+struct LibraryWrite {
+    std::function<void(const std::string& file, const std::string& folder)> write;
+    std::function<std::optional<std::string>(std::string_view written)> check;
+};
+void replaceFile(const std::string& path, const LibraryWrite& library);
 
 // Removes the temporary files that runs killed while saving left in `folder`; those being
 // written by running copies stay. Every save does this in the folder it writes to.

@@ -5,20 +5,24 @@
 
 #include "report/report_compare.h"
 
-// The report and the comparison of two reports as Excel workbooks whose figures are formulas:
-// each carries the printed figure as its value until the spreadsheet computes it again, and a
-// figure that its formula would show otherwise stays as printed, marked, with a note saying why.
+// The report and the comparison of two reports as Excel workbooks whose figures are formulas,
+// each with the value the spreadsheet computes of it. Where that shows another figure than the
+// program printed, the formula stays: the printed figure stands beside it (印出), the cell is
+// marked, its note says why, and sheet 标记 lists every such cell with a link to it.
 namespace hestrel {
 
-// Three sheets: 计算书, every element and total line of every room, an element's load the
-// product of its inputs and a total ROUND over the element rows that make it, as entering the
-// room again shows; 汇总, the summary, each room's 全楼负荷 and the 合计 row formulas over
-// 计算书, with the building's figures and charts; 工程参数, the project's header. Written as
+// 计算书: every element and total line of every room, a room's indoor temperature on its first
+// row; an element's load the product of its inputs, a total ROUND over the element rows that
+// make it, as entering the room again fills the slots. An input that --recompute would give the
+// new project's default is a formula over the named cells of 工程参数, so that changing a
+// parameter there gives what the program's change of the project gives. 汇总: the summary, every
+// figure a formula over 计算书 or its own row, and its charts, which draw from those cells (on the
+// hidden sheet 图表数据). Every sheet printed on A4 with its headings on each page. Written as
 // every output of the program (xlsx::writeBook); throws an Error naming `path` and the reason.
 void writeReportWorkbook(const std::string& path, std::string_view report);
 
-// One sheet, 对比: each room's whole-building load in the older and the newer report, 差值 and
-// 变化(%) as formulas. `beforeName` and `afterName` (UTF-8) say which reports they are.
+// Sheet 对比: each room's whole-building load in the older and the newer report, 差值 and
+// 变化(%) as formulas; and 标记. `beforeName` and `afterName` (UTF-8) say which reports they are.
 void writeComparisonWorkbook(const std::string& path, const ReportComparison& comparison,
                              std::string_view beforeName, std::string_view afterName);
 

@@ -29,6 +29,14 @@ EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
 
 EditableRoom editableRoom(std::string_view report, const RoomReading& room,
                           const std::string& storeys) {
+    if (!room.block.hasRoom() || room.block.hasLeftovers() || !room.unreadable.empty()) {
+        return editableRoom(report, room, RoomCheck{});
+    }
+    return editableRoom(report, room, checkRoom(room, storeys));
+}
+
+EditableRoom editableRoom(std::string_view report, const RoomReading& room,
+                          const RoomCheck& check) {
     const RoomBlock& block = room.block;
     EditableRoom editable;
     auto cannot = [&](int line, std::string reason) {
@@ -45,7 +53,6 @@ EditableRoom editableRoom(std::string_view report, const RoomReading& room,
         return cannot(room.unreadable.front().lineNumber,
                       "这一行无法读取 (" + room.unreadable.front().reason + ")");
     }
-    const RoomCheck check = checkRoom(room, storeys);
     if (!check.findings.empty()) {
         const CheckFinding& finding = check.findings.front();
         return cannot(finding.lineNumber,

@@ -14,6 +14,8 @@
 // room gives, or removed; each change can be undone and redone.
 namespace hestrel {
 
+struct RoomCheck;
+
 // How a room block was entered, when entering it so again gives its bytes exactly; otherwise
 // why it cannot be corrected, naming the line (UTF-8).
 struct EditableRoom {
@@ -26,6 +28,8 @@ EditableRoom editableRoom(std::string_view report, const RoomBlock& block,
 // The same for a room block already read.
 EditableRoom editableRoom(std::string_view report, const RoomReading& room,
                           const std::string& storeys);
+// The same for a room already checked.
+EditableRoom editableRoom(std::string_view report, const RoomReading& room, const RoomCheck& check);
 
 // The block that entering the room gives, as the report receives it: the room sheet and its
 // empty line. A field that is empty or no number stops it with an Error naming the line and the

@@ -332,7 +332,8 @@ ChartData chartData(const std::vector<RoomSummary>& rooms, size_t largest) {
                           return a->enteredLoad() > b->enteredLoad();
                       });
     for (size_t k = 0; k < shown; ++k) {
-        chart.bars.push_back({byLoad[k]->roomNumber, byLoad[k]->components});
+        chart.bars.push_back({byLoad[k]->roomNumber, byLoad[k]->components,
+                              static_cast<size_t>(byLoad[k] - rooms.data())});
     }
     chart.restRooms = byLoad.size() - shown;
     for (size_t k = shown; k < byLoad.size(); ++k) {

@@ -139,6 +139,7 @@ std::string buildingFigure(const BuildingTotals& building, SummaryColumn column)
 struct ChartBar {
     std::string label;  // GBK: the room number
     std::array<Extended, kComponentCount> components{};
+    size_t room = 0;  // its place among the rooms charted
 };
 struct ChartData {
     std::array<Extended, kComponentCount> components{};

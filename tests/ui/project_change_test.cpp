@@ -440,6 +440,15 @@ private slots:
             again, expected, control<QLabel>(compare, "BeforeFileLab")->text().mid(6).toStdString(),
             control<QLabel>(compare, "AfterFileLab")->text().mid(6).toStdString());
         QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
+        // One that cannot be written whole: why, in Chinese, and the old one kept.
+        {
+            const FileSizeLimit limit(4 * 1024);
+            prompts->files = {workbook};
+            QTest::mouseClick(control<QPushButton>(compare, "CompareXlsxSbtn"), Qt::LeftButton);
+        }
+        QCOMPARE(prompts->errors, QStringList{"写入文件 " + workbook + " 出错: 文件过大。"});
+        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
+        prompts->errors.clear();
 
         // The exports are suggested beside the open report, named old against new, and follow
         // the sides when they are swapped.

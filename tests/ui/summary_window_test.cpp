@@ -306,6 +306,18 @@ private slots:
         QTest::mouseClick(inSummary<QPushButton>("ExportXlsxSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.last(),
                  "输出文件不能是计算书本身: " + folder.filePath("three.txt") + "。");
+
+        // A workbook that cannot be written whole: why, in Chinese, and the old one kept.
+        writeReportFile(workbook.toStdString(), "kept");
+        {
+            const FileSizeLimit limit(8 * 1024);
+            prompts->files = {workbook};
+            QTest::mouseClick(inSummary<QPushButton>("ExportXlsxSbtn"), Qt::LeftButton);
+        }
+        QCOMPARE(prompts->errors.last(), "写入文件 " + workbook + " 出错: 文件过大。");
+        QCOMPARE(readReportFile(workbook.toStdString()), std::string("kept"));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter("hestrel"),
+                 QStringList());
     }
 
     void theCheckFindsAChangedFigureAndLeadsToIt() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
@@ -12,6 +14,7 @@
 #include <QTableView>
 #include <QTest>
 #include <algorithm>
+#include <csignal>
 #include <deque>
 
 #include "ui/main_window.h"
@@ -164,6 +167,28 @@ inline bool enabled(QWidget* window, const char* name) {
     auto* found = window->findChild<QWidget*>(QString::fromLatin1(name));
     return found && found->isEnabled();
 }
+
+// While it lives, a file may not grow beyond `bytes` (ulimit -f): a write past it fails as it
+// does under the limit, with EFBIG, instead of ending the run.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) : ignoring_(std::signal(SIGXFSZ, SIG_IGN)) {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        rlimit limit = old_;
+        limit.rlim_cur = bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit() {
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, ignoring_);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    rlimit old_{};
+    void (*ignoring_)(int);
+};
 
 // The control of `window` named `name`, failing the test when there is none.
 template <typename Control>

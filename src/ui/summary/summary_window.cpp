@@ -163,7 +163,8 @@ SummaryWindow::SummaryWindow(QWidget* mainWindow, ReportController& controller, 
         pushButton(this, QStringLiteral("ExportCsvSbtn"), QStringLiteral("导出CSV..."));
     auto* xlsxButton =
         pushButton(this, QStringLiteral("ExportXlsxSbtn"), QStringLiteral("导出Excel..."));
-    xlsxButton->setToolTip(QStringLiteral("计算书、汇总和工程参数写成 Excel 工作簿, 数字为公式"));
+    xlsxButton->setToolTip(
+        QStringLiteral("计算书、汇总和工程参数写成 Excel 工作簿, 数字为公式, 随工程参数重算"));
     auto* checkButton = pushButton(this, QStringLiteral("CheckSbtn"), QStringLiteral("校核"));
     auto* editButton =
         pushButton(this, QStringLiteral("EditRoomSbtn"), QStringLiteral("修改房间..."));
