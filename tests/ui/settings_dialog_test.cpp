@@ -22,9 +22,8 @@ using namespace hestrel::ui;
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Calculation> calculation;
     std::unique_ptr<OpenReport> report;
-    ProjectRecord* project = nullptr;  // the project that 确定 fills
+    const ProjectRecord* project = nullptr;  // the project that 确定 fills
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<SettingsDialog> dialog;
 
@@ -40,9 +39,8 @@ class SettingsDialogTest : public QObject {
 
 private slots:
     void init() {
-        calculation = std::make_unique<Calculation>();
-        report = std::make_unique<OpenReport>(*calculation);
-        project = &calculation->JZCS;
+        report = std::make_unique<OpenReport>();
+        project = &report->project();
         prompts = std::make_unique<ScriptedPrompts>();
         dialog = std::make_unique<SettingsDialog>(
             *prompts, nullptr,
