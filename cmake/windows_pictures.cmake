@@ -1,6 +1,6 @@
 # The Windows build has no SVG image plugin (Debian has no source of Qt's SVG module): the SVG
 # pictures are drawn as PNG on the build machine, once at configure time, by rsvg-convert.
-find_program(HESTREL_RSVG rsvg-convert REQUIRED)
+find_program(HESTREL_RSVG rsvg-convert PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH REQUIRED)
 
 # Draws `svg` as a square PNG of `size` pixels at `png`, when the SVG is newer.
 function(hestrel_draw_svg svg size png)
@@ -19,7 +19,8 @@ endfunction()
 
 # The program's icon for Explorer, every size Windows asks for in one .ico (ImageMagick).
 function(hestrel_windows_icon svg ico)
-  find_program(HESTREL_IMAGEMAGICK convert REQUIRED)
+  find_program(HESTREL_IMAGEMAGICK convert PATHS /usr/bin NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH
+               REQUIRED)
   set(pngs)
   foreach(size 16 20 24 32 40 48 64 128 256)
     set(png ${CMAKE_CURRENT_BINARY_DIR}/icon/${size}.png)

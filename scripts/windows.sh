@@ -63,6 +63,10 @@ fi
 wineserver -p >/dev/null 2>&1 </dev/null &
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
 
+# Where wine finds the C++ runtime of mingw-w64 and Qt's libraries for the tests.
+gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"
+export WINEPATH="$gcc_runtime;/usr/x86_64-w64-mingw32/lib;$HESTREL_WINDOWS_QT/bin"
+
 step "Hestrel for Windows"
 cmake --preset windows >/dev/null
 cmake --build --preset windows

@@ -58,6 +58,8 @@ std::wstring systemPath(const std::string& path) {
     if (length == 0) return text;
     std::wstring full(length, L'\0');
     full.resize(GetFullPathNameW(text.c_str(), length, full.data(), nullptr));
+    // A device ("\\.\NUL") stays as the system names it.
+    if (full.starts_with(L"\\\\.\\") || full.starts_with(L"\\\\?\\")) return full;
     if (full.starts_with(L"\\\\")) return L"\\\\?\\UNC\\" + full.substr(2);
     return L"\\\\?\\" + full;
 }

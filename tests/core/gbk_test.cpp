@@ -83,7 +83,8 @@ TEST(Gbk, EachByteStandsInItsCharactersColumn) {
         {G("αǖ:"), {0, 0, 2, 2, 4}, u"αǖ:"},
         {G("盇"), {0, 0}, u"盇"},             // 0xB1 0x41: "A" is the trail byte here
         {"\x81\x7F", {0, 1}, u"\uFFFD\x7F"},  // 0x7F is never a trail byte
-        {"a\xFF\x80\x62", {0, 1, 2, 3}, u"a\uFFFD\uFFFDb"},
+        // 0x80 is the euro sign, alone, as the file's text reads it too.
+        {"a\xFF\x80\x62", {0, 1, 2, 3}, u"a\uFFFD\u20ACb"},
         {"\xA1\x40\xC0", {0, 0, 2}, u"\uFFFD\uFFFD"},  // no character; a lead cut off at the end
     };
     for (const Case& test : cases) {

@@ -8,6 +8,7 @@
 #include "gbk_text.h"
 #include "report/open_report.h"
 #include "report/report_file.h"
+#include "test_files.h"
 #include "report/report_header.h"
 #include "report_maker.h"
 
@@ -36,8 +37,9 @@ void enterRoom(OpenReport& open, int room) {
 }
 
 TEST(LoadTest, TwoThousandRoomsWrittenReopenedAndContinued) {
-    const std::filesystem::path file =
+    const std::filesystem::path path =
         std::filesystem::temp_directory_path() / "hestrel-load-test.txt";
+    const std::string file = test_files::text(path);
     Calculation calculation;
     fillFromEntries(calculation.JZCS, loadTestProject());
     WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
@@ -68,7 +70,7 @@ TEST(LoadTest, TwoThousandRoomsWrittenReopenedAndContinued) {
     EXPECT_EQ(reopened.report.text(), calculation.report.text());
     writeReportFile(file, reopened.report.text());
     EXPECT_EQ(readReportFile(file), reopened.report.text());
-    std::filesystem::remove(file);
+    std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,31 +1,39 @@
 #include "report/report_file.h"
 
 #include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <set>
+#include <vector>
 
 #include "error_text.h"
 #include "gbk_text.h"
 #include "test_data.h"
+#include "test_files.h"
 
 namespace hestrel {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_files::text;
+
+#ifdef _WIN32
+// Windows cannot tell a missing folder on the path from a file that stands there.
+constexpr const char* kNotAFolderOnThePath = "路径中有一项不存在或不是文件夹";
+constexpr const char* kNoFolderOnThePath = "路径中有一项不存在或不是文件夹";
+#else
+constexpr const char* kNotAFolderOnThePath = "路径中有一项不是目录";
+constexpr const char* kNoFolderOnThePath = "没有那个文件或目录";
+#endif
 
 class ReportFile : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "hestrel-files-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = test_files::newFolder("hestrel-files");
         oldFile = folder / "old.txt";
         put(oldFile, "old report\r\n");
     }
@@ -38,18 +46,13 @@ protected:
     static void put(const fs::path& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary) << bytes;
     }
-    static std::string bytesOf(const fs::path& path) { return readReportFile(path); }
+    static std::string bytesOf(const fs::path& path) { return readReportFile(text(path)); }
     std::set<std::string> names() const {
         std::set<std::string> found;
         for (const auto& item : fs::directory_iterator(folder)) {
-            found.insert(item.path().filename());
+            found.insert(text(item.path().filename()));
         }
         return found;
-    }
-    static mode_t modeOf(const fs::path& path) {
-        struct stat info;
-        ::stat(path.c_str(), &info);
-        return info.st_mode & 07777;
     }
 
     fs::path folder;
@@ -59,27 +62,30 @@ protected:
 TEST_F(ReportFile, SavesAndOpensExactlyTheBytes) {
     const std::string report = testData("example_report.txt") + std::string("\0\x80\xFF\r", 4);
     const fs::path path = folder / "new.txt";
-    writeReportFile(path, report);
+    writeReportFile(text(path), report);
     EXPECT_EQ(bytesOf(path), report);
     EXPECT_EQ(fs::file_size(path), report.size());
-    writeReportFile(oldFile, "");
+    writeReportFile(text(oldFile), "");
     EXPECT_EQ(bytesOf(oldFile), "");
     EXPECT_EQ(names(), (std::set<std::string>{"new.txt", "old.txt"}));
 }
 
 TEST_F(ReportFile, KeepsPermissionBitsAndFollowsLinks) {
+    if (!test_files::kPermissionBits || !test_files::kSymbolicLinks) {
+        GTEST_SKIP() << "no permission bits or symbolic links for a user on this system";
+    }
     fs::permissions(oldFile, fs::perms(0640));
-    writeReportFile(oldFile, "new");
-    EXPECT_EQ(modeOf(oldFile), 0640u);
+    writeReportFile(text(oldFile), "new");
+    EXPECT_EQ(test_files::modeOf(oldFile), 0640u);
 
-    const mode_t mask = ::umask(022);
-    writeReportFile(folder / "fresh.txt", "new");
-    ::umask(mask);
-    EXPECT_EQ(modeOf(folder / "fresh.txt"), 0644u);
+    const unsigned mask = test_files::setUmask(022);
+    writeReportFile(text(folder / "fresh.txt"), "new");
+    test_files::setUmask(mask);
+    EXPECT_EQ(test_files::modeOf(folder / "fresh.txt"), 0644u);
 
     fs::create_directory(folder / "sub");
     fs::create_symlink("../old.txt", folder / "sub" / "link.txt");
-    writeReportFile(folder / "sub" / "link.txt", "through the link");
+    writeReportFile(text(folder / "sub" / "link.txt"), "through the link");
     EXPECT_TRUE(fs::is_symlink(folder / "sub" / "link.txt"));
     EXPECT_EQ(bytesOf(oldFile), "through the link");
     EXPECT_EQ(names(), (std::set<std::string>{"fresh.txt", "old.txt", "sub"}));
@@ -90,45 +96,51 @@ TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
     fs::create_directory(folder / "folder.txt");
     put(folder / "readonly.txt", "read only");
     fs::permissions(folder / "readonly.txt", fs::perms(0444));
-    ASSERT_EQ(::mkfifo((folder / "pipe.txt").c_str(), 0644), 0);  // stands for /dev/full too
-    fs::create_symlink(folder / "pipe.txt", folder / "to-pipe.txt");
     struct Case {
         fs::path path;
         std::optional<std::uint64_t> spaceLeft;
         const char* message;  // the path follows
         const char* reason;
     };
-    const Case cases[] = {
-        {folder / "file" / "x.txt", {}, "无法创建文件", "路径中有一项不是目录"},
+    std::vector<Case> cases = {
+        {folder / "file" / "x.txt", {}, "无法创建文件", kNotAFolderOnThePath},
         {folder / "folder.txt", {}, "无法创建文件", "是一个目录"},
         {folder / "readonly.txt", {}, "无法创建文件", "权限不够"},
-        {folder / "gone" / "x.txt", {}, "无法创建文件", "没有那个文件或目录"},
-        {folder / "pipe.txt", {}, "无法创建文件", "不是普通文件"},
-        {folder / "to-pipe.txt", {}, "无法创建文件", "不是普通文件"},
+        {folder / "gone" / "x.txt", {}, "无法创建文件", kNoFolderOnThePath},
+        {test_files::kDevice, {}, "无法创建文件", "不是普通文件"},
         {oldFile, 0, "写入文件", "设备上没有空间"},
         {oldFile, 4, "写入文件", "设备上没有空间"},
     };
+    if (test_files::kSymbolicLinks) {
+        // A pipe stands for /dev/full too, and a link to it for a link to a device.
+        ASSERT_EQ(std::system(("mkfifo '" + text(folder / "pipe.txt") + "'").c_str()), 0);
+        fs::create_symlink(folder / "pipe.txt", folder / "to-pipe.txt");
+        cases.push_back({folder / "pipe.txt", {}, "无法创建文件", "不是普通文件"});
+        cases.push_back({folder / "to-pipe.txt", {}, "无法创建文件", "不是普通文件"});
+    }
     const auto before = names();
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.path);
+        SCOPED_TRACE(text(c.path));
         platform::file_faults::setSpaceLeft(c.spaceLeft);
         const bool written = c.spaceLeft.has_value();
-        const std::string expected = std::string(c.message) + " " + c.path.string() +
+        const std::string expected = std::string(c.message) + " " + text(c.path) +
                                      (written ? " 出错: " : ": ") + c.reason;
-        EXPECT_EQ(errorOf([&] { writeReportFile(c.path, "new report\r\n"); }), expected);
+        EXPECT_EQ(errorOf([&] { writeReportFile(text(c.path), "new report\r\n"); }), expected);
         EXPECT_EQ(names(), before);
     }
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
     EXPECT_EQ(bytesOf(folder / "readonly.txt"), "read only");
     EXPECT_EQ(bytesOf(folder / "file"), "a file");
-    EXPECT_TRUE(fs::is_fifo(folder / "pipe.txt"));
 }
 
 TEST_F(ReportFile, AFolderThatMayNotBeWrittenRefusesTheSave) {
-    if (::geteuid() == 0) GTEST_SKIP() << "an administrator may write into any folder";
+    if (test_files::runsAsAdministrator()) {
+        GTEST_SKIP() << "an administrator may write into any folder";
+    }
+    if (!test_files::kPermissionBits) GTEST_SKIP() << "a folder's access list is set otherwise";
     fs::permissions(folder, fs::perms(0555));
-    EXPECT_EQ(errorOf([&] { writeReportFile(oldFile, "new"); }),
-              "无法创建文件 " + oldFile.string() + ": 权限不够");
+    EXPECT_EQ(errorOf([&] { writeReportFile(text(oldFile), "new"); }),
+              "无法创建文件 " + text(oldFile) + ": 权限不够");
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
 }
 
@@ -136,9 +148,9 @@ TEST_F(ReportFile, TellsWhetherSomeoneElseHasWrittenTheFileSince) {
     const fs::path path = folder / "shared.txt";
     const std::string ours = testData("example_report.txt");
     FileIdentity saved;
-    writeReportFile(path, ours, &saved);
+    writeReportFile(text(path), ours, &saved);
     FileIdentity opened;
-    EXPECT_EQ(readReportFile(path, &opened), ours);
+    EXPECT_EQ(readReportFile(text(path), &opened), ours);
     EXPECT_EQ(opened, saved);
     EXPECT_EQ(saved.size, ours.size());
     EXPECT_EQ(saved.hash, contentHash(ours));
@@ -177,9 +189,9 @@ TEST_F(ReportFile, TellsWhetherSomeoneElseHasWrittenTheFileSince) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeReportFile(path, ours, &saved);
+        writeReportFile(text(path), ours, &saved);
         c.change();
-        EXPECT_EQ(changedOnDisk(path, saved), c.changed);
+        EXPECT_EQ(changedOnDisk(text(path), saved), c.changed);
     }
 }
 
@@ -187,35 +199,37 @@ TEST_F(ReportFile, OpeningWhatIsNoFileNamesThePath) {
     const std::pair<fs::path, const char*> cases[] = {
         {folder / "missing.txt", "没有那个文件或目录"},
         {folder, "是一个目录"},
-        {folder / "old.txt" / "x", "路径中有一项不是目录"},
-        {"/dev/null", "不是普通文件"},
+        {folder / "old.txt" / "x", kNotAFolderOnThePath},
+        {test_files::kDevice, "不是普通文件"},
     };
     for (const auto& [path, reason] : cases) {
-        EXPECT_EQ(errorOf([&] { readReportFile(path); }),
-                  "无法打开文件 " + path.string() + ": " + reason);
+        EXPECT_EQ(errorOf([&] { readReportFile(text(path)); }),
+                  "无法打开文件 " + text(path) + ": " + reason);
     }
 }
 
 TEST_F(ReportFile, AnOutputThatIsTheReportIsRefused) {
     const fs::path other = folder / "other.pdf";
     put(other, "pdf");
-    fs::create_symlink(oldFile, folder / "link.txt");
     fs::create_hard_link(oldFile, folder / "hard.txt");
-    const std::pair<fs::path, bool> outputs[] = {
+    std::vector<std::pair<fs::path, bool>> outputs = {
         {oldFile, true},
-        {folder / "link.txt", true},
         {folder / "hard.txt", true},
         {folder / "." / "old.txt", true},
         {other, false},
         {folder / "new.pdf", false},  // not there yet
     };
+    if (test_files::kSymbolicLinks) {
+        fs::create_symlink(oldFile, folder / "link.txt");
+        outputs.emplace_back(folder / "link.txt", true);
+    }
     for (const auto& [output, refused] : outputs) {
-        EXPECT_EQ(sameFile(oldFile, output), refused) << output;
+        EXPECT_EQ(sameFile(text(oldFile), text(output)), refused) << text(output);
         if (refused) {
-            EXPECT_EQ(errorOf([&] { refuseOutputOverInput(oldFile, output); }),
-                      "输出文件不能是计算书本身: " + output.string());
+            EXPECT_EQ(errorOf([&] { refuseOutputOverInput(text(oldFile), text(output)); }),
+                      "输出文件不能是计算书本身: " + text(output));
         } else {
-            EXPECT_NO_THROW(refuseOutputOverInput(oldFile, output));
+            EXPECT_NO_THROW(refuseOutputOverInput(text(oldFile), text(output)));
         }
     }
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
@@ -234,9 +248,9 @@ TEST_F(ReportFile, AWrittenFileTakesTheTargetsPlaceOnlyWhenCommitted) {
         {folder / "fresh.txt", true, "new"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.target.string() + (c.commit ? " committed" : " dropped"));
+        SCOPED_TRACE(text(c.target) + (c.commit ? " committed" : " dropped"));
         {
-            PendingFile file(c.target, "new");
+            PendingFile file(text(c.target), "new");
             EXPECT_EQ(file.written().size, 3u);
             if (c.commit) file.commit();
         }
@@ -256,12 +270,17 @@ TEST_F(ReportFile, ASaveRemovesTheTemporaryFilesThatKilledRunsLeftInItsFolder) {
     put(folder / ".hestrel-save-new001", "");
     // Being written by a running copy, which holds it.
     platform::Outcome<platform::HeldFile> held =
-        platform::createHeldFile(folder.string(), ".hestrel-save-");
+        platform::createHeldFile(text(folder), ".hestrel-save-");
     ASSERT_TRUE(held.ok());
-    const std::string heldName = fs::path(held->path()).filename().string();
-    writeReportFile(folder / "new.txt", "new");
-    EXPECT_EQ(names(), (std::set<std::string>{heldName, "new.txt", "old.txt"}));
+    const std::string heldName = text(fs::path(held->path()).filename());
+    // A library's file beside each: it goes with its held file, not before.
+    put(folder / ".hestrel-save-left01.part", "half a workbook");
+    put(folder / (heldName + ".part"), "half a workbook");
+    writeReportFile(text(folder / "new.txt"), "new");
+    EXPECT_EQ(names(),
+              (std::set<std::string>{heldName, heldName + ".part", "new.txt", "old.txt"}));
     held->remove();
+    writeReportFile(text(folder / "new.txt"), "new");
     EXPECT_EQ(names(), (std::set<std::string>{"new.txt", "old.txt"}));
 }
 
@@ -270,7 +289,7 @@ TEST_F(ReportFile, ANamedReportWithADescriptionLongerThanItsFirstBytesReads) {
     const std::string report = std::string(kNamedReportBeginning + 10'000, 'a') + "\r\n" +
                                example.substr(example.find("---"));
     put(folder / "long.txt", report);
-    EXPECT_EQ(readNamedReport(folder / "long.txt"), report);
+    EXPECT_EQ(readNamedReport(text(folder / "long.txt")), report);
 }
 
 }  // namespace

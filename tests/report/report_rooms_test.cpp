@@ -9,6 +9,7 @@
 #include "gbk_text.h"
 #include "report_maker.h"
 #include "test_data.h"
+#include "test_files.h"
 
 namespace hestrel {
 namespace {
@@ -39,8 +40,9 @@ TEST(ReportRooms, HeaderAndBlocksGiveTheReportBack) {
     for (const auto& entry :
          std::filesystem::recursive_directory_iterator(std::string(HESTREL_TEST_DATA))) {
         if (!entry.is_regular_file()) continue;
-        SCOPED_TRACE(entry.path());
-        expectRoundTrip(testData(std::filesystem::relative(entry.path(), HESTREL_TEST_DATA)));
+        SCOPED_TRACE(test_files::text(entry.path()));
+        expectRoundTrip(testData(
+            test_files::text(std::filesystem::relative(entry.path(), HESTREL_TEST_DATA))));
     }
 }
 
