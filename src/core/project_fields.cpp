@@ -43,16 +43,15 @@ using G = SettingsGroup;
 ProjectField number(const char* name, std::string R::*text, const char* label, const char* unit,
                     HeaderGroup header, G group, std::string dialogLabel,
                     std::vector<std::string> offered) {
-    return {name,
-            FieldKind::Number,
-            text,
-            nullptr,
-            label,
-            unit,
-            header,
-            group,
-            std::move(dialogLabel),
-            std::move(offered)};
+    return {.name = name,
+            .kind = FieldKind::Number,
+            .text = text,
+            .label = label,
+            .unit = unit,
+            .header = header,
+            .group = group,
+            .dialogLabel = std::move(dialogLabel),
+            .offered = std::move(offered)};
 }
 
 ProjectField coefficient(const char* name, std::string R::*text, const char* label,
@@ -63,16 +62,15 @@ ProjectField coefficient(const char* name, std::string R::*text, const char* lab
 
 ProjectField addition(const char* name, float R::*factor, const char* label,
                       std::vector<std::string> offered) {
-    return {name,
-            FieldKind::Addition,
-            nullptr,
-            factor,
-            label,
-            "",
-            HeaderGroup::Additions,
-            G::Orientation,
-            std::string(label) + ":",
-            std::move(offered)};
+    return {.name = name,
+            .kind = FieldKind::Addition,
+            .factor = factor,
+            .label = label,
+            .unit = "",
+            .header = HeaderGroup::Additions,
+            .group = G::Orientation,
+            .dialogLabel = std::string(label) + ":",
+            .offered = std::move(offered)};
 }
 
 // The table in record order: a field's place is its slot among the settings dialog's entries.

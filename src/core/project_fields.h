@@ -54,13 +54,13 @@ inline constexpr std::array<SettingsGroupRow, 6> kSettingsGroups = {{
 struct ProjectField {
     const char* name;  // the record's member: the settings dialog's field, the recovery key
     FieldKind kind;
-    std::string ProjectRecord::*text;  // for Text and Number
-    float ProjectRecord::*factor;      // for Addition
-    const char* label;                 // the header line's label without its colon (UTF-8),
-                                       // the command line's key: "外墙传热系数"
-    const char* unit;                  // what follows the value on its header line: "W/M2℃"
-    HeaderGroup header;                // the header's group that prints it
-    SettingsGroup group;               // the settings dialog's group that takes it
+    std::string ProjectRecord::*text = nullptr;  // for Text and Number
+    float ProjectRecord::*factor = nullptr;      // for Addition
+    const char* label;        // the header line's label without its colon (UTF-8),
+                              // the command line's key: "外墙传热系数"
+    const char* unit;         // what follows the value on its header line: "W/M2℃"
+    HeaderGroup header;       // the header's group that prints it
+    SettingsGroup group;      // the settings dialog's group that takes it
     std::string dialogLabel;  // the settings dialog's caption: "外墙传热系数(瓦/平方米*开):"
     std::vector<std::string> offered;  // the settings dialog's list entries
     size_t entry = 0;  // its slot among the dialog's entries: its place in the table
