@@ -28,7 +28,7 @@ void closeRoomsRecovered(benchmark::State& state, int roomsBefore) {
         calculation.entry.projectReady();
         int room = 0;
         while (room < roomsBefore) {
-            computeLoadTestRoom(calculation, ++room);
+            computeLoadTestRoom(calculation.entry, ++room);
             calculation.entry.NextRoom(calculation.report);
         }
         auto encodedState = [&] {
@@ -44,7 +44,7 @@ void closeRoomsRecovered(benchmark::State& state, int roomsBefore) {
         copy.wait();
         for (auto _ : state) {
             state.PauseTiming();
-            computeLoadTestRoom(calculation, ++room);
+            computeLoadTestRoom(calculation.entry, ++room);
             state.ResumeTiming();
             calculation.entry.NextRoom(calculation.report);
             copy.keep(encodedState(), calculation.report);

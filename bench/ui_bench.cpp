@@ -22,9 +22,9 @@
 #include <memory>
 
 #include "core/calculation.h"
-#include "report_maker.h"
 #include "ratio_main.h"
 #include "report/report_file.h"
+#include "report_maker.h"
 #include "ui/about_box.h"
 #include "ui/fonts.h"
 #include "ui/game/game_help_window.h"
@@ -71,12 +71,12 @@ QString reportPath() {
     return path;
 }
 
-// The four windows of the program's start over their own calculation, as main() makes them.
+// The windows of the program's start, as main() makes them, and the open report's calculation.
 struct ProgramWindows {
-    Calculation calculation;
     Prompts prompts;
-    StartWindows windows{calculation, prompts};
+    StartWindows windows{prompts};
     MainWindow& main = windows.main;
+    const Calculation& calculation = main.controller().report().calculation();
 };
 
 void OpenLargeReport(benchmark::State& state) {

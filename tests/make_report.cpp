@@ -1,7 +1,7 @@
 // Writes a report as the program makes it, for the scripts that compare the builds of two
 // systems byte for byte: make_report FILE ROOMS STOREYS.
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "report/report_file.h"
@@ -20,7 +20,7 @@ int main(int argc, char* argv[]) {
     WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
     calculation.entry.projectReady();
     for (int room = 1, rooms = std::atoi(argv[2]); room <= rooms; ++room) {
-        computeLoadTestRoom(calculation, room);
+        computeLoadTestRoom(calculation.entry, room);
         calculation.entry.NextRoom(calculation.report);
     }
     writeReportFile(argv[1], calculation.report.text());

@@ -5,7 +5,6 @@
 
 #include "app/command_line.h"
 #include "app/report_commands.h"
-#include "core/calculation.h"
 #include "core/error.h"
 #include "report/platform.h"
 #include "report/report_file.h"
@@ -58,9 +57,8 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
     qtTexts.loadCatalogue();
     QApplication::installTranslator(&qtTexts);
 
-    hestrel::Calculation calculation;
     Prompts prompts;
-    StartWindows windows(calculation, prompts);
+    StartWindows windows(prompts);
     QObject::connect(&windows.main, &MainWindow::closed, &application, &QApplication::quit,
                      Qt::QueuedConnection);
 

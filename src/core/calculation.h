@@ -7,7 +7,8 @@
 namespace hestrel {
 
 // Everything the calculator keeps for a run: the project record (JZCS), the room being entered,
-// its form and the report. Created once at start; the windows work on it by reference.
+// its form and the report. The open report holds one and is the only one to write it; a check or
+// a test makes one of its own.
 struct Calculation {
     ProjectRecord JZCS;
     RoomLoadSheet sheet;

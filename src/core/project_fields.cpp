@@ -1,6 +1,8 @@
 #include "project_fields.h"
 
 #include <algorithm>
+#include <array>
+#include <tuple>
 
 #include "core/outdoor_air.h"
 
@@ -35,57 +37,100 @@ std::vector<std::string> airDensities() {
     return densities;
 }
 
-ProjectField number(const char* name, std::string ProjectRecord::*text, const char* label,
-                    const char* unit, const char* dialogLabel, std::vector<std::string> offered,
-                    size_t entry) {
-    return {name, FieldKind::Number, text, nullptr, label, unit, dialogLabel, std::move(offered),
-            entry};
+using R = ProjectRecord;
+using G = SettingsGroup;
+
+ProjectField number(const char* name, std::string R::*text, const char* label, const char* unit,
+                    HeaderGroup header, G group, std::string dialogLabel,
+                    std::vector<std::string> offered) {
+    return {.name = name,
+            .kind = FieldKind::Number,
+            .text = text,
+            .label = label,
+            .unit = unit,
+            .header = header,
+            .group = group,
+            .dialogLabel = std::move(dialogLabel),
+            .offered = std::move(offered)};
 }
 
-ProjectField addition(const char* name, float ProjectRecord::*factor, const char* label,
-                      std::vector<std::string> offered, size_t entry) {
-    return {name,     FieldKind::Addition,     nullptr,           factor, label, "",
-            std::string(label) + ":", std::move(offered), entry};
+ProjectField coefficient(const char* name, std::string R::*text, const char* label,
+                         std::vector<std::string> offered) {
+    return number(name, text, label, "W/M2℃", HeaderGroup::Coefficients, G::Coefficients,
+                  std::string(label) + "(瓦/平方米*开):", std::move(offered));
+}
+
+ProjectField addition(const char* name, float R::*factor, const char* label,
+                      std::vector<std::string> offered) {
+    return {.name = name,
+            .kind = FieldKind::Addition,
+            .factor = factor,
+            .label = label,
+            .unit = "",
+            .header = HeaderGroup::Additions,
+            .group = G::Orientation,
+            .dialogLabel = std::string(label) + ":",
+            .offered = std::move(offered)};
+}
+
+// The table in record order: a field's place is its slot among the settings dialog's entries.
+auto recordOrder() {
+    auto fields = std::to_array<ProjectField>({
+        {"jzXinXi",
+         FieldKind::Text,
+         &R::jzXinXi,
+         nullptr,
+         "工程信息",
+         "",
+         HeaderGroup::Description,
+         G::Description,
+         "工程信息",
+         {}},
+        number("jzCengShu", &R::jzCengShu, "建筑层数", "F", HeaderGroup::Building, G::Building,
+               "建筑层数:", {"6", "5", "4", "3", "2", "1"}),
+        number(
+            "jzCengGao", &R::jzCengGao, "建筑层高", "M", HeaderGroup::Building, G::Building,
+            "建筑层高:",
+            {"2.8", "3.0", "3.3", "3.6", "3.9", "4.2", "4.5", "4.8", "5.1", "5.4", "5.7", "6.0"}),
+        number("jzGaoCha", &R::jzGaoCha, "室内外高差", "M", HeaderGroup::Building, G::Building,
+               "室内外高差:", {"0.9", "0.15", "0.30", "0.45", "0.60", "0.75", "1.05", "1.20"}),
+        coefficient("crWaiQiang", &R::crWaiQiang, "外墙传热系数", {"1.56", "1.02", "2.01", "0.70"}),
+        coefficient("crNeiQiang", &R::crNeiQiang, "内墙传热系数", {"2.01", "0.60"}),
+        coefficient("crWaiMen", &R::crWaiMen, "外门传热系数", {"5.00", "3.00"}),
+        coefficient("crWaiChuang", &R::crWaiChuang, "外窗传热系数", {"3.26", "4.50"}),
+        coefficient("crDiMian", &R::crDiMian, "地面传热系数", {"0.70", "2.10", "0.40"}),
+        coefficient("crWuDing", &R::crWuDing, "屋顶传热系数", {"0.70", "1.00"}),
+        number("wWenDu", &R::wWenDu, "室外计算温度", "℃", HeaderGroup::Climate, G::Temperatures,
+               "室外计算温度(摄氏度):", outdoorTemperatures()),
+        number("nWenDu", &R::nWenDu, "室内计算温度", "℃", HeaderGroup::Climate, G::Temperatures,
+               "室内计算温度(摄氏度):", {kIndoorTemperatures.begin(), kIndoorTemperatures.end()}),
+        addition("fjBei", &R::fjBei, "北向附加", {"+10", "+5", "0"}),
+        addition("fjNan", &R::fjNan, "南向附加", {"-10", "-5", "0"}),
+        addition("fjXi", &R::fjXi, "西向附加", {"0", "-5", "+5"}),
+        addition("fjDong", &R::fjDong, "东向附加", {"0", "-5", "+5"}),
+        number("jzHuanQi", &R::jzHuanQi, "每次换气所需的时间", "h", HeaderGroup::Climate,
+               G::Infiltration, "每次换气所需的时间(小时):", {"3", "4", "2", "1"}),
+        number("wMiDu", &R::wMiDu, "室外空气密度", "Kg/M3", HeaderGroup::Climate, G::Temperatures,
+               "室外空气密度(千克/立方米):", airDensities()),
+    });
+    static_assert(fields.size() == std::tuple_size_v<ProjectEntries>,
+                  "one field for each of the settings dialog's entries");
+    for (size_t slot = 0; slot < fields.size(); ++slot) fields[slot].entry = slot;
+    return fields;
 }
 
 }  // namespace
 
 const std::vector<ProjectField>& projectFields() {
-    using R = ProjectRecord;
-    static const std::vector<ProjectField> fields = {
-        {"jzXinXi", FieldKind::Text, &R::jzXinXi, nullptr, "工程信息", "", "工程信息", {}, 0},
-        number("jzCengShu", &R::jzCengShu, "建筑层数", "F", "建筑层数:",
-               {"6", "5", "4", "3", "2", "1"}, 1),
-        number("jzCengGao", &R::jzCengGao, "建筑层高", "M", "建筑层高:",
-               {"2.8", "3.0", "3.3", "3.6", "3.9", "4.2", "4.5", "4.8", "5.1", "5.4", "5.7", "6.0"},
-               2),
-        number("jzGaoCha", &R::jzGaoCha, "室内外高差", "M", "室内外高差:",
-               {"0.9", "0.15", "0.30", "0.45", "0.60", "0.75", "1.05", "1.20"}, 3),
-        number("wWenDu", &R::wWenDu, "室外计算温度", "℃", "室外计算温度(摄氏度):",
-               outdoorTemperatures(), 10),
-        number("nWenDu", &R::nWenDu, "室内计算温度", "℃", "室内计算温度(摄氏度):",
-               {kIndoorTemperatures.begin(), kIndoorTemperatures.end()}, 11),
-        number("jzHuanQi", &R::jzHuanQi, "每次换气所需的时间", "h", "每次换气所需的时间(小时):",
-               {"3", "4", "2", "1"}, 16),
-        number("wMiDu", &R::wMiDu, "室外空气密度", "Kg/M3", "室外空气密度(千克/立方米):",
-               airDensities(), 17),
-        number("crWaiQiang", &R::crWaiQiang, "外墙传热系数", "W/M2℃",
-               "外墙传热系数(瓦/平方米*开):", {"1.56", "1.02", "2.01", "0.70"}, 4),
-        number("crNeiQiang", &R::crNeiQiang, "内墙传热系数", "W/M2℃",
-               "内墙传热系数(瓦/平方米*开):", {"2.01", "0.60"}, 5),
-        number("crWaiMen", &R::crWaiMen, "外门传热系数", "W/M2℃", "外门传热系数(瓦/平方米*开):",
-               {"5.00", "3.00"}, 6),
-        number("crWaiChuang", &R::crWaiChuang, "外窗传热系数", "W/M2℃",
-               "外窗传热系数(瓦/平方米*开):", {"3.26", "4.50"}, 7),
-        number("crDiMian", &R::crDiMian, "地面传热系数", "W/M2℃", "地面传热系数(瓦/平方米*开):",
-               {"0.70", "2.10", "0.40"}, 8),
-        number("crWuDing", &R::crWuDing, "屋顶传热系数", "W/M2℃", "屋顶传热系数(瓦/平方米*开):",
-               {"0.70", "1.00"}, 9),
-        addition("fjBei", &R::fjBei, "北向附加", {"+10", "+5", "0"}, 12),
-        addition("fjNan", &R::fjNan, "南向附加", {"-10", "-5", "0"}, 13),
-        addition("fjXi", &R::fjXi, "西向附加", {"0", "-5", "+5"}, 14),
-        addition("fjDong", &R::fjDong, "东向附加", {"0", "-5", "+5"}, 15),
-    };
+    // The header prints its groups in turn, each group's lines in record order.
+    static const std::vector<ProjectField> fields = [] {
+        const auto table = recordOrder();
+        std::vector<ProjectField> ordered(table.begin(), table.end());
+        std::stable_sort(
+            ordered.begin(), ordered.end(),
+            [](const ProjectField& a, const ProjectField& b) { return a.header < b.header; });
+        return ordered;
+    }();
     return fields;
 }
 

@@ -16,17 +16,20 @@
 namespace hestrel {
 
 // The report the program has open, and the one owner of everything that belongs to it: its
-// text and its project (in the calculation), its file and what that file held when it was
-// last read or written, the description the status bar shows, the corrections with their undo
-// and redo, and the room index, which follows the text as it changes. Every change of the
-// project record goes through it. Windows ask it and are told by the controller that wraps it;
-// an operation that fails throws where it stops and keeps what it did before.
+// text, its project and the room being entered on its sheet (in the calculation, which it alone
+// writes), its file and what that file held when it was last read or written, the description
+// the status bar shows, the corrections with their undo and redo, and the room index, which
+// follows the text as it changes. Windows read it and reach its operations through the
+// controller that wraps it; an operation that fails throws where it stops and keeps what it did
+// before.
 class OpenReport {
 public:
-    explicit OpenReport(Calculation& calculation) : calculation_(calculation) {}
+    OpenReport() = default;
+    // The room form refers to the project and the sheet beside it: one of each, never copied.
+    OpenReport(const OpenReport&) = delete;
+    OpenReport& operator=(const OpenReport&) = delete;
 
-    // The room being entered and its form work on the calculation itself; the rest reads it.
-    Calculation& calculation() { return calculation_; }
+    const Calculation& calculation() const { return calculation_; }
     const TextDoc& text() const { return calculation_.report; }
     const ProjectRecord& project() const { return calculation_.JZCS; }
     // The report's file as the system names it; empty for a report never saved.
@@ -97,6 +100,25 @@ public:
     // "101 客厅" as the room's header line names it (UTF-8), empty when it does not read.
     std::string roomName(const RoomBlock& block) const;
 
+    // The room being entered: the user's edits of its form, each kept as typed.
+    void setRoomType(std::string text) { calculation_.entry.setRoomType(std::move(text)); }
+    void setRoomNumber(std::string text) { calculation_.entry.setRoomNumber(std::move(text)); }
+    void setIndoorTemperature(std::string text) {
+        calculation_.entry.setIndoorTemperature(std::move(text));
+    }
+    void chooseKind(int position) { calculation_.entry.chooseKind(position); }
+    void typeKind(std::string text) { calculation_.entry.typeKind(std::move(text)); }
+    void setField(int index, std::string text) {
+        calculation_.entry.setField(index, std::move(text));
+    }
+    void setConsiderStoreys(bool on) { calculation_.entry.setConsiderStoreys(on); }
+    // The room operations on its sheet; NextRoom closes the room into the report.
+    void StartRoom() { calculation_.entry.StartRoom(); }
+    void AddElement() { calculation_.entry.AddElement(); }
+    void ComputeRoomTotals() { calculation_.entry.ComputeRoomTotals(); }
+    void NextRoom() { calculation_.entry.NextRoom(calculation_.report); }
+    void ClearRoom() { calculation_.entry.ClearRoom(); }
+
     // Everything beside the report that a later run needs to go on where this one is.
     WorkingState workingState() const;
     // A recovered run: the state and the report as they were kept.
@@ -106,7 +128,7 @@ private:
     void followProject(const ProjectRecord& project);
     void showDescription(const ProjectRecord& project);
 
-    Calculation& calculation_;
+    Calculation calculation_;
     std::string path_;
     std::optional<FileIdentity> onDisk_;  // what the report's file held when read or written
     bool active_ = false;

@@ -14,22 +14,26 @@ namespace hestrel {
 namespace {
 
 // A value line of the header as the writer and the reader use it, in GBK: its label with the
-// colon, its unit and what ends its value when it is read back (the unit's first character).
+// colon, its unit, what ends its value when it is read back (the unit's first character) and
+// whether a separator line follows it, closing its group.
 struct HeaderLine {
     const ProjectField* field;
     std::string label;
     std::string unit;
     std::string marker;
+    bool closesGroup;
 };
 
 std::vector<HeaderLine> headerLines(FieldKind kind) {
     std::vector<HeaderLine> lines;
-    for (const ProjectField& field : projectFields()) {
-        if (field.kind != kind) continue;
-        const std::string unit = gbk::fromUtf8(field.unit);
+    const std::vector<ProjectField>& fields = projectFields();
+    for (auto field = fields.begin(); field != fields.end(); ++field) {
+        if (field->kind != kind) continue;
+        const std::string unit = gbk::fromUtf8(field->unit);
         const size_t marker = unit.empty() ? 0 : gbk::characterLength(unit, 0);
-        lines.push_back(
-            {&field, gbk::fromUtf8(std::string(field.label) + ":"), unit, unit.substr(0, marker)});
+        const bool closesGroup = field + 1 == fields.end() || field[1].header != field->header;
+        lines.push_back({&*field, gbk::fromUtf8(std::string(field->label) + ":"), unit,
+                         unit.substr(0, marker), closesGroup});
     }
     return lines;
 }
@@ -42,12 +46,6 @@ const std::vector<HeaderLine>& numberLines() {
 const std::vector<HeaderLine>& additionLines() {
     static const std::vector<HeaderLine> lines = headerLines(FieldKind::Addition);
     return lines;
-}
-
-// A separator line follows the storeys' group and the climate's.
-bool separatorAfter(const HeaderLine& line) {
-    return line.field->text == &ProjectRecord::jzGaoCha ||
-           line.field->text == &ProjectRecord::wMiDu;
 }
 
 // The working copy of the report that the reader finds in and drops from. Positions count bytes
@@ -229,11 +227,10 @@ Result<int> checkHeader(std::string_view header) {
         if (value.find_first_not_of("0123456789-.+ ") != std::string_view::npos) {
             return at(ErrorKind::ValueNotANumber, gbk::toUtf8(label), std::string(value));
         }
-        if (separatorAfter(expected)) {
+        if (expected.closesGroup) {
             if (auto wrong = nextSeparator(); !wrong) return wrong.error();
         }
     }
-    if (auto wrong = nextSeparator(); !wrong) return wrong.error();
     for (const HeaderLine& factor : additionLines()) {
         if (auto cut = nextLine(); !cut) return cut.error();
         const std::string& label = factor.label;
@@ -241,8 +238,10 @@ Result<int> checkHeader(std::string_view header) {
         if (!isFactor(lines.line().substr(label.size()))) {
             return at(ErrorKind::FactorNotANumber, gbk::toUtf8(label));
         }
+        if (factor.closesGroup) {
+            if (auto wrong = nextSeparator(); !wrong) return wrong.error();
+        }
     }
-    if (auto wrong = nextSeparator(); !wrong) return wrong.error();
     return lines.number();
 }
 
@@ -272,13 +271,12 @@ void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadS
     report.append(sheet.SepLine);
     for (const HeaderLine& line : numberLines()) {
         report.append(line.label + project.*line.field->text + line.unit);
-        if (separatorAfter(line)) report.append(sheet.SepLine);
+        if (line.closesGroup) report.append(sheet.SepLine);
     }
-    report.append(sheet.SepLine);
     for (const HeaderLine& line : additionLines()) {
         report.append(line.label + formatNumber(project.*line.field->factor, 2));
+        if (line.closesGroup) report.append(sheet.SepLine);
     }
-    report.append(sheet.SepLine);
 }
 
 std::vector<HeaderEntry> headerEntries(const ProjectRecord& project) {
@@ -288,7 +286,7 @@ std::vector<HeaderEntry> headerEntries(const ProjectRecord& project) {
                             : field.kind == FieldKind::Text
                                 ? gbk::toUtf8(rightTrimmed(project.*field.text))
                                 : gbk::toUtf8(project.*field.text);
-        entries.push_back({field.label, std::move(value), field.unit});
+        entries.push_back({&field, field.label, std::move(value), field.unit});
     }
     return entries;
 }

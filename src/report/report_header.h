@@ -18,9 +18,10 @@ namespace hestrel {
 // several lines). Converts nothing and cannot fail.
 void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadSheet& sheet);
 
-// A line of the project header as it prints: its label without the colon (工程信息 for the
-// description), its value and its unit (UTF-8), in the header's order.
+// A line of the project header as it prints: its field, its label without the colon (工程信息
+// for the description), its value and its unit (UTF-8), in the header's order.
 struct HeaderEntry {
+    const ProjectField* field;
     std::string label;
     std::string value;
     std::string unit;

@@ -312,11 +312,9 @@ constexpr std::uint16_t kValue = 1;
 class Parameters {
 public:
     explicit Parameters(const ProjectRecord& project) {
-        const std::vector<HeaderEntry> entries = headerEntries(project);
-        const std::vector<ProjectField>& fields = projectFields();
-        for (size_t i = 0; i < fields.size(); ++i) {
-            if (fields[i].kind == FieldKind::Text) continue;
-            values_[fields[i].label] = sheetNumber(entries[i].value);
+        for (const HeaderEntry& entry : headerEntries(project)) {
+            if (entry.field->kind == FieldKind::Text) continue;
+            values_[entry.field->label] = sheetNumber(entry.value);
         }
     }
 
@@ -392,13 +390,11 @@ void writeProjectSheet(xlsx::Book& book, Sheet& sheet, const ReportReading& read
                  kWrapped);
     const char* const headings[] = {"参数", "数值", "单位", "说明"};
     for (std::uint16_t c = 0; c < 4; ++c) sheet.text(kFirstRow - 1, c, headings[c], kHeading);
-    const std::vector<HeaderEntry> entries = headerEntries(reading.project);
-    const std::vector<ProjectField>& fields = projectFields();
     std::uint32_t row = kFirstRow;
-    for (size_t i = 0; i < entries.size(); ++i, ++row) {
-        const HeaderEntry& entry = entries[i];
+    for (const HeaderEntry& entry : headerEntries(reading.project)) {
+        const ProjectField& field = *entry.field;
         sheet.text(row, 0, entry.label);
-        if (fields[i].kind == FieldKind::Text) {
+        if (field.kind == FieldKind::Text) {
             // The description's lines, as a cell holds them.
             std::string description = entry.value;
             std::erase(description, '\r');
@@ -412,14 +408,15 @@ void writeProjectSheet(xlsx::Book& book, Sheet& sheet, const ReportReading& read
             book.defineName(entry.label, sheet, row, kValue);
         }
         sheet.text(row, 2, entry.unit);
-        if (fields[i].text == &ProjectRecord::jzCengShu) {
+        if (field.text == &ProjectRecord::jzCengShu) {
             sheet.text(row, 3,
                        "大于 2 层时改动, 中间层的层数随之改变; 改为 1 层、2 层或从其中改出时, "
                        "房间的合计行随之不同, 须在程序中用 参数 修改",
                        kWrapped);
-        } else if (fields[i].text == &ProjectRecord::nWenDu) {
+        } else if (field.text == &ProjectRecord::nWenDu) {
             sheet.text(row, 3, "新房间的默认值; 各房间的室内温度在计算书的 C 列", kWrapped);
         }
+        ++row;
     }
     if (!reading.headerError.empty()) {
         sheet.text(row + 1, 0, "工程参数无法全部读取: " + reading.headerError,

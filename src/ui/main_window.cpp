@@ -94,8 +94,8 @@ QWidget* spacer(QWidget* parent, const QString& name, int height) {
 
 }  // namespace
 
-MainWindow::MainWindow(OpenReport& report, Prompts& prompts, Clock clock)
-    : controller_(*new ReportController(report, prompts, this)),
+MainWindow::MainWindow(Prompts& prompts, Clock clock)
+    : controller_(*new ReportController(prompts, this)),
       prompts_(prompts),
       clock_(std::move(clock)) {
     setObjectName(QStringLiteral("MainForm"));
@@ -145,10 +145,7 @@ void MainWindow::connectController() {
 
 void MainWindow::buildEntryPanels() {
     QWidget* client = centralWidget();
-    panels_ = new RoomPanels(this, controller_.report().calculation(), prompts_);
-    connect(panels_, &RoomPanels::roomOperationDone, &controller_,
-            &ReportController::roomOperationDone);
-    connect(panels_, &RoomPanels::edited, &controller_, &ReportController::fieldEdited);
+    panels_ = new RoomPanels(this, controller_, prompts_);
     connect(panels_, &RoomPanels::noted, this,
             [this](const QString& text) { status_->showNote(text, 10000); });
 
@@ -335,9 +332,6 @@ void MainWindow::showEvent(QShowEvent* event) {
     shownBefore_ = true;
     HideEntryPanels();
     status_->showDate(clock_().date());
-    RoomLoadSheet& sheet = controller_.report().calculation().sheet;
-    sheet.SlotLoads.fill(0);
-    sheet.RoomNo = 1;
 }
 
 void MainWindow::tick() {

@@ -12,10 +12,6 @@ class QTimer;
 class QToolButton;
 class QVBoxLayout;
 
-namespace hestrel {
-class OpenReport;
-}
-
 namespace hestrel::ui {
 
 class AboutBox;
@@ -37,7 +33,7 @@ public:
     using Clock = std::function<QDateTime()>;
 
     // The window owns the open report's controller.
-    MainWindow(OpenReport& report, Prompts& prompts, Clock clock = &QDateTime::currentDateTime);
+    explicit MainWindow(Prompts& prompts, Clock clock = &QDateTime::currentDateTime);
     ~MainWindow() override;
 
     ReportController& controller() const { return controller_; }

@@ -18,31 +18,45 @@
 
 namespace hestrel::ui {
 
-ReportController::ReportController(OpenReport& report, Prompts& prompts, QWidget* window)
+ReportController::ReportController(Prompts& prompts, QWidget* window)
     : QObject(window),
-      report_(report),
       prompts_(prompts),
       window_(window),
-      recovery_(new RecoveryKeeper(this, report)),
+      recovery_(new RecoveryKeeper(this, report_)),
       openDialog_(window, QStringLiteral("MyOpenDlg"), QStringLiteral("打开计算书"),
                   QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), LazyFileDialog::Open),
       saveDialog_(window, QStringLiteral("MySaveDlg"), QStringLiteral("保存计算书"),
-                  QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), LazyFileDialog::Save) {
+                  QStringLiteral("文本文件 (*.txt)"), QStringLiteral("txt"), LazyFileDialog::Save),
+      newProjectSettings_(*new SettingsDialog(
+          prompts, window,
+          [this](const ProjectEntries& entries) { report_.fillProject(entries); })),
+      projectSettings_(*new SettingsDialog(
+          prompts, window, [this](const ProjectEntries& entries) { confirmProjectChange(entries); },
+          QStringLiteral("ProjectPagesDlg"), QStringLiteral("修改工程参数"))) {
     setObjectName(QStringLiteral("ReportController"));
     told_ = {report_.text().mark(), report_.isModified(), report_.path(), report_.project(),
              report_.isActive()};
 }
 
-ReportController::~ReportController() = default;
+ReportController::~ReportController() {
+    // The recovery keeper reads the report, which goes with the controller's members.
+    delete recovery_;
+}
 
 QString ReportController::filePath() const {
     return userPath(report_.path());
 }
 
-void ReportController::command(const std::function<void()>& steps) {
-    prompts_.run(window_, steps);
+bool ReportController::command(const std::function<void()>& steps) {
+    const bool done = prompts_.run(window_, steps);
     tellChanges();
     recovery_->commandDone();
+    return done;
+}
+
+void ReportController::editForm(const std::function<void()>& edit) {
+    prompts_.run(window_, edit);
+    recovery_->typed();
 }
 
 void ReportController::tellChanges() {
@@ -57,13 +71,52 @@ void ReportController::tellChanges() {
     if (told_.modified != before.modified) emit modifiedChanged(told_.modified);
 }
 
-void ReportController::roomOperationDone() {
-    tellChanges();
-    recovery_->commandDone();
+void ReportController::setRoomType(std::string text) {
+    editForm([&] { report_.setRoomType(std::move(text)); });
 }
 
-void ReportController::fieldEdited() {
-    recovery_->typed();
+void ReportController::setRoomNumber(std::string text) {
+    editForm([&] { report_.setRoomNumber(std::move(text)); });
+}
+
+void ReportController::setIndoorTemperature(std::string text) {
+    editForm([&] { report_.setIndoorTemperature(std::move(text)); });
+}
+
+void ReportController::chooseKind(int position) {
+    editForm([&] { report_.chooseKind(position); });
+}
+
+void ReportController::typeKind(std::string text) {
+    editForm([&] { report_.typeKind(std::move(text)); });
+}
+
+void ReportController::setField(int index, std::string text) {
+    editForm([&] { report_.setField(index, std::move(text)); });
+}
+
+void ReportController::setConsiderStoreys(bool on) {
+    editForm([&] { report_.setConsiderStoreys(on); });
+}
+
+bool ReportController::StartRoom() {
+    return command([this] { report_.StartRoom(); });
+}
+
+bool ReportController::AddElement() {
+    return command([this] { report_.AddElement(); });
+}
+
+bool ReportController::ComputeRoomTotals() {
+    return command([this] { report_.ComputeRoomTotals(); });
+}
+
+bool ReportController::NextRoom() {
+    return command([this] { report_.NextRoom(); });
+}
+
+bool ReportController::ClearRoom() {
+    return command([this] { report_.ClearRoom(); });
 }
 
 QFileDialog& ReportController::saveDialog(const QString& report) {
@@ -110,7 +163,7 @@ bool ReportController::promptSaveChanges() {
 void ReportController::NewProject() {
     command([this] {
         if (!promptSaveChanges()) return;
-        if (settings_->exec() != QDialog::Accepted) return;
+        if (newProjectSettings_.exec() != QDialog::Accepted) return;
         report_.newReport();
         started_ = true;
     });
@@ -165,28 +218,18 @@ void ReportController::saveProjectAs() {
     });
 }
 
-SettingsDialog& ReportController::projectSettings() {
-    if (!projectSettings_) {
-        // A change must leave every room its figures and a header that opens as written.
-        auto confirm = [this](const ProjectEntries& entries) {
-            const ProjectRecord before = report_.headerProject().project;
-            ProjectRecord after = before;
-            fillFromEntries(after, entries);
-            checkProjectChange(before, after).value();
-            changedProject_ = after;
-        };
-        projectSettings_ =
-            new SettingsDialog(prompts_, window_, confirm, QStringLiteral("ProjectPagesDlg"),
-                               QStringLiteral("修改工程参数"));
-    }
-    return *projectSettings_;
+void ReportController::confirmProjectChange(const ProjectEntries& entries) {
+    const ProjectRecord before = report_.headerProject().project;
+    ProjectRecord after = before;
+    fillFromEntries(after, entries);
+    checkProjectChange(before, after).value();
+    changedProject_ = after;
 }
 
 void ReportController::changeProject() {
     command([this] {
-        SettingsDialog& settings = projectSettings();
-        settings.showProject(report_.headerProject().project);
-        if (settings.exec() != QDialog::Accepted) return;
+        projectSettings_.showProject(report_.headerProject().project);
+        if (projectSettings_.exec() != QDialog::Accepted) return;
         auto recompute = [this](const std::set<size_t>& switchedOff) {
             return report_.changeProject(changedProject_, switchedOff);
         };

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 #include <functional>
+#include <string>
 
 #include "report/open_report.h"
 #include "ui/widgets.h"
@@ -16,24 +17,23 @@ class RecentReports;
 class RecoveryKeeper;
 class SettingsDialog;
 
-// The open report's commands with their questions: New, Open, Save, Save As, 参数, correcting
-// and removing rooms, undo and redo, the close request and the recovery offer. Each asks what
+// The open report's commands with their questions: New, Open, Save, Save As, 参数, the room
+// being entered, correcting and removing rooms, undo and redo, the close request and the
+// recovery offer. It holds the open report, the only way to change it: each command asks what
 // it must, runs on the OpenReport, shows the error where it stopped and then tells what changed
-// through its signals; the windows connect to them and never call back into one another.
+// through its signals; the windows read the report, connect to the signals and never call back
+// into one another.
 class ReportController : public QObject {
     Q_OBJECT
 public:
-    // `window` owns the dialogs the commands show.
-    ReportController(OpenReport& report, Prompts& prompts, QWidget* window);
+    // `window` owns the dialogs the commands show, the settings pages among them.
+    ReportController(Prompts& prompts, QWidget* window);
     ~ReportController() override;
 
-    OpenReport& report() { return report_; }
     const OpenReport& report() const { return report_; }
     // The report's file as the user names it; empty for a report never saved.
     QString filePath() const;
 
-    // The settings dialog of a new project, made at start after the main window.
-    void setSettings(SettingsDialog* settings) { settings_ = settings; }
     // The reports last opened or saved, kept by the Open button's list.
     void setRecentReports(RecentReports* recent) { recent_ = recent; }
 
@@ -66,10 +66,22 @@ public:
     // its whole working state is restored.
     void offerRecovery();
 
-    // A room operation of the panels ran: what it changed is told.
-    void roomOperationDone();
-    // The user edited a field of the room being entered.
-    void fieldEdited();
+    // The room being entered, from the room panels. The user's edits of its form (GBK texts)
+    // are kept for recovery within a while of typing.
+    void setRoomType(std::string text);
+    void setRoomNumber(std::string text);
+    void setIndoorTemperature(std::string text);
+    void chooseKind(int position);
+    void typeKind(std::string text);
+    void setField(int index, std::string text);
+    void setConsiderStoreys(bool on);
+    // Its operations; each returns whether it ran through, and what it changed is told.
+    bool StartRoom();
+    bool AddElement();
+    bool ComputeRoomTotals();
+    // The room closed into the report; the next one starts.
+    bool NextRoom();
+    bool ClearRoom();
     // A window asks that the report show a line (counted from 1).
     void showLine(int line) { emit lineRequested(line); }
 
@@ -90,7 +102,10 @@ signals:
 
 private:
     // Runs a command; an error ends it where it happened and what changed is told all the same.
-    void command(const std::function<void()>& steps);
+    // Returns whether it ran through.
+    bool command(const std::function<void()>& steps);
+    // An edit of the room form: its error shown, the recovery copy kept a while later.
+    void editForm(const std::function<void()>& edit);
     void tellChanges();
     // Offers to save a changed report; false when the user put the question off, and the
     // command that asked must stop.
@@ -103,18 +118,20 @@ private:
     QFileDialog& saveDialog(const QString& report);
     void openFile(const QString& path);
     void written(const QString& path);
-    SettingsDialog& projectSettings();
+    // 参数's settings pages take the project only when every room keeps its figures and the
+    // header opens as written.
+    void confirmProjectChange(const ProjectEntries& entries);
 
-    OpenReport& report_;
+    OpenReport report_;
     Prompts& prompts_;
     QWidget* window_;
-    SettingsDialog* settings_ = nullptr;
     RecentReports* recent_ = nullptr;
     RecoveryKeeper* recovery_;
     LazyFileDialog openDialog_;
     LazyFileDialog saveDialog_;
-    SettingsDialog* projectSettings_ = nullptr;  // made when first asked for
-    ProjectRecord changedProject_;               // what it fills
+    SettingsDialog& newProjectSettings_;  // 工程设置 of 新建, which fills the project
+    SettingsDialog& projectSettings_;     // 修改工程参数 of 参数
+    ProjectRecord changedProject_;        // what 参数's pages fill
 
     // What the signals last told.
     struct Told {

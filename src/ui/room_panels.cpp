@@ -18,6 +18,7 @@
 #include "ui/fonts.h"
 #include "ui/numeric_input.h"
 #include "ui/prompts.h"
+#include "ui/report_controller.h"
 #include "ui/report_view/report_view.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
@@ -107,11 +108,10 @@ void showText(QLineEdit* edit, const QString& text) {
 
 }  // namespace
 
-RoomPanels::RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts)
+RoomPanels::RoomPanels(QWidget* window, ReportController& controller, Prompts& prompts)
     : QObject(window),
       window_(window),
-      calculation_(calculation),
-      entry_(calculation.entry),
+      controller_(controller),
       prompts_(prompts),
       focusNext_([this] { focusNextField(); }) {
     buildRoomPanel();
@@ -185,15 +185,16 @@ void RoomPanels::buildRoomPanel() {
                      QRect(72, 18, 65, 20));
     roomType_->installEventFilter(new FieldKeyFilter(roomType_, nullptr, focusNext_));
     connect(roomType_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { change([&] { entry_.setRoomType(toGbk(text)); }); });
+            [this](const QString& text) { change([&] { controller_.setRoomType(toGbk(text)); }); });
 
     caption(left, QStringLiteral("Label2"), QStringLiteral("房间编号:"), {170, 22});
     roomNumber_ = edit(left, QStringLiteral("fjBianHaoEdit"), QStringLiteral("房间编号"),
                        QRect(231, 18, 41, 20));
     makeNumberEdit(roomNumber_);
     roomNumber_->resize(numberFieldWidth(roomNumber_), roomNumber_->height());
-    connect(roomNumber_, &QLineEdit::textEdited, this,
-            [this](const QString& text) { change([&] { entry_.setRoomNumber(toGbk(text)); }); });
+    connect(roomNumber_, &QLineEdit::textEdited, this, [this](const QString& text) {
+        change([&] { controller_.setRoomNumber(toGbk(text)); });
+    });
 
     caption(left, QStringLiteral("Label3"), QStringLiteral("室内计算温度:"), {311, 22});
     indoorTemperature_ =
@@ -206,14 +207,14 @@ void RoomPanels::buildRoomPanel() {
         new FieldKeyFilter(indoorTemperature_, nullptr, focusNext_));
     leaveUndoToTheReport(indoorTemperature_);
     connect(indoorTemperature_, &ListField::userChanged, this, [this] {
-        change([&] { entry_.setIndoorTemperature(toGbk(indoorTemperature_->currentText())); });
+        change([&] { controller_.setIndoorTemperature(toGbk(indoorTemperature_->currentText())); });
     });
 
     startRoom_ = commandButton(strip, QStringLiteral("AddSbtn"), QStringLiteral("添加"),
                                QStringLiteral("添加房间"), QKeySequence(Qt::ALT | Qt::Key_F),
                                QStringLiteral(":/icons/add.svg"), QRect(23, 16, 73, 22));
     connect(startRoom_, &QToolButton::clicked, this,
-            [this] { act([&] { entry_.StartRoom(); }, [this] { return kind_; }); });
+            [this] { acted(controller_.StartRoom(), [this] { return kind_; }); });
 }
 
 void RoomPanels::buildElementPanel() {
@@ -237,9 +238,9 @@ void RoomPanels::buildElementPanel() {
     connect(kind_, &ListField::userChanged, this, [this] {
         change([&] {
             if (kind_->position() >= 0) {
-                entry_.chooseKind(kind_->position());
+                controller_.chooseKind(kind_->position());
             } else {
-                entry_.typeKind(toGbk(kind_->currentText()));
+                controller_.typeKind(toGbk(kind_->currentText()));
             }
         });
     });
@@ -263,7 +264,7 @@ void RoomPanels::buildElementPanel() {
         fieldLeft += inputs_[i]->width() + 8;
         makeNumberEdit(inputs_[i]);
         connect(inputs_[i], &QLineEdit::textEdited, this, [this, i](const QString& text) {
-            change([&] { entry_.setField(i, toGbk(text)); });
+            change([&] { controller_.setField(i, toGbk(text)); });
         });
     }
 
@@ -278,11 +279,10 @@ void RoomPanels::buildElementPanel() {
     // After the infiltration line only the room's compute is left; after any other line, the
     // next element.
     connect(addElement_, &QToolButton::clicked, this, [this] {
-        act([&] { entry_.AddElement(); },
-            [this]() -> QWidget* {
-                if (entry_.form().canCompute) return compute_;
-                return kind_;
-            });
+        acted(controller_.AddElement(), [this]() -> QWidget* {
+            if (form().canCompute) return compute_;
+            return kind_;
+        });
     });
 }
 
@@ -293,7 +293,7 @@ void RoomPanels::buildSheetPanel() {
     auto* fill = new QHBoxLayout(left);
     fill->setContentsMargins(0, 0, 0, 0);
     sheetView_ = new ReportView(left, QStringLiteral("tmpMemo"), QStringLiteral("房间计算表"),
-                                calculation_.sheet.RoomSheet);
+                                controller_.report().calculation().sheet.RoomSheet);
     fill->addWidget(sheetView_);
 
     // The 6-pixel spacer and the button column of 104.
@@ -309,7 +309,7 @@ void RoomPanels::buildSheetPanel() {
     // Further left than the buttons below, so that its own button has room for "考虑楼层(L)".
     considerStoreys_->setGeometry(8, 11, 15, 17);
     connect(considerStoreys_, &QCheckBox::toggled, this,
-            [this](bool on) { change([&] { entry_.setConsiderStoreys(on); }); });
+            [this](bool on) { change([&] { controller_.setConsiderStoreys(on); }); });
     toggleStoreys_ = commandButton(column, QStringLiteral("KLLCSbtn"), QStringLiteral("考虑楼层"),
                                    QStringLiteral("考虑楼层"), QKeySequence(Qt::ALT | Qt::Key_L),
                                    QString(), QRect(24, 8, 57, 22));
@@ -319,20 +319,19 @@ void RoomPanels::buildSheetPanel() {
                              QStringLiteral("计算房间总负荷"), QKeySequence(Qt::ALT | Qt::Key_J),
                              QString(), QRect(16, 35, 73, 22));
     connect(compute_, &QToolButton::clicked, this, [this] {
-        act([&] { entry_.ComputeRoomTotals(); }, [this] { return nextRoom_; });
+        acted(controller_.ComputeRoomTotals(), [this] { return nextRoom_; });
         warnOfDifference(true);
     });
     nextRoom_ = commandButton(column, QStringLiteral("XYJSbtn"), QStringLiteral("下一间"),
                               QStringLiteral("房间写入计算书, 开始下一间"),
                               QKeySequence(Qt::ALT | Qt::Key_X), QString(), QRect(16, 63, 73, 22));
-    connect(nextRoom_, &QToolButton::clicked, this, [this] {
-        act([&] { entry_.NextRoom(calculation_.report); }, [this] { return roomType_; });
-    });
+    connect(nextRoom_, &QToolButton::clicked, this,
+            [this] { acted(controller_.NextRoom(), [this] { return roomType_; }); });
     clear_ = commandButton(column, QStringLiteral("QCSbtn"), QStringLiteral("清除"),
                            QStringLiteral("清除本房间"), QKeySequence(Qt::ALT | Qt::Key_Q),
                            QStringLiteral(":/icons/clear.svg"), QRect(16, 91, 73, 22));
     connect(clear_, &QToolButton::clicked, this,
-            [this] { act([&] { entry_.ClearRoom(); }, [] { return nullptr; }); });
+            [this] { acted(controller_.ClearRoom(), [] { return nullptr; }); });
 }
 
 std::vector<QWidget*> RoomPanels::keyboardOrder() const {
@@ -343,10 +342,9 @@ std::vector<QWidget*> RoomPanels::keyboardOrder() const {
     return order;
 }
 
-void RoomPanels::act(const std::function<void()>& command, const std::function<QWidget*()>& then) {
-    const bool done = run(command);
+void RoomPanels::acted(bool done, const std::function<QWidget*()>& then) {
+    refresh();
     if (QWidget* next = done ? then() : nullptr) next->setFocus(Qt::TabFocusReason);
-    emit roomOperationDone();
 }
 
 void RoomPanels::showIndoorTemperatureProblem(const std::string& temperature) {
@@ -363,7 +361,8 @@ void RoomPanels::showIndoorTemperatureProblem(const std::string& temperature) {
 }
 
 void RoomPanels::warnOfDifference(bool again) {
-    const std::optional<std::string> warning = entry_.differenceWarning();
+    const std::optional<std::string> warning =
+        controller_.report().calculation().entry.differenceWarning();
     const QString text = warning ? QString::fromStdString(*warning) : QString();
     if (text.isEmpty() || (text == differenceWarning_ && !again)) {
         differenceWarning_ = text;
@@ -374,18 +373,17 @@ void RoomPanels::warnOfDifference(bool again) {
 }
 
 void RoomPanels::change(const std::function<void()>& edit) {
-    run(edit);
-    emit edited();
+    // A text that GBK cannot hold is refused here, before it reaches the form.
+    prompts_.run(window_, edit);
+    refresh();
 }
 
-bool RoomPanels::run(const std::function<void()>& step) {
-    const bool done = prompts_.run(window_, step);
-    refresh();
-    return done;
+const RoomForm& RoomPanels::form() const {
+    return controller_.report().calculation().entry.form();
 }
 
 void RoomPanels::refresh() {
-    const RoomForm& form = entry_.form();
+    const RoomForm& form = this->form();
     showText(roomType_, fromGbk(form.roomType));
     showText(roomNumber_, fromGbk(form.roomNumber));
     if (indoorTemperature_->currentText() != fromGbk(form.indoorTemperature)) {

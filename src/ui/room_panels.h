@@ -4,7 +4,7 @@
 #include <array>
 #include <functional>
 
-#include "core/calculation.h"
+#include "core/room_entry.h"
 
 class QCheckBox;
 class QKeySequence;
@@ -18,16 +18,18 @@ namespace hestrel::ui {
 
 class ListField;
 class Prompts;
+class ReportController;
 class ReportView;
 
 // The three strips in which rooms are entered: the room (type, number, indoor temperature),
 // the element line (kind and six inputs) and the room sheet with compute, next room and clear.
-// They mirror the room form of the calculation: the user's edits go to it, each button runs one
-// room operation, and the controls then show what the form holds.
+// They mirror the open report's room form: the user's edits go to it through the controller,
+// each button asks the controller for one room operation, and the controls then show what the
+// form holds.
 class RoomPanels : public QObject {
     Q_OBJECT
 public:
-    RoomPanels(QWidget* window, Calculation& calculation, Prompts& prompts);
+    RoomPanels(QWidget* window, ReportController& controller, Prompts& prompts);
 
     QFrame* roomPanel() const { return roomPanel_; }
     QFrame* elementPanel() const { return elementPanel_; }
@@ -42,10 +44,6 @@ public:
     void focusRoomType();
 
 signals:
-    // A room operation ran (start, add, compute, next room, clear), whether or not it failed.
-    void roomOperationDone();
-    // The user changed a field, a list or the storey switch.
-    void edited();
     // A word for the status bar: the room's loads will not be above zero.
     void noted(const QString& text);
 
@@ -62,22 +60,21 @@ private:
                                const QRect& place);
     // Enter in a field: the focus goes on to the next field, over the buttons.
     void focusNextField();
-    // A room operation (a button) and a user's edit of a field: each runs on the form, shows
-    // its error and then the form, and tells what it was. Once the operation has run, the
+    // A room operation (a button) has run (`done`: through) and the panels show the form; the
     // focus goes where the room's work goes on (`then`).
-    void act(const std::function<void()>& command, const std::function<QWidget*()>& then);
+    void acted(bool done, const std::function<QWidget*()>& then);
     // Marks the indoor temperature that does not convert.
     void showIndoorTemperatureProblem(const std::string& temperature);
     // Says in the status bar when the room's temperature difference is not above zero: once
     // when it comes to be so, and at each computation of the room (`again`).
     void warnOfDifference(bool again);
+    // A user's edit of a field, a list or the storey switch sent to the controller; the panels
+    // then show what the form holds.
     void change(const std::function<void()>& edit);
-    // Runs a step with its error shown, then shows the form; returns whether it ran through.
-    bool run(const std::function<void()>& step);
+    const RoomForm& form() const;
 
     QWidget* window_;
-    Calculation& calculation_;
-    RoomEntry& entry_;
+    ReportController& controller_;
     Prompts& prompts_;
     std::function<void()> focusNext_;
 

@@ -10,6 +10,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "core/error.h"
 #include "core/project_fields.h"
@@ -87,10 +88,9 @@ void SettingsDialog::build() {
     nameControl(pages_, QStringLiteral("PageControl1"), QStringLiteral("设置页"));
     pages_->tabBar()->setAttribute(Qt::WA_Hover);  // tabs light up under the mouse
     pages_->setGeometry(5, 5, 299, 232);
-    pages_->addTab(buildProjectPage(), QStringLiteral("工程资料"));
-    pages_->addTab(buildClimatePage(), QStringLiteral("气象资料"));
-    pages_->addTab(buildCoefficientsPage(), QStringLiteral("建筑资料"));
-    pages_->addTab(buildOrientationPage(), QStringLiteral("方向附加"));
+    for (size_t number = 0; number < kSettingsPages.size(); ++number) {
+        pages_->addTab(buildPage(number), QString::fromUtf8(kSettingsPages[number]));
+    }
 
     auto* ok = flatButton(this, QStringLiteral("OKSbtn"), QStringLiteral("确定"),
                           QStringLiteral(":/icons/tick.svg"), QRect(117, 242, 75, 22));
@@ -111,29 +111,40 @@ void SettingsDialog::build() {
             &SettingsDialog::coupleDensityToTemperature);
 }
 
-QWidget* SettingsDialog::group(const QString& name, const QString& title,
-                               std::initializer_list<const char*> fields) {
+QWidget* SettingsDialog::group(const SettingsGroupRow& row) {
+    const QString title = QString::fromUtf8(row.title);
     auto* box = new QGroupBox(title);
-    nameControl(box, name, title);
+    nameControl(box, QString::fromLatin1(row.name), title);
     auto* form = new QFormLayout(box);
     form->setContentsMargins(10, 4, 10, 6);
     form->setVerticalSpacing(4);
     form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    for (const char* fieldName : fields) {
-        const ProjectField& row = *projectField(fieldName);
-        const QString label = QString::fromStdString(row.dialogLabel);
-        auto* list = new ListField(box, QString::fromLatin1(fieldName), listEntries(row.offered));
+    for (const ProjectField* field : fieldsInRecordOrder()) {
+        if (field->group != row.group) continue;
+        const QString label = QString::fromStdString(field->dialogLabel);
+        auto* list =
+            new ListField(box, QString::fromLatin1(field->name), listEntries(field->offered));
         list->setAccessibleName(QString(label).remove(u':'));
         list->setFixedSize(list->numberFieldWidth(), 22);
-        fields_[fieldName] = list;
+        fields_[field->name] = list;
         form->addRow(label, list);
     }
     return box;
 }
 
+QWidget* SettingsDialog::description(const ProjectField& field) {
+    description_ = new QPlainTextEdit(QStringLiteral("在此输入本工程的信息.\n"));
+    nameControl(description_, QString::fromLatin1(field.name), QString::fromUtf8(field.label));
+    description_->setFixedSize(254, 80);
+    description_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    description_->setTabChangesFocus(true);
+    return description_;
+}
+
 // A page of the dialog: its parts from the top down, groups across the page and a part of
 // fixed width (the description) in the middle.
-QWidget* page(std::initializer_list<QWidget*> parts) {
+static QWidget* page(const std::vector<QWidget*>& parts) {
     auto* page = new QWidget;
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(6, 4, 6, 4);
@@ -146,35 +157,27 @@ QWidget* page(std::initializer_list<QWidget*> parts) {
     return page;
 }
 
-QWidget* SettingsDialog::buildProjectPage() {
-    QWidget* basics = group(QStringLiteral("JZCSGrp"), QStringLiteral("建筑基本参数"),
-                            {"jzCengShu", "jzCengGao", "jzGaoCha"});
-    description_ = new QPlainTextEdit(QStringLiteral("在此输入本工程的信息.\n"));
-    nameControl(description_, QStringLiteral("jzXinXi"), QStringLiteral("工程信息"));
-    description_->setFixedSize(254, 80);
-    description_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    description_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    description_->setTabChangesFocus(true);
-    return page({basics, description_});
-}
-
-QWidget* SettingsDialog::buildClimatePage() {
-    QWidget* temperatures =
-        group(QStringLiteral("JSWDGrp"), QStringLiteral("计算温度"), {"wWenDu", "nWenDu", "wMiDu"});
-    return page(
-        {new CityLists(fields_.at("wWenDu"), fields_.at("wMiDu"), description_), temperatures});
-}
-
-QWidget* SettingsDialog::buildCoefficientsPage() {
-    return page(
-        {group(QStringLiteral("CRXSGrp"), QStringLiteral("传热系数"),
-               {"crWaiQiang", "crNeiQiang", "crWaiMen", "crWaiChuang", "crDiMian", "crWuDing"})});
-}
-
-QWidget* SettingsDialog::buildOrientationPage() {
-    return page({group(QStringLiteral("FXFJGrp"), QStringLiteral("方向附加"),
-                       {"fjBei", "fjNan", "fjXi", "fjDong"}),
-                 group(QStringLiteral("LFSTXSGrp"), QStringLiteral("冷风渗透系数"), {"jzHuanQi"})});
+QWidget* SettingsDialog::buildPage(size_t number) {
+    std::vector<QWidget*> parts;
+    for (const SettingsGroupRow& row : kSettingsGroups) {
+        if (row.page != number) continue;
+        if (row.name) {
+            parts.push_back(group(row));
+            continue;
+        }
+        // The description has no box: its text stands on the page itself.
+        for (const ProjectField* field : fieldsInRecordOrder()) {
+            if (field->group == row.group) parts.push_back(description(*field));
+        }
+    }
+    // The city lists fill the outdoor temperature and density: above them, on their page.
+    const auto outdoor = fields_.find("wWenDu");
+    const auto density = fields_.find("wMiDu");
+    if (outdoor != fields_.end() && density != fields_.end() && !cities_) {
+        cities_ = new CityLists(outdoor->second, density->second, description_);
+        parts.insert(parts.begin(), cities_);
+    }
+    return page(parts);
 }
 
 void SettingsDialog::coupleDensityToTemperature() {

@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 
+#include "core/project_fields.h"
 #include "core/project_record.h"
 
 class QPlainTextEdit;
@@ -11,6 +12,7 @@ class QTabWidget;
 
 namespace hestrel::ui {
 
+class CityLists;
 class ListField;
 class Prompts;
 
@@ -39,14 +41,13 @@ protected:
 
 private:
     void build();
-    QWidget* buildProjectPage();
-    QWidget* buildClimatePage();
-    QWidget* buildCoefficientsPage();
-    QWidget* buildOrientationPage();
-    // A group box of the fields named, each captioned and offering the entries of its row in
-    // the project's field table.
-    QWidget* group(const QString& name, const QString& title,
-                   std::initializer_list<const char*> fields);
+    // A page of the field table's groups that stand on it, top down.
+    QWidget* buildPage(size_t number);
+    // A group box of the table's fields in the group, each captioned and offering the entries
+    // of its row.
+    QWidget* group(const SettingsGroupRow& row);
+    // The project's description, a text of several lines.
+    QWidget* description(const ProjectField& field);
     void coupleDensityToTemperature();
     void confirm();
 
@@ -54,6 +55,7 @@ private:
     Confirm confirm_;
     QTabWidget* pages_ = nullptr;
     QPlainTextEdit* description_ = nullptr;
+    CityLists* cities_ = nullptr;
     std::map<std::string, ListField*> fields_;
 };
 

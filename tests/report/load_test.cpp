@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 
 #include "core/calculation.h"
@@ -14,18 +15,25 @@
 namespace hestrel {
 namespace {
 
-// Enters one room and checks that closing it added exactly its sheet and one empty line to the
-// report.
-void enterRoom(Calculation& calculation, int room) {
-    computeLoadTestRoom(calculation, room);
-    RoomEntry& entry = calculation.entry;
+// Checks that closing a room (`close`) added exactly its sheet and one empty line to the report.
+void closeRoom(const Calculation& calculation, int room, const std::function<void()>& close) {
     const size_t before = calculation.report.text().size();
     const std::string sheet = calculation.sheet.RoomSheet.text();
-    entry.NextRoom(calculation.report);
+    close();
     ASSERT_EQ(calculation.report.text().size(), before + sheet.size() + 2);
     ASSERT_TRUE(calculation.report.text().ends_with(sheet + "\r\n"));
     ASSERT_NE(sheet.find(G("房间编号:") + std::to_string(room) + "    "), std::string::npos);
     ASSERT_NE(sheet.find(G("热指标:")), std::string::npos);
+}
+
+// Enters one room on a calculation of its own, or on the open report, and closes it.
+void enterRoom(Calculation& calculation, int room) {
+    computeLoadTestRoom(calculation.entry, room);
+    closeRoom(calculation, room, [&] { calculation.entry.NextRoom(calculation.report); });
+}
+void enterRoom(OpenReport& open, int room) {
+    computeLoadTestRoom(open, room);
+    closeRoom(open.calculation(), room, [&] { open.NextRoom(); });
 }
 
 TEST(LoadTest, TwoThousandRoomsWrittenReopenedAndContinued) {
@@ -45,18 +53,17 @@ TEST(LoadTest, TwoThousandRoomsWrittenReopenedAndContinued) {
     writeReportFile(file, calculation.report.text());
     ASSERT_EQ(readReportFile(file), calculation.report.text());
 
-    Calculation reopened;
-    OpenReport open(reopened);
+    OpenReport open;
     open.open(file);
+    const Calculation& reopened = open.calculation();
     EXPECT_EQ(reopened.sheet.RoomNo, 2001);
     EXPECT_EQ(reopened.entry.form().roomNumber, "2001");
     EXPECT_EQ(reopened.JZCS.wMiDu, "1.407");
     EXPECT_EQ(reopened.JZCS.fjDong, 1.05f);
 
     // Continued after reopening: the same rooms give the same blocks as before.
-    reopened.entry.projectReady();
     for (int room = 2001; room <= 2010; ++room) {
-        enterRoom(reopened, room);
+        enterRoom(open, room);
         enterRoom(calculation, room);
         if (HasFatalFailure()) return;
     }

@@ -41,9 +41,25 @@ protected:
 
     fs::path folder;
     std::string twoRooms;
-    Calculation calculation;
-    OpenReport report{calculation};
+    OpenReport report;
 };
+
+// A room entered through the open report's own room operations and closed into the report.
+void closeRoom(OpenReport& report, const char* roomType, const char* number,
+               const std::vector<L>& lines) {
+    report.setRoomType(gbk::fromUtf8(roomType));
+    report.setRoomNumber(number);
+    report.StartRoom();
+    for (const L& line : lines) {
+        report.chooseKind(*line.kind);
+        for (int i = 0; i < 6; ++i) {
+            if (!line.fields[i].empty()) report.setField(i, line.fields[i]);
+        }
+        report.AddElement();
+    }
+    report.ComputeRoomTotals();
+    report.NextRoom();
+}
 
 // Whether Save must ask before writing: only over the report's own file, and only when another
 // program has written it since this one read or wrote it.
@@ -117,8 +133,7 @@ TEST_F(OpenReportTest, AsksBeforeWritingOverAnotherProgramsChangeOnly) {
         SCOPED_TRACE(c.what);
         for (const auto& entry : fs::directory_iterator(folder)) fs::remove(entry.path());
         writeReportFile(path("a.txt"), twoRooms);
-        Calculation fresh;
-        OpenReport opened(fresh);
+        OpenReport opened;
         c.steps(opened, *this);
         EXPECT_EQ(opened.mustAskBeforeWriting(path(c.target)), c.asks);
     }
@@ -126,14 +141,14 @@ TEST_F(OpenReportTest, AsksBeforeWritingOverAnotherProgramsChangeOnly) {
 
 TEST_F(OpenReportTest, SaveAsMakesTheFileTheReportsAndClearsTheChange) {
     report.open(path("a.txt"));
-    calculation.report.append("line");
+    closeRoom(report, "厨房", "3", {everyday_room::wallLine, everyday_room::airLine});
     ASSERT_TRUE(report.isModified());
     report.save(path("copy.txt"));  // the offered save before New: not the report's file
     EXPECT_EQ(report.path(), path("a.txt"));
     report.saveAs(path("b.txt"));
     EXPECT_EQ(report.path(), path("b.txt"));
     EXPECT_FALSE(report.isModified());
-    EXPECT_EQ(readReportFile(path("b.txt")), calculation.report.text());
+    EXPECT_EQ(readReportFile(path("b.txt")), report.text().text());
     EXPECT_EQ(readReportFile(path("a.txt")), twoRooms);
 }
 
@@ -148,13 +163,13 @@ TEST_F(OpenReportTest, UndoAndRedoTakeTheProjectAlong) {
     report.applyProjectChange(report.changeProject(after));
     EXPECT_EQ(report.project(), after);
     EXPECT_EQ(report.description(), "六号楼");
-    ASSERT_NE(calculation.report.text(), twoRooms);
+    ASSERT_NE(report.text().text(), twoRooms);
     ASSERT_TRUE(report.canUndo());
     EXPECT_EQ(report.undoName(), "修改工程参数");
     EXPECT_TRUE(report.undo());
     EXPECT_EQ(report.undoName(), "");
     EXPECT_EQ(report.redoName(), "修改工程参数");
-    EXPECT_EQ(calculation.report.text(), twoRooms);
+    EXPECT_EQ(report.text().text(), twoRooms);
     EXPECT_EQ(report.project(), before);
     EXPECT_EQ(report.description(), "示例工程");
     EXPECT_TRUE(report.redo());
@@ -177,11 +192,11 @@ TEST_F(OpenReportTest, ElementFieldsShowTheOpenedProject) {
         writeReportFile(path(name), ReportMaker(project).text());
         return path(name);
     };
-    const auto& fields = calculation.entry.form().inputs.fields;
+    const auto& fields = report.calculation().entry.form().inputs.fields;
     report.open(reportWith("b.txt", "0.45", "+15"));
     EXPECT_EQ(fields[3], "0.45");
     EXPECT_EQ(fields[4], "1.15");
-    calculation.entry.setField(3, "0.50");
+    report.setField(3, "0.50");
     report.open(reportWith("c.txt", "0.60", "+5"));
     EXPECT_EQ(fields[3], "0.50");
     EXPECT_EQ(fields[4], "1.05");
@@ -203,12 +218,9 @@ TEST_F(OpenReportTest, RoomQueriesFollowTheText) {
     EXPECT_EQ(report.roomName(*report.roomAtLine(report.rooms().blocks[0].roomLine)), "2 客厅");
     EXPECT_FALSE(report.nextRoomNumbered("1", 0));
 
-    ReportMaker more;
-    more.room({everyday_room::wallLine, everyday_room::airLine}, true, "厨房");
-    const std::string block = more.text().substr(indexRooms(more.text()).headerEnd);
-    calculation.report.append(block.substr(0, block.size() - 2));  // as a closed room is
+    closeRoom(report, "厨房", "1", {everyday_room::wallLine, everyday_room::airLine});
     const std::vector<RoomBlock>& followed = report.rooms().blocks;
-    const std::vector<RoomBlock> fresh = indexRooms(calculation.report.text()).blocks;
+    const std::vector<RoomBlock> fresh = indexRooms(report.text().text()).blocks;
     ASSERT_EQ(followed.size(), fresh.size());
     for (size_t i = 0; i < fresh.size(); ++i) {
         EXPECT_EQ(followed[i].begin, fresh[i].begin);

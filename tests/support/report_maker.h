@@ -130,9 +130,10 @@ inline std::string threeRooms(const std::vector<ReportMaker::Line>& second,
 }  // namespace everyday_room
 
 // A room of the load test up to its totals: walls, a window, a door, floor, roof and
-// infiltration, with inputs that differ from room to room.
-inline void computeLoadTestRoom(Calculation& calculation, int room) {
-    RoomEntry& entry = calculation.entry;
+// infiltration, with inputs that differ from room to room. Entered through a calculation's room
+// form or through the open report, which offers the same room operations.
+template <typename RoomOperations>
+void computeLoadTestRoom(RoomOperations& entry, int room) {
     entry.setRoomType(gbk::fromUtf8(room % 2 ? "卧室" : "客厅"));
     entry.setIndoorTemperature(room % 3 ? "18" : "20");
     entry.StartRoom();
@@ -162,7 +163,7 @@ inline std::string loadTestReport(int rooms = 2000) {
     WriteProjectHeader(calculation.report, calculation.JZCS, calculation.sheet);
     calculation.entry.projectReady();
     for (int room = 1; room <= rooms; ++room) {
-        computeLoadTestRoom(calculation, room);
+        computeLoadTestRoom(calculation.entry, room);
         calculation.entry.NextRoom(calculation.report);
     }
     return calculation.report.text();
@@ -173,9 +174,11 @@ inline std::string loadTestReport(int rooms = 2000) {
 // tests that need a large one.
 inline std::string generatedReport(int rooms) {
     ReportMaker maker("6");
-    const std::vector<ReportMaker::Line> lines = {
-        {kNorthWall, "", {}}, {kExternalWindow, "", {}}, {kFloor, "", {}}, {kRoof, "", {}},
-        {kInfiltration, "", {}}};
+    const std::vector<ReportMaker::Line> lines = {{kNorthWall, "", {}},
+                                                  {kExternalWindow, "", {}},
+                                                  {kFloor, "", {}},
+                                                  {kRoof, "", {}},
+                                                  {kInfiltration, "", {}}};
     for (int room = 0; room < rooms; ++room) maker.room(lines);
     return maker.text();
 }

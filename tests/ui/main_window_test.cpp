@@ -11,14 +11,16 @@
 #include <QToolButton>
 #include <memory>
 
-#include "core/calculation.h"
-#include "core/gbk.h"
+#include "core/element_kinds.h"
+#include "report/report_file.h"
 #include "ui/about_box.h"
 #include "ui/confirm_dialog.h"
 #include "ui/fonts.h"
+#include "ui/report_controller.h"
 #include "ui/report_view/report_view.h"
 #include "ui/settings_dialog.h"
 #include "ui/start_windows.h"
+#include "ui/text_bridge.h"
 #include "ui_test_support.h"
 
 using namespace hestrel;
@@ -27,33 +29,48 @@ using namespace hestrel::ui;
 class MainWindowTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Calculation> calculation;
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<StartWindows> windows;
     MainWindow* window = nullptr;
     QDateTime now;
+    QTemporaryDir files;
 
     QString statusText(int panel) {
         return control<QLabel>(window, QString("StatusPanel%1").arg(panel).toLatin1())->text();
     }
+    // The example report opened from a file of its own.
+    void openExample() {
+        const QString file = files.filePath("example.txt");
+        QFile::remove(file);
+        QVERIFY(QFile::copy(HESTREL_TEST_DATA "/example_report.txt", file));
+        QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+        window->controller().OpenProject(file);
+    }
+    // A room of its infiltration line alone closed into the report, as the panels ask for it.
+    void closeRoom() {
+        ReportController& report = window->controller();
+        QVERIFY(report.StartRoom());
+        report.chooseKind(kInfiltration);
+        const char* inputs[] = {"4", "5", "27", "2.8", "1.337", "3"};
+        for (int i = 0; i < 6; ++i) report.setField(i, inputs[i]);
+        QVERIFY(report.AddElement());
+        QVERIFY(report.ComputeRoomTotals());
+        QVERIFY(report.NextRoom());
+    }
 
 private slots:
     void init() {
-        calculation = std::make_unique<Calculation>();
         prompts = std::make_unique<ScriptedPrompts>();
         now = QDateTime(QDate(2026, 3, 7), QTime(9, 30));
-        windows = std::make_unique<StartWindows>(*calculation, *prompts, [this] { return now; });
+        windows = std::make_unique<StartWindows>(*prompts, [this] { return now; });
         window = &windows->main;
     }
     void cleanup() {
         windows.reset();
         window = nullptr;
-        calculation.reset();
     }
 
     void startsWithToolBarAndStatusBarOnly() {
-        calculation->sheet.RoomNo = 9;
-        calculation->sheet.SlotLoads[3] = 5;
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window));
         for (const char* name : {"Panel1", "Panel2", "Panel3", "Panel4", "Bevel1", "Bevel2",
@@ -83,8 +100,6 @@ private slots:
         QCOMPARE(statusText(2), QString("2026年3月7日"));
         QCOMPARE(statusText(3), QString("星期六"));
         QCOMPARE(statusText(4), QString("QRV软件工作室"));
-        QCOMPARE(calculation->sheet.RoomNo, 1);
-        QCOMPARE(calculation->sheet.SlotLoads[3], 0.0f);
         QCOMPARE(window->windowTitle(), QString("Hestrel"));
     }
 
@@ -120,12 +135,12 @@ private slots:
     // Save follows the report's flag as soon as the controller tells it; the tick shows 已更改.
     void saveAndTickFollowTheModifiedFlag() {
         window->show();
-        calculation->report.append("line");
-        window->controller().roomOperationDone();
+        openExample();
+        QVERIFY(!control<QToolButton>(window, "SaveTbtn")->isEnabled());
+        closeRoom();
         QVERIFY(control<QToolButton>(window, "SaveTbtn")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(statusText(1), QString("已更改"), 1500);
-        calculation->report.clearModified();
-        window->controller().roomOperationDone();
+        window->controller().SaveProject();
         QVERIFY(!control<QToolButton>(window, "SaveTbtn")->isEnabled());
         QTRY_COMPARE_WITH_TIMEOUT(statusText(1), QString(), 1500);
     }
@@ -160,29 +175,31 @@ private slots:
     }
 
     void reportViewAppendsWithoutResettingTheText() {
-        window->ShowEntryPanels();
+        window->show();
+        openExample();
         auto* view = control<ReportView>(window, "FHMemo");
-        calculation->report.append("AB");
-        view->refresh();
+        const std::string& report = window->controller().report().text().text();
+        const size_t opened = report.size();
         // A selection inside the text shown keeps its place only if the text is not set anew.
         view->setFocus();
         QTest::keyClick(view, Qt::Key_Home, Qt::ControlModifier);
         QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
         const QString shown = shownText(view);
-        calculation->report.append(gbk::fromUtf8("北墙\r\n"));
-        view->refresh();
-        QCOMPARE(shownText(view), shown + "北墙\n\n");
-        QCOMPARE(view->selectedText(), QString("A"));
-        calculation->report.load("X\nY");
-        view->refresh();
+        closeRoom();
+        QVERIFY(report.size() > opened);
+        QCOMPARE(shownText(view), shown + fromGbk(report.substr(opened)).replace("\r\n", "\n"));
+        QCOMPARE(view->selectedText(), QString("示"));
+        // Another text opened takes the place of the whole text.
+        const QString other = files.filePath("other.txt");
+        writeReportFile(other.toStdString(), "X\nY");
+        window->controller().OpenProject(other);
         QCOMPARE(shownText(view), QString("X\nY"));
     }
 
     void exitQuestionGoesThroughTheRealDialog() {
         // The real confirmation dialog: 否 keeps the window, 是 lets it close.
         Prompts real;
-        Calculation state;
-        StartWindows started(state, real);
+        StartWindows started(real);
         MainWindow& main = started.main;
         main.show();
         bool closed = false;
@@ -209,8 +226,7 @@ private slots:
             QVERIFY(QFile::copy(HESTREL_TEST_DATA "/example_report.txt", folder.filePath(name)));
         }
         Prompts real;
-        Calculation state;
-        StartWindows started(state, real);
+        StartWindows started(real);
         MainWindow& main = started.main;
         main.show();
         QLineEdit* name = nullptr;

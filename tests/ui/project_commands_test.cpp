@@ -6,6 +6,8 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cerrno>
+#include <type_traits>
+#include <utility>
 
 #include "core/gbk.h"
 #include "report/report_file.h"
@@ -15,6 +17,15 @@
 
 using namespace hestrel;
 using namespace hestrel::ui;
+
+// The open report has one writer: the controller holds it, and what anyone else reaches of it,
+// its calculation and its text included, is read-only.
+template <typename Reach>
+constexpr bool readOnly = std::is_same_v<Reach, const std::remove_cvref_t<Reach>&>;
+static_assert(readOnly<decltype(std::declval<ReportController&>().report())>);
+static_assert(readOnly<decltype(std::declval<OpenReport&>().calculation())>);
+static_assert(readOnly<decltype(std::declval<OpenReport&>().text())>);
+static_assert(readOnly<decltype(std::declval<OpenReport&>().project())>);
 
 class ProjectCommandsTest : public WindowFixture {
     Q_OBJECT
@@ -114,10 +125,7 @@ private slots:
         QVERIFY(prompts->errors.isEmpty());
 
         // The next room goes after the empty line that ends the last one.
-        click("AddSbtn");
-        addLine(kInfiltration, {"4", "5", "27", "2.8", "1.337", "3"});
-        click("JSSbtn");
-        click("XYJSbtn");
+        closeRoom();
         const std::string& report = calculation->report.text();
         QCOMPARE(report.substr(0, 1041), testData("example_report.txt"));
         QCOMPARE(report.substr(1041, 62), std::string(60, '*') + "\r\n");
@@ -134,7 +142,7 @@ private slots:
         prompts->files = {path("a.txt")};
         save();
         QVERIFY(!find<QToolButton>("SaveTbtn")->isEnabled());
-        appendToReport("line");
+        closeRoom();
         prompts->files = {path("b.txt")};
         save();
         QCOMPARE(prompts->dialogs.size(), 3);
@@ -208,7 +216,7 @@ private slots:
         QCOMPARE(window->windowTitle(), "Hestrel - [" + path("second.txt") + "]");
         QVERIFY(recentMenu().value(0).endsWith(path("second.txt")));
         // From then on Save writes there without asking.
-        appendToReport("line");
+        closeRoom();
         save();
         QCOMPARE(prompts->dialogs.size(), 1);
         QCOMPARE(bytesOf(path("second.txt")),
@@ -221,7 +229,7 @@ private slots:
     void theOfferedSaveAsksBeforeWritingOverAnotherProgramsChange() {
         putExample("shared.txt");
         controller->OpenProject(path("shared.txt"));
-        appendToReport("ours");
+        closeRoom();
         const QByteArray theirs = bytesOf(path("shared.txt")) + "their room\r\n";
         put(path("shared.txt"), theirs);
         prompts->answers = {true, false};
@@ -394,7 +402,8 @@ private slots:
         QCOMPARE(prompts->questions,
                  (QStringList{"文件已改变,是否存盘?", "真的要退出‘Hestrel’吗？"}));
         QVERIFY(window->isVisible());
-        calculation->report.clearModified();
+        prompts->files = {path("saved.txt")};
+        save();
         prompts->questions.clear();
         prompts->answers = {true};
         QVERIFY(window->close());
@@ -508,10 +517,7 @@ private slots:
     void savingOverSomeoneElsesRoomsAsksFirst() {
         putExample("shared.txt");
         controller->OpenProject(path("shared.txt"));
-        click("AddSbtn");
-        addLine(kInfiltration, {"4", "5", "27", "2.8", "1.337", "3"});
-        click("JSSbtn");
-        click("XYJSbtn");
+        closeRoom();
         // Another copy appends its own room and saves.
         const QByteArray theirs = bytesOf(path("shared.txt")) + "their room\r\n";
         put(path("shared.txt"), theirs);
@@ -531,7 +537,7 @@ private slots:
         // Once ours is written, ours is what is on disk: no question. Nor for a file that was
         // deleted meanwhile, which is simply written.
         for (bool deleted : {false, true}) {
-            appendToReport("line");
+            closeRoom();
             if (deleted) QFile::remove(path("shared.txt"));
             save();
             QCOMPARE(prompts->questions.size(), 2);

@@ -209,8 +209,7 @@ private slots:
         put(files.filePath("六号楼.txt"),
             QByteArray::fromStdString(testData("example_report.txt")));
         controller->OpenProject(files.filePath("六号楼.txt"));
-        calculation->report.append("unsaved");
-        controller->roomOperationDone();  // as after any room operation: the copy follows
+        closeRoom();  // as after any room operation: the copy follows at once
         keeper()->wait();
         QCOMPARE(copies().size(), size_t(1));
         const QString copy = state.filePath("hestrel/") + copies()[0];
@@ -236,9 +235,8 @@ private slots:
         QCOMPARE(copies().size(), size_t(1));
         // A second copy of the program running meanwhile is not offered this one.
         {
-            Calculation other;
             ScriptedPrompts otherPrompts;
-            StartWindows second(other, otherPrompts);
+            StartWindows second(otherPrompts);
             second.main.controller().offerRecovery();
             QVERIFY(otherPrompts.questions.isEmpty());
         }

@@ -12,7 +12,6 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "core/calculation.h"
 #include "ui/about_box.h"
 #include "ui/confirm_dialog.h"
 #include "ui/fonts.h"
@@ -66,11 +65,10 @@ int main(int argc, char** argv) {
     folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(folder);
 
-    Calculation calculation;
     ScriptedPrompts prompts;
-    StartWindows windows(calculation, prompts);
+    StartWindows windows(prompts);
     MainWindow& window = windows.main;
-    SettingsDialog& settings = windows.settings;
+    SettingsDialog& settings = *control<SettingsDialog>(&windows.main, "PagesDlg");
     AboutBox& about = windows.about;
     GameHelpWindow& help = windows.gameHelp;
     window.move(0, 0);

@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QFormLayout>
+#include <QGroupBox>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMimeData>
@@ -22,9 +24,8 @@ using namespace hestrel::ui;
 class SettingsDialogTest : public QObject {
     Q_OBJECT
 
-    std::unique_ptr<Calculation> calculation;
     std::unique_ptr<OpenReport> report;
-    ProjectRecord* project = nullptr;  // the project that 确定 fills
+    const ProjectRecord* project = nullptr;  // the project that 确定 fills
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<SettingsDialog> dialog;
 
@@ -40,9 +41,8 @@ class SettingsDialogTest : public QObject {
 
 private slots:
     void init() {
-        calculation = std::make_unique<Calculation>();
-        report = std::make_unique<OpenReport>(*calculation);
-        project = &calculation->JZCS;
+        report = std::make_unique<OpenReport>();
+        project = &report->project();
         prompts = std::make_unique<ScriptedPrompts>();
         dialog = std::make_unique<SettingsDialog>(
             *prompts, nullptr,
@@ -206,6 +206,42 @@ private slots:
         QCOMPARE(west->currentText(), QString("+5"));
         QCOMPARE(west->position(), 2);
         QVERIFY(prompts->messages.isEmpty());
+    }
+
+    // Each page from the top down: its groups with their captions, each group's fields in the
+    // order the user tabs through them, the description and the city lists where they stand.
+    void pagesShowTheGroupsAndTheirFieldsInOrder() {
+        dialog->show();
+        auto* pages = control<QTabWidget>(dialog.get(), "PageControl1");
+        QStringList shown;
+        for (int tab = 0; tab < pages->count(); ++tab) {
+            QStringList parts;
+            QLayout* layout = pages->widget(tab)->layout();
+            for (int i = 0; i < layout->count(); ++i) {
+                QWidget* part = layout->itemAt(i)->widget();
+                if (!part) continue;
+                QString text = part->objectName();
+                if (auto* box = qobject_cast<QGroupBox*>(part); box && text != "CityGrp") {
+                    text += ' ' + box->title() + ':';
+                    auto* form = qobject_cast<QFormLayout*>(box->layout());
+                    for (int row = 0; row < form->rowCount(); ++row) {
+                        text +=
+                            ' ' + form->itemAt(row, QFormLayout::FieldRole)->widget()->objectName();
+                    }
+                }
+                parts << text;
+            }
+            shown << pages->tabText(tab) + " | " + parts.join(" | ");
+        }
+        QCOMPARE(
+            shown,
+            (QStringList{
+                "工程资料 | JZCSGrp 建筑基本参数: jzCengShu jzCengGao jzGaoCha | jzXinXi",
+                "气象资料 | CityGrp | JSWDGrp 计算温度: wWenDu nWenDu wMiDu",
+                "建筑资料 | CRXSGrp 传热系数: crWaiQiang crNeiQiang crWaiMen crWaiChuang "
+                "crDiMian crWuDing",
+                "方向附加 | FXFJGrp 方向附加: fjBei fjNan fjXi fjDong | LFSTXSGrp 冷风渗透系数: "
+                "jzHuanQi"}));
     }
 
     void cancelKeepsTheRecordAndTheFieldsKeepTheirText() {

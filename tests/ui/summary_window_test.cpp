@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
+#include <QStandardItemModel>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTreeWidget>
@@ -16,6 +17,7 @@
 #include "report/summary.h"
 #include "report_maker.h"
 #include "ui/report_view/report_view.h"
+#include "ui/summary/pinyin_sort_model.h"
 #include "ui/summary/summary_charts.h"
 #include "ui/summary/summary_model.h"
 #include "ui_window_fixture.h"
@@ -158,6 +160,45 @@ private slots:
                              3 * margin,
                      qPrintable(title));
         }
+    }
+
+    // The sorted view every results table shows through keeps the model rules (a violation
+    // ends the test) through a sort and the source's rows added, changed and removed: texts by
+    // pinyin, numbers by value, the order kept as the source changes.
+    void pinyinSortKeepsTheModelRulesAsTheSourceChanges() {
+        QStandardItemModel source;
+        const auto addRoom = [&](int row, const QString& type, double load) {
+            auto* number = new QStandardItem(QString::number(load));
+            number->setData(load, SummaryModel::SortRole);
+            auto* text = new QStandardItem(type);
+            text->setData(type, SummaryModel::SortRole);
+            source.insertRow(row, {text, number});
+        };
+        for (const auto& [type, load] :
+             {std::pair{"卧室", 900.0}, {"阳台", 10.0}, {"客厅", 95.5}}) {
+            addRoom(source.rowCount(), type, load);
+        }
+        PinyinSortModel sorted(nullptr, &source, SummaryModel::SortRole);
+        QAbstractItemModelTester tester(&sorted,
+                                        QAbstractItemModelTester::FailureReportingMode::Fatal);
+        const auto column = [&](int at) {
+            QStringList shown;
+            for (int row = 0; row < sorted.rowCount(); ++row) {
+                shown << sorted.index(row, at).data().toString();
+            }
+            return shown;
+        };
+        sorted.sort(1);
+        QCOMPARE(column(1), (QStringList{"10", "95.5", "900"}));
+        sorted.sort(0);
+        QCOMPARE(column(0), (QStringList{"客厅", "卧室", "阳台"}));
+        addRoom(1, "厨房", 7);
+        QCOMPARE(column(0), (QStringList{"厨房", "客厅", "卧室", "阳台"}));
+        source.item(0, 0)->setData("餐厅", Qt::DisplayRole);
+        source.item(0, 0)->setData("餐厅", SummaryModel::SortRole);
+        QCOMPARE(column(0), (QStringList{"餐厅", "厨房", "客厅", "阳台"}));
+        source.removeRows(1, 2);
+        QCOMPARE(column(0), (QStringList{"餐厅", "客厅"}));
     }
 
     // With keys only: 汇总 from the room's field, the arrows in the table, Tab along the buttons

@@ -19,11 +19,10 @@
 
 namespace hestrel::ui {
 
-// The windows started as the program starts them, over a fresh calculation, the questions and
-// files answered by a script.
+// The windows started as the program starts them, the questions and files answered by a script.
 class WindowFixture : public QObject {
 protected:
-    std::unique_ptr<Calculation> calculation;
+    const Calculation* calculation = nullptr;  // the open report's, as the windows read it
     std::unique_ptr<ScriptedPrompts> prompts;
     std::unique_ptr<StartWindows> windows;
     MainWindow* window = nullptr;
@@ -32,12 +31,12 @@ protected:
     QTemporaryDir reports;  // where the reports that a test opens are written
 
     void createWindow() {
-        calculation = std::make_unique<Calculation>();
         prompts = std::make_unique<ScriptedPrompts>();
-        windows = std::make_unique<StartWindows>(*calculation, *prompts);
+        windows = std::make_unique<StartWindows>(*prompts);
         window = &windows->main;
         controller = &window->controller();
-        settings = &windows->settings;
+        calculation = &controller->report().calculation();
+        settings = control<SettingsDialog>(window, "PagesDlg");
         window->show();
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window));
@@ -47,7 +46,7 @@ protected:
         window = nullptr;
         controller = nullptr;
         settings = nullptr;
-        calculation.reset();
+        calculation = nullptr;
         prompts.reset();
     }
 
@@ -63,10 +62,13 @@ protected:
         prompts->files = {file};
         click("OpenTbtn");
     }
-    // A line added to the report as a closed room adds its block: the controller is told.
-    void appendToReport(const std::string& line) {
-        calculation->report.append(line);
-        controller->roomOperationDone();
+    // A room of its infiltration line alone entered through the panels and closed into the
+    // report, which gains its block.
+    void closeRoom() {
+        click("AddSbtn");
+        addLine(kInfiltration, {"4", "5", "27", "2.8", "1.337", "3"});
+        click("JSSbtn");
+        click("XYJSbtn");
     }
     void click(const char* button) { QTest::mouseClick(find<QToolButton>(button), Qt::LeftButton); }
     // Types into an entry as the user does, over its whole text.

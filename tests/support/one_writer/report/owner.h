@@ -1,0 +1,4 @@
+struct Owner {
+    Calculation calculation;
+    TextDoc& text;
+};
