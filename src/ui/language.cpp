@@ -7,8 +7,7 @@
 namespace hestrel::ui {
 
 void chooseChineseLocale() {
-    // Every category at once: a session's LC_ALL would otherwise win over any single one.
-    qputenv("LC_ALL", "zh_CN.UTF-8");
+    chooseChineseSystemLocale();
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
@@ -29,6 +28,7 @@ QString QtTexts::translate(const char* context, const char* sourceText, const ch
     };
     static const Words ownWords[] = {
         {"QAbstractFileIconProvider", "Folder", "文件夹"},
+        {"QAbstractFileIconProvider", "File Folder", "文件夹"},
         {"QAbstractFileIconProvider", "Drive", "驱动器"},
         {"QAbstractFileIconProvider", "File", "文件"},
         {"QAbstractFileIconProvider", "%1 File", "%1 文件"},
