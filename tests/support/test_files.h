@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -19,6 +21,11 @@ namespace test_files {
 inline std::string text(const std::filesystem::path& path) {
     const std::u8string utf8 = path.u8string();
     return std::string(utf8.begin(), utf8.end());
+}
+
+// The path named by a UTF-8 text, as the program's file functions take it.
+inline std::filesystem::path pathOf(const std::string& utf8) {
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
 // A new empty folder of this test's own under the system's temporary folder.
@@ -61,5 +68,29 @@ inline unsigned setUmask(unsigned mask) {
     return ::umask(mask);
 }
 #endif
+
+// Sets an environment variable of this run, which the processes it starts inherit; nothing
+// removes it.
+inline void setVariable(const char* name, const std::optional<std::string>& value) {
+#ifdef _WIN32
+    _putenv_s(name, value ? value->c_str() : "");
+#else
+    if (value) {
+        ::setenv(name, value->c_str(), 1);
+    } else {
+        ::unsetenv(name);
+    }
+#endif
+}
+
+// A second name for a file: a symbolic link where a user may make one, else a hard link (the
+// same file under two names in one folder, as a link leads to it).
+inline void makeLink(const std::filesystem::path& file, const std::filesystem::path& link) {
+    if (kSymbolicLinks) {
+        std::filesystem::create_symlink(file, link);
+    } else {
+        std::filesystem::create_hard_link(file, link);
+    }
+}
 
 }  // namespace test_files
