@@ -14,8 +14,8 @@
 #include <QToolBar>
 #include <set>
 
-#include "report_maker.h"
 #include "pdf_text.h"
+#include "report_maker.h"
 #include "test_data.h"
 #include "ui/print/print_preview.h"
 #include "ui/print/report_page_source.h"
@@ -61,6 +61,10 @@ class PrintCommandsTest : public WindowFixture {
     }
     // The one page of the example report, as printed into `pdf`.
     void checkExamplePrinted(const QString& pdf) {
+        if (popplerMissing()) {
+            QCOMPARE(pdfPageCount(pdf), 1);
+            return;
+        }
         const QList<QStringList> pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0].first(), QStringLiteral("示例工程 example_report.txt"));

@@ -440,15 +440,6 @@ private slots:
             again, expected, control<QLabel>(compare, "BeforeFileLab")->text().mid(6).toStdString(),
             control<QLabel>(compare, "AfterFileLab")->text().mid(6).toStdString());
         QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
-        // One that cannot be written whole: why, in Chinese, and the old one kept.
-        {
-            const FileSizeLimit limit(4 * 1024);
-            prompts->files = {workbook};
-            QTest::mouseClick(control<QPushButton>(compare, "CompareXlsxSbtn"), Qt::LeftButton);
-        }
-        QCOMPARE(prompts->errors, QStringList{"写入文件 " + workbook + " 出错: 文件过大。"});
-        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
-        prompts->errors.clear();
 
         // The exports are suggested beside the open report, named old against new, and follow
         // the sides when they are swapped.
@@ -471,6 +462,17 @@ private slots:
         QTest::mouseClick(control<QPushButton>(summary, "CompareSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.size(), 1);
         QVERIFY(prompts->errors[0].startsWith("不是计算书: "));
+        prompts->errors.clear();
+
+        // A workbook that cannot be written whole: why, in Chinese, and the old one kept.
+        if (!FileSizeLimit::kAvailable) QSKIP(kNoFileSizeLimit);
+        {
+            const FileSizeLimit limit(4 * 1024);
+            prompts->files = {workbook};
+            QTest::mouseClick(control<QPushButton>(compare, "CompareXlsxSbtn"), Qt::LeftButton);
+        }
+        QCOMPARE(prompts->errors, QStringList{"写入文件 " + workbook + " 出错: 文件过大。"});
+        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
     }
 };
 

@@ -2,16 +2,15 @@
 // program is the run that gets killed: it enters two rooms and half a third, keeps its copy,
 // leaves what it holds in <folder> for comparison, says "ready" and waits for its end.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/gbk.h"
 #include "test_data.h"
@@ -75,7 +74,7 @@ public:
         put(folder + "/sheet", QByteArray::fromStdString(calculation->sheet.RoomSheet.text()));
         std::puts("ready");
         std::fflush(stdout);
-        for (;;) ::pause();
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
 
 private:
@@ -109,7 +108,7 @@ private:
                 return said.contains("ready");
             },
             30000));
-        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+        run.kill();  // as SIGKILL or TerminateProcess ends a run: without a word
         QVERIFY(run.waitForFinished());
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
     }

@@ -308,6 +308,7 @@ private slots:
                  "输出文件不能是计算书本身: " + folder.filePath("three.txt") + "。");
 
         // A workbook that cannot be written whole: why, in Chinese, and the old one kept.
+        if (!FileSizeLimit::kAvailable) QSKIP(kNoFileSizeLimit);
         writeReportFile(workbook.toStdString(), "kept");
         {
             const FileSizeLimit limit(8 * 1024);
@@ -349,11 +350,16 @@ private slots:
         QCOMPARE(prompts->dialogs.last(), QString("MyPdfDlg"));
         QCOMPARE(QFileInfo(inSummary<QFileDialog>("MyPdfDlg")->selectedFiles().value(0)).fileName(),
                  QString("three-汇总.pdf"));
-        const QList<QStringList> pages = pdfPages(pdf);
-        QCOMPARE(pages.size(), 2);
-        QVERIFY(pages[0].contains("全楼热负荷:18,340 W 热指标:76 W/m² 房间数:3"));
-        QVERIFY(pages[0].contains("2 客厅 18 20.00 1,760 1,400 5 7,360 74"));
-        QVERIFY(pages[1].contains("围护结构耗热量构成"));
+        // Where the PDF cannot be read back, its pages are counted.
+        const QList<QStringList> pages = popplerMissing() ? QList<QStringList>() : pdfPages(pdf);
+        if (popplerMissing()) {
+            QCOMPARE(pdfPageCount(pdf), 2);
+        } else {
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(pages[0].contains("全楼热负荷:18,340 W 热指标:76 W/m² 房间数:3"));
+            QVERIFY(pages[0].contains("2 客厅 18 20.00 1,760 1,400 5 7,360 74"));
+            QVERIFY(pages[1].contains("围护结构耗热量构成"));
+        }
 
         // The preview shows the same pages and prints from there.
         prompts->files = {folder.filePath("previewed.pdf")};
@@ -365,7 +371,12 @@ private slots:
             QTest::mouseClick(control<QToolButton>(preview, "CloseTbtn"), Qt::LeftButton);
         });
         action("SummaryPreviewAct")->trigger();
-        QCOMPARE(pdfPages(folder.filePath("previewed.pdf")), pages);
+        const QString previewed = folder.filePath("previewed.pdf");
+        if (popplerMissing()) {
+            QCOMPARE(pdfPageCount(previewed), 2);
+        } else {
+            QCOMPARE(pdfPages(previewed), pages);
+        }
     }
 
     void chartsAreDrawn() {

@@ -1,6 +1,8 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <QApplication>
 #include <QComboBox>
@@ -169,9 +171,20 @@ inline bool enabled(QWidget* window, const char* name) {
 }
 
 // While it lives, a file may not grow beyond `bytes` (ulimit -f): a write past it fails as it
-// does under the limit, with EFBIG, instead of ending the run.
+// does under the limit, with EFBIG, instead of ending the run. Windows keeps no such limit for
+// a run (kAvailable is false there, and the limit changes nothing).
+#ifdef _WIN32
 class FileSizeLimit {
 public:
+    static constexpr bool kAvailable = false;
+    explicit FileSizeLimit(unsigned long long) {}
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+#else
+class FileSizeLimit {
+public:
+    static constexpr bool kAvailable = true;
     explicit FileSizeLimit(rlim_t bytes) : ignoring_(std::signal(SIGXFSZ, SIG_IGN)) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
         rlimit limit = old_;
@@ -189,6 +202,10 @@ private:
     rlimit old_{};
     void (*ignoring_)(int);
 };
+#endif
+// Why a test of a file over the size limit is skipped.
+inline constexpr const char* kNoFileSizeLimit =
+    "Windows has no file size limit for a run (ulimit -f)";
 
 // The control of `window` named `name`, failing the test when there is none.
 template <typename Control>
