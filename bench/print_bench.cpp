@@ -18,7 +18,7 @@
 #include "ui/print/page_source.h"
 #include "ui/print/pdf_export.h"
 #include "ui/print/print_commands.h"
-#include "ui/print/print_font.h"
+#include "ui/fonts.h"
 #include "ui/print/print_preview.h"
 #include "ui/print/report_page_source.h"
 #include "ui/prompts.h"

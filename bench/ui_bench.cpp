@@ -26,6 +26,7 @@
 #include "ratio_main.h"
 #include "report/report_file.h"
 #include "ui/about_box.h"
+#include "ui/fonts.h"
 #include "ui/game/game_help_window.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"

@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "report/platform.h"
 #include "report/report_file.h"
+#include "ui/fonts.h"
 #include "ui/language.h"
 #include "ui/main_window.h"
 #include "ui/print/pdf_export.h"

@@ -4,6 +4,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstring>
+#include <vector>
 
 #include "core/error.h"
 #include "core/gbk.h"
@@ -32,6 +33,8 @@ FileIdentity identityOf(const FileStatus& status, std::string_view bytes) {
 }
 
 constexpr std::string_view kTemporaryPrefix = ".hestrel-save-";
+// A file a library writes by name beside the held one: "<held file>.part".
+constexpr std::string_view kLibraryFileSuffix = ".part";
 
 }  // namespace
 
@@ -239,19 +242,26 @@ void replaceFile(const std::string& path, const PendingFile::Writer& write) {
 
 void replaceFile(const std::string& path, const LibraryWrite& library) {
     replaceFile(path, [&](platform::HeldFile& temporary) -> platform::Status {
+        // The library opens its file by name, which a held file admits on no system alike: it
+        // writes a file of its own beside the held one, and the bytes it wrote, read back whole,
+        // go into the held file. Left by a killed run, it is removed as the held one is.
+        const std::string staging = temporary.path() + std::string(kLibraryFileSuffix);
+        struct Removed {
+            const std::string& path;
+            ~Removed() { platform::removeFile(path); }
+        } removed{staging};
         int libraryError = 0;
         {
             const platform::StandardErrorSilenced quiet;
             errno = 0;
-            library.write(platform::pathForLibraries(temporary.path()),
-                          platform::pathForLibraries(platform::folderOf(temporary.path())));
+            library.write(platform::pathForLibraries(staging),
+                          platform::pathForLibraries(platform::folderOf(staging)));
             libraryError = errno;
         }
-        // Read back as another program will read it, through a handle of its own.
         const auto failed = [&](const platform::SystemError& why) {
             return Error(ErrorKind::WriteFailed, path, why.reason);
         };
-        auto [file, info] = openRegularOrOther(temporary.path(), failed);
+        auto [file, info] = openRegularOrOther(staging, failed);
         const std::string bytes = readAll(file, info, failed);
         if (std::optional<std::string> problem = library.check(bytes)) {
             return platform::SystemError{platform::Cause::Other,
@@ -259,15 +269,25 @@ void replaceFile(const std::string& path, const LibraryWrite& library) {
                                              ? platform::errnoReason(libraryError)
                                              : *problem};
         }
-        return platform::Done{};
+        return temporary.write(bytes);
     });
 }
 
 void removeLeftTemporaryFiles(const std::string& folder) {
+    std::vector<std::string> libraryFiles;
     for (const std::string& name : platform::namesIn(folder)) {
         if (!name.starts_with(kTemporaryPrefix)) continue;
+        if (name.ends_with(kLibraryFileSuffix)) {
+            libraryFiles.push_back(name);
+            continue;
+        }
         // One that a running copy is writing is held by it.
         if (auto left = platform::holdLeftFile(folder + "/" + name)) left->remove();
+    }
+    // A library's file goes with the held file it was written for, once that is gone.
+    for (const std::string& name : libraryFiles) {
+        const std::string held = name.substr(0, name.size() - kLibraryFileSuffix.size());
+        if (!platform::statusOf(folder + "/" + held)) platform::removeFile(folder + "/" + name);
     }
 }
 

@@ -15,6 +15,7 @@
 #include <algorithm>
 
 #include "core/project_record.h"
+#include "ui/fonts.h"
 #include "ui/numeric_input.h"
 #include "ui/prompts.h"
 #include "ui/report_view/report_view.h"

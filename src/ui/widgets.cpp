@@ -162,12 +162,6 @@ QLabel* pictureLabel(QWidget* parent, const QString& name, const QString& path,
     return label;
 }
 
-void applyProgramFont() {
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
-    font.setPixelSize(12);
-    QGuiApplication::setFont(font);
-}
-
 LazyFileDialog::LazyFileDialog(QWidget* owner, QString name, QString title, QString filter,
                                QString suffix, Mode mode)
     : owner_(owner),

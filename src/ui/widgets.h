@@ -26,10 +26,6 @@ class QWidget;
 
 namespace hestrel::ui {
 
-// The program's window font: Noto Sans CJK SC at 12 pixels, so that Chinese captions are crisp
-// and fit the controls' places.
-void applyProgramFont();
-
 // The pictures are built into the library; a program or test using it loads them once first.
 void loadResources();
 

@@ -273,9 +273,14 @@ TEST_F(ReportFile, ASaveRemovesTheTemporaryFilesThatKilledRunsLeftInItsFolder) {
         platform::createHeldFile(text(folder), ".hestrel-save-");
     ASSERT_TRUE(held.ok());
     const std::string heldName = text(fs::path(held->path()).filename());
+    // A library's file beside each: it goes with its held file, not before.
+    put(folder / ".hestrel-save-left01.part", "half a workbook");
+    put(folder / (heldName + ".part"), "half a workbook");
     writeReportFile(text(folder / "new.txt"), "new");
-    EXPECT_EQ(names(), (std::set<std::string>{heldName, "new.txt", "old.txt"}));
+    EXPECT_EQ(names(),
+              (std::set<std::string>{heldName, heldName + ".part", "new.txt", "old.txt"}));
     held->remove();
+    writeReportFile(text(folder / "new.txt"), "new");
     EXPECT_EQ(names(), (std::set<std::string>{"new.txt", "old.txt"}));
 }
 

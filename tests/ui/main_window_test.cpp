@@ -15,6 +15,7 @@
 #include "core/gbk.h"
 #include "ui/about_box.h"
 #include "ui/confirm_dialog.h"
+#include "ui/fonts.h"
 #include "ui/report_view/report_view.h"
 #include "ui/settings_dialog.h"
 #include "ui/start_windows.h"

@@ -14,6 +14,7 @@
 
 #include "core/gbk.h"
 #include "test_data.h"
+#include "ui/fonts.h"
 #include "ui/recovery_keeper.h"
 #include "ui_window_fixture.h"
 

@@ -15,6 +15,7 @@
 #include "core/calculation.h"
 #include "ui/about_box.h"
 #include "ui/confirm_dialog.h"
+#include "ui/fonts.h"
 #include "ui/game/game_help_window.h"
 #include "ui/game/game_window.h"
 #include "ui/main_window.h"

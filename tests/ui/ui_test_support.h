@@ -19,6 +19,7 @@
 #include <csignal>
 #include <deque>
 
+#include "ui/fonts.h"
 #include "ui/main_window.h"
 #include "ui/prompts.h"
 #include "ui/widgets.h"

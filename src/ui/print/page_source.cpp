@@ -9,7 +9,7 @@
 #include <cmath>
 
 #include "report/platform.h"
-#include "ui/print/print_font.h"
+#include "ui/fonts.h"
 
 namespace hestrel::ui {
 namespace {

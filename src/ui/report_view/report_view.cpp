@@ -16,6 +16,7 @@
 #include "core/error.h"
 #include "core/gbk.h"
 #include "core/text_search.h"
+#include "ui/fonts.h"
 #include "ui/text_bridge.h"
 #include "ui/widgets.h"
 
@@ -41,13 +42,6 @@ size_t afterEdit(size_t offset, const TextEdit& edit) {
 }
 
 }  // namespace
-
-QFont reportFont() {
-    QFont font(QStringLiteral("Noto Sans Mono CJK SC"));
-    font.setPixelSize(12);
-    font.setStyleHint(QFont::TypeWriter);
-    return font;
-}
 
 ReportView::ReportView(QWidget* parent, const QString& name, const QString& accessibleName,
                        const TextDoc& document)

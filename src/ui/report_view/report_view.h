@@ -151,7 +151,4 @@ private:
     int current_ = -1;
 };
 
-// The font of the report and room sheet views: Noto Sans Mono CJK SC at 12 pixels.
-QFont reportFont();
-
 }  // namespace hestrel::ui

@@ -5,7 +5,7 @@
 #include <numeric>
 
 #include "report/report_rooms.h"
-#include "ui/print/print_font.h"
+#include "ui/fonts.h"
 #include "ui/print/report_page_source.h"
 #include "ui/summary/summary_charts.h"
 #include "ui/summary/summary_model.h"

@@ -25,6 +25,7 @@
 #include "report/report_check.h"
 #include "report/report_file.h"
 #include "report/report_workbook.h"
+#include "ui/fonts.h"
 #include "ui/print/print_commands.h"
 #include "ui/print/report_page_source.h"
 #include "ui/prompts.h"

@@ -1,13 +1,16 @@
-#include "print_font.h"
+#include "fonts.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
-
-#include "ui/report_view/report_view.h"
+#include <QGuiApplication>
 
 namespace hestrel::ui {
 namespace {
+
+QString reportFamily() {
+    return QStringLiteral("Noto Sans Mono CJK SC");
+}
 
 // Installed beside the program's other data, or still in the build tree.
 QString fontFile() {
@@ -30,9 +33,28 @@ QString printFontFamily() {
             file.isEmpty()
                 ? QStringList()
                 : QFontDatabase::applicationFontFamilies(QFontDatabase::addApplicationFont(file));
-        return loaded.isEmpty() ? reportFont().family() : loaded.constFirst();
+        return loaded.isEmpty() ? reportFamily() : loaded.constFirst();
     }();
     return family;
+}
+
+QFont reportFont() {
+    QFont font;
+    // Noto Sans Mono CJK SC is exact at 12 pixels; the print font is the same type under its own
+    // name, for a system without Noto.
+    font.setFamilies({reportFamily(), printFontFamily()});
+    font.setPixelSize(12);
+    font.setStyleHint(QFont::TypeWriter);
+    return font;
+}
+
+void applyProgramFont() {
+    QFont font;
+    font.setFamilies({QStringLiteral("Noto Sans CJK SC"), QStringLiteral("Microsoft YaHei UI"),
+                      QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun"),
+                      printFontFamily()});
+    font.setPixelSize(12);
+    QGuiApplication::setFont(font);
 }
 
 }  // namespace hestrel::ui
