@@ -99,7 +99,7 @@ linux_pid=$!
 sleep 3
 enter_room
 kill "$linux_pid" 2>/dev/null
-wine "$unix_target/hestrel.exe" -platform windows "$(win "$folder/计算书（一）.txt")" >/dev/null 2>&1 &
+wine "$unix_target/hestrel.exe" "$(win "$folder/计算书（一）.txt")" >/dev/null 2>&1 &
 sleep 8
 enter_room
 import -window root "$dist/windows-main-window.png" 2>/dev/null

@@ -36,18 +36,16 @@ struct Parser {
         const QCommandLineOption& option;
         CommandLine::Mode mode;
         qsizetype files;
-        QString wrongFiles;  // why another number of files is refused
+        ErrorKind wrongFiles;  // why another number of files is refused
     };
     std::vector<ModeOption> modeOptions() const {
         return {
-            {xlsx, CommandLine::Mode::Xlsx, 2,
-             QStringLiteral("--xlsx 需要一个计算书和一个Excel文件")},
-            {pdf, CommandLine::Mode::Pdf, 2, QStringLiteral("--pdf 需要一个计算书和一个PDF文件")},
-            {summary, CommandLine::Mode::Summary, 1, QStringLiteral("请给出一个计算书文件")},
-            {check, CommandLine::Mode::Check, 1, QStringLiteral("请给出一个计算书文件")},
-            {recompute, CommandLine::Mode::Recompute, 2,
-             QStringLiteral("--recompute 需要一个计算书和一个输出文件")},
-            {compare, CommandLine::Mode::Compare, 2, QStringLiteral("--compare 需要两个计算书")},
+            {xlsx, CommandLine::Mode::Xlsx, 2, ErrorKind::ReportAndWorkbookNeeded},
+            {pdf, CommandLine::Mode::Pdf, 2, ErrorKind::ReportAndPdfNeeded},
+            {summary, CommandLine::Mode::Summary, 1, ErrorKind::ReportNeeded},
+            {check, CommandLine::Mode::Check, 1, ErrorKind::ReportNeeded},
+            {recompute, CommandLine::Mode::Recompute, 2, ErrorKind::ReportAndOutputNeeded},
+            {compare, CommandLine::Mode::Compare, 2, ErrorKind::TwoReportsNeeded},
         };
     }
     // The mode options that may stand together, each list in the order above: the first one
@@ -90,23 +88,21 @@ QStringList optionNames(const std::vector<Parser::ModeOption>& modes) {
     return names;
 }
 
-// "--pdf 和 --check", "--pdf, --check 和 --compare".
-QString namedTogether(const QStringList& options) {
-    return options.mid(0, options.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" 和 ") +
-           options.constLast();
-}
-
 // The parser's message in Chinese: it translates only where an application object exists, and
 // the command line is read before there is one.
-QString translatedProblem(const QCommandLineParser& parser, const QTranslator& qtTexts) {
+Error translatedProblem(const QCommandLineParser& parser, const QTranslator& qtTexts) {
     auto translated = [&](const char* source) {
         const QString text = qtTexts.translate("QCommandLineParser", source);
         return text.isEmpty() ? QString::fromLatin1(source) : text;
     };
+    auto refused = [](const QString& text) {
+        return Error(ErrorKind::CommandLineRefused, text.toStdString());
+    };
     const QStringList unknown = parser.unknownOptionNames();
-    if (unknown.size() == 1) return translated("Unknown option '%1'.").arg(unknown.first());
+    if (unknown.size() == 1)
+        return refused(translated("Unknown option '%1'.").arg(unknown.first()));
     if (unknown.size() > 1) {
-        return translated("Unknown options: %1.").arg(unknown.join(QStringLiteral(", ")));
+        return refused(translated("Unknown options: %1.").arg(unknown.join(QStringLiteral(", "))));
     }
     for (const char* source : {"Missing value after '%1'.", "Unexpected value after '%1'."}) {
         const QString english = QString::fromLatin1(source);
@@ -114,11 +110,11 @@ QString translatedProblem(const QCommandLineParser& parser, const QTranslator& q
         const QString after = english.section(QStringLiteral("%1"), 1);
         const QString error = parser.errorText();
         if (error.startsWith(before) && error.endsWith(after)) {
-            return translated(source).arg(
-                error.mid(before.size(), error.size() - before.size() - after.size()));
+            return refused(translated(source).arg(
+                error.mid(before.size(), error.size() - before.size() - after.size())));
         }
     }
-    return QStringLiteral("命令行无效: ") + parser.errorText();
+    return Error(ErrorKind::CommandLineInvalid, parser.errorText().toStdString());
 }
 
 }  // namespace
@@ -126,10 +122,13 @@ QString translatedProblem(const QCommandLineParser& parser, const QTranslator& q
 CommandLine parseCommandLine(const QStringList& arguments, const QTranslator& qtTexts) {
     Parser line;
     CommandLine command;
-    auto invalid = [&](const QString& problem) {
+    auto invalid = [&](const Error& problem) {
         command.mode = CommandLine::Mode::Invalid;
         command.problem = problem;
         return command;
+    };
+    auto invalidAs = [&](ErrorKind kind, const QString& value = {}) {
+        return invalid(Error(kind, value.toStdString()));
     };
     if (!line.parser.parse(arguments)) return invalid(translatedProblem(line.parser, qtTexts));
     command.files = line.parser.positionalArguments();
@@ -142,36 +141,33 @@ CommandLine parseCommandLine(const QStringList& arguments, const QTranslator& qt
         return command;
     }
     if (const std::optional<QString> repeated = line.repeatedMode()) {
-        return invalid(QString::fromStdString(
-            errorMessage(ErrorKind::RepeatedMode, repeated->toStdString(), {})));
+        return invalidAs(ErrorKind::RepeatedMode, *repeated);
     }
     const std::vector<Parser::ModeOption> given = line.givenModes();
     const QStringList named = optionNames(given);
     if (given.size() > 1 && !std::ranges::count(Parser::combinations(), named)) {
-        return invalid(namedTogether(named) + QStringLiteral(" 不能同时使用"));
+        return invalidAs(ErrorKind::ModesTogether, named.join(u' '));
     }
     if (line.parser.isSet(line.set) && !line.parser.isSet(line.recompute)) {
-        return invalid(QStringLiteral("--set 只能与 --recompute 一起使用"));
+        return invalidAs(ErrorKind::SetWithoutRecompute);
     }
     if (given.empty()) {
-        if (command.files.size() > 1) return invalid(QStringLiteral("只能打开一个计算书"));
+        if (command.files.size() > 1) return invalidAs(ErrorKind::OneReportOnly);
         return command;
     }
     const Parser::ModeOption& mode = given.front();
     command.compare = line.parser.isSet(line.compare);
     // The comparison's workbook reads two reports.
     if (mode.mode == CommandLine::Mode::Xlsx && command.compare) {
-        if (command.files.size() != 3) {
-            return invalid(QStringLiteral("--xlsx --compare 需要两个计算书和一个Excel文件"));
-        }
+        if (command.files.size() != 3) return invalidAs(ErrorKind::TwoReportsAndWorkbookNeeded);
     } else if (command.files.size() != mode.files) {
-        return invalid(mode.wrongFiles);
+        return invalidAs(mode.wrongFiles);
     }
     command.mode = mode.mode;
     command.summary = line.parser.isSet(line.summary);
     command.settings = line.parser.values(line.set);
     if (mode.mode == CommandLine::Mode::Recompute && command.settings.isEmpty()) {
-        return invalid(QStringLiteral("--recompute 需要至少一个 --set KEY=VALUE"));
+        return invalidAs(ErrorKind::SetNeeded);
     }
     return command;
 }

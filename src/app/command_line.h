@@ -2,6 +2,9 @@
 
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+#include "core/error.h"
 
 class QTranslator;
 
@@ -23,10 +26,10 @@ struct CommandLine {
         Invalid
     };
     Mode mode = Mode::Windows;
-    QStringList files;     // the report (and for Pdf the file to write) named on the line
-    QString problem;       // why an invalid line is invalid, for standard error
-    bool summary = false;  // with --pdf: the summary's pages rather than the report's
-    QStringList settings;  // with --recompute: the project's values to set, KEY=VALUE each
+    QStringList files;             // the report (and for Pdf the file to write) named on the line
+    std::optional<Error> problem;  // why an invalid line is invalid, for standard error
+    bool summary = false;          // with --pdf: the summary's pages rather than the report's
+    QStringList settings;          // with --recompute: the project's values to set, KEY=VALUE each
     bool compare = false;  // with --xlsx: the comparison of two reports rather than a report
 };
 

@@ -37,8 +37,7 @@ void print(FILE* stream, const QString& text) {
 // with English lines and an abort: the user reads why in Chinese instead, and nothing else.
 void refuseWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
     if (type != QtFatalMsg) return;
-    std::fputs("无法打开窗口: 没有图形显示\n", stderr);
-    std::_Exit(2);
+    std::_Exit(hestrel::app::refused(hestrel::Error(hestrel::ErrorKind::NoDisplay)));
 }
 
 int runWindows(int argc, char* argv[], const QStringList& files) {
@@ -82,8 +81,8 @@ int runWindows(int argc, char* argv[], const QStringList& files) {
 void dropQtNotes(QtMsgType, const QMessageLogContext&, const QString&) {}
 
 // A mode that writes a file and opens no window: it needs no display, so it runs on the
-// offscreen window system whatever the environment says. An error ends it with status 2 and the
-// message on standard error.
+// offscreen window system whatever the environment says. An error ends it with its kind's status
+// and the message on standard error.
 template <typename Job>
 int runWithoutDisplay(int argc, char* argv[], Job&& job) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -93,8 +92,7 @@ int runWithoutDisplay(int argc, char* argv[], Job&& job) {
         job();
         return 0;
     } catch (const hestrel::Error& failure) {
-        print(stderr, QString::fromUtf8(failure.what()) + QStringLiteral("\n"));
-        return 2;
+        return hestrel::app::refused(failure);
     }
 }
 
@@ -117,9 +115,14 @@ int main(int argc, char* argv[]) {
         case CommandLine::Mode::Version:
             print(stdout, hestrel::app::versionText());
             return hestrel::app::finishStandardOutput(0);
-        case CommandLine::Mode::Invalid:
-            print(stderr, command.problem + QStringLiteral("\n") + hestrel::app::helpText());
-            return 2;
+        case CommandLine::Mode::Invalid: {
+            const hestrel::Error& problem = *command.problem;
+            const int status = hestrel::app::refused(problem);
+            if (hestrel::app::isUsageMistake(problem.kind())) {
+                print(stderr, hestrel::app::helpText());
+            }
+            return status;
+        }
         case CommandLine::Mode::Summary:
             return hestrel::app::printSummary(hestrel::ui::localPath(command.files[0]));
         case CommandLine::Mode::Check:

@@ -21,11 +21,41 @@ int finishStandardOutput(int status) {
     const int error = errno;
     // Held by holdClosedStandardStreams, or opened for reading only; a pipe whose reader has
     // gone (EPIPE) is as full as a full disk.
-    const std::string message =
-        error == EBADF ? errorMessage(ErrorKind::OutputClosed, {}, {})
-                       : errorMessage(ErrorKind::OutputFailed, {}, platform::errnoReason(error));
-    std::fprintf(stderr, "%s\n", message.c_str());
-    return 2;
+    return refused(error == EBADF
+                       ? Error(ErrorKind::OutputClosed)
+                       : Error(ErrorKind::OutputFailed, {}, platform::errnoReason(error)));
+}
+
+bool isUsageMistake(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::RepeatedMode:
+        case ErrorKind::ModesTogether:
+        case ErrorKind::SetWithoutRecompute:
+        case ErrorKind::SetNeeded:
+        case ErrorKind::OneReportOnly:
+        case ErrorKind::ReportNeeded:
+        case ErrorKind::ReportAndPdfNeeded:
+        case ErrorKind::ReportAndOutputNeeded:
+        case ErrorKind::ReportAndWorkbookNeeded:
+        case ErrorKind::TwoReportsNeeded:
+        case ErrorKind::TwoReportsAndWorkbookNeeded:
+        case ErrorKind::CommandLineRefused:
+        case ErrorKind::CommandLineInvalid:
+            return true;
+        default:
+            return false;
+    }
+}
+
+int exitStatus(ErrorKind kind) {
+    constexpr int kUsageMistake = 2;
+    constexpr int kNothingWritten = 2;
+    return isUsageMistake(kind) ? kUsageMistake : kNothingWritten;
+}
+
+int refused(const Error& failure) {
+    std::fprintf(stderr, "%s\n", failure.what());
+    return exitStatus(failure.kind());
 }
 
 void holdClosedStandardStreams() {
@@ -34,15 +64,14 @@ void holdClosedStandardStreams() {
 
 namespace {
 
-// A mode that writes a file or reads two reports: an Error ends it with status 2 and its
-// message on standard error.
+// A mode that writes a file or reads two reports: an Error ends it with its kind's status and
+// its message on standard error.
 template <typename Work>
 int orRefuse(Work&& work) {
     try {
         return work();
     } catch (const Error& failure) {
-        std::fprintf(stderr, "%s\n", failure.what());
-        return 2;
+        return refused(failure);
     }
 }
 

@@ -42,6 +42,15 @@ int writeWorkbook(const std::vector<std::string>& inputs, const std::string& out
 // take everything (a full disk, a closed standard output).
 int finishStandardOutput(int status);
 
+// Whether an error is a mistake in the command line itself, after which the usage is shown.
+bool isUsageMistake(ErrorKind kind);
+// The status a run ends with when an error of this kind stops it: 2 for a mistake in the
+// command line, as command-line programs answer one, and 2 for any refusal of a mode, which has
+// then written nothing (as --help says; a mode's 1 is a verdict, never an error's).
+int exitStatus(ErrorKind kind);
+// Writes the error's message on standard error and gives its status.
+int refused(const Error& failure);
+
 // A standard stream that the run was started without (`>&-`) is taken by /dev/null open for
 // reading, so that no file the run opens gets its number and what is printed fails there
 // (a closed standard output is then refused by finishStandardOutput) instead of going into

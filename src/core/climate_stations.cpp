@@ -26,11 +26,12 @@ std::vector<std::string_view> split(std::string_view text, char separator) {
     }
 }
 
-int wholeNumber(std::string_view text) {
+// A row's whole number; the row is named by its line when it is none.
+int wholeNumber(std::string_view text, size_t line, std::string_view row) {
     int value = 0;
     const auto [end, failed] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (failed != std::errc() || end != text.data() + text.size()) {
-        throw Error("气象台站表中的整数有误: " + std::string(text));
+        throw Error::onLine(static_cast<int>(line), ErrorKind::BadStationTable, std::string(row));
     }
     return value;
 }
@@ -39,20 +40,25 @@ int wholeNumber(std::string_view text) {
 // anything the user did.
 std::vector<ClimateStation> readStations() {
     std::vector<std::string_view> lines = split(detail::kClimateStationsCsv, '\n');
-    if (lines.empty() || lines.front() != kColumns) throw Error("气象台站表的列不对");
+    if (lines.front() != kColumns) {  // split gives one part at least
+        throw Error::onLine(1, ErrorKind::BadStationTable, std::string(lines.front()));
+    }
     std::vector<ClimateStation> stations;
     for (size_t i = 1; i < lines.size(); ++i) {
         if (lines[i].empty()) continue;
         const std::vector<std::string_view> cells = split(lines[i], ',');
-        if (cells.size() != 8) throw Error("气象台站表的一行不是 8 列: " + std::string(lines[i]));
+        if (cells.size() != 8) {
+            throw Error::onLine(static_cast<int>(i + 1), ErrorKind::BadStationTable,
+                                std::string(lines[i]));
+        }
         ClimateStation& station = stations.emplace_back();
         station.province = gbk::fromUtf8(cells[0]);
         station.city = gbk::fromUtf8(cells[1]);
         station.station = gbk::fromUtf8(cells[2]);
-        station.number = wholeNumber(cells[3]);
+        station.number = wholeNumber(cells[3], i + 1, lines[i]);
         station.heatingTemperature = std::string(cells[4]);
         station.winterWindSpeed = std::string(cells[5]);
-        station.heatingDays = wholeNumber(cells[6]);
+        station.heatingDays = wholeNumber(cells[6], i + 1, lines[i]);
         station.heatingMeanTemperature = std::string(cells[7]);
     }
     return stations;
@@ -133,12 +139,10 @@ const ClimateStation& stationNamed(std::string_view name) {
     if (found.size() == 1) return *found.front();
     const std::string shown = gbk::toUtf8(name);
     if (found.size() > 1) {
-        throw Error("“" + shown + "”有不止一个气象台站, 请写台站名称: " + titles(found));
+        throw Error(ErrorKind::AmbiguousCity, shown, titles(found));
     }
     const std::vector<const ClimateStation*> like = stationsLike(name);
-    if (!like.empty()) throw Error("未知的城市: " + shown + "; 是否是: " + titles(like));
-    throw Error("未知的城市: " + shown +
-                " (城市或台站按 GB 50736-2012 附录 A 的名称, 如 哈尔滨 或 黑龙江/哈尔滨)");
+    throw Error(ErrorKind::UnknownCity, shown, like.empty() ? std::string() : titles(like));
 }
 
 std::string stationName(const ClimateStation& station) {

@@ -105,7 +105,7 @@ DefaultSource kindDefaultSource(int position, size_t field) {
                               parameter(&R::jzHuanQi)}
                 .at(at);
         default:
-            throw Error("未知的围护结构");
+            throw Error(ErrorKind::UnknownElementKind);
     }
 }
 
@@ -123,7 +123,8 @@ std::optional<std::string> nonPositiveDifference(std::string_view indoorTemperat
     std::string difference;
     try {
         difference = formatNumber(fp::sub(*indoor, *outdoor), 0);
-    } catch (const Error&) {
+    } catch (const Error& failure) {
+        if (!isEntryRefusal(failure.kind())) throw;
         return std::nullopt;
     }
     // Judged on the text the lines are written with: 0.4 degrees warmer indoors still gives 0.

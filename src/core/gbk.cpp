@@ -136,7 +136,7 @@ std::string fromUtf8(std::string_view utf8) {
         if (next.length == 0 || !appendGbk(next.cp, out)) {
             char code[32];
             std::snprintf(code, sizeof code, "U+%04lX", static_cast<unsigned long>(next.cp));
-            throw Error(std::string("文本中有GBK编码无法保存的字符(") + code + ")!");
+            throw Error(ErrorKind::NotGbk, code);
         }
         utf8.remove_prefix(next.length);
     }

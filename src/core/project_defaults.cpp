@@ -18,6 +18,7 @@ ProjectDefaults::ProjectDefaults(const ProjectRecord& project) : project_(projec
         try {
             ApplyKindDefaults(project_, kind, inputs);
         } catch (const Error& failure) {
+            if (!isEntryRefusal(failure.kind())) throw;
             stopped = failure;
         }
         std::vector<Result<std::string>> fields;
@@ -41,6 +42,7 @@ const Result<std::string>& ProjectDefaults::temperatureDifference(
             UpdateTemperatureDifference(project_, indoorTemperature, inputs);
             lastDifference_ = Result<std::string>(inputs.fields[2]);
         } catch (const Error& failure) {
+            if (!isEntryRefusal(failure.kind())) throw;
             lastDifference_ = Result<std::string>(failure);
         }
     }

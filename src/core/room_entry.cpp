@@ -38,7 +38,7 @@ void addElementToSheet(RoomLoadSheet& sheet, std::optional<int> kind, std::strin
     const bool ordinary = !infiltration && kind != kFloor && kind != kRoof;
     // The infiltration line must always find its slot below the floor's.
     if (ordinary && sheet.NextSlot >= kInfiltrationReserveSlot) {
-        throw Error("一个房间除地板、屋顶和冷风外最多只能有27行围护结构!");
+        throw Error(ErrorKind::TooManyElements);
     }
 
     sheet.CurSlot = sheet.NextSlot;
@@ -67,20 +67,23 @@ RoomEntry::RoomEntry(const ProjectRecord& project, RoomLoadSheet& sheet)
     form_.kindText = kindText(kNorthWall);
 }
 
-std::optional<Error> RoomEntry::setIndoorTemperature(std::string text) {
+Result<void> RoomEntry::setIndoorTemperature(std::string text) {
     form_.indoorTemperature = std::move(text);
     try {
         UpdateTemperatureDifference(project_, form_.indoorTemperature, form_.inputs);
     } catch (const Error& failure) {
+        if (!isEntryRefusal(failure.kind())) throw;
         return failure;
     }
-    return std::nullopt;
+    return {};
 }
 
 void RoomEntry::followProjectTemperatures() {
     try {
         UpdateTemperatureDifference(project_, form_.indoorTemperature, form_.inputs);
-    } catch (const Error&) {
+    } catch (const Error& failure) {
+        // The difference waits for figures it can be made of.
+        if (!isEntryRefusal(failure.kind())) throw;
     }
 }
 
@@ -96,9 +99,10 @@ void RoomEntry::followProjectDefaults(const std::optional<ProjectRecord>& before
         } else {
             ApplyKindDefaults(project_, form_.kindPosition, form_.inputs);
         }
-    } catch (const Error&) {
+    } catch (const Error& failure) {
         // A default the new project cannot give leaves the field as it was: nothing the user
         // did failed.
+        if (!isEntryRefusal(failure.kind())) throw;
     }
     followProjectTemperatures();
 }

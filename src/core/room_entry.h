@@ -105,7 +105,7 @@ public:
     // does not convert (yet: "", "-", "1-" on the way to a number) leaves the difference as it
     // was and is no failure of the edit; why it does not convert is returned, for the field to
     // show. Starting the room refuses it.
-    std::optional<Error> setIndoorTemperature(std::string text);
+    Result<void> setIndoorTemperature(std::string text);
     // The user picks a kind from the list, or a room operation selects it: its defaults apply.
     void chooseKind(int position);
     // A kind typed instead of chosen has no list position, whatever was chosen before.

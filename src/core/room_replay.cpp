@@ -17,7 +17,8 @@ RoomReplay replayRoom(const RoomInput& room, const std::string& storeys) {
         try {
             addElementToSheet(sheet, line.kind, line.kindText, line.fields);
         } catch (const Error& failure) {
-            throw failure.within(line.where(i + 1));
+            if (isEntryRefusal(failure.kind())) throw failure.within(line.where(i + 1));
+            throw;
         }
         replay.lineLoads.push_back(sheet.slot(sheet.CurSlot));
         replay.lineSlots.push_back(sheet.CurSlot);
@@ -27,6 +28,7 @@ RoomReplay replayRoom(const RoomInput& room, const std::string& storeys) {
     try {
         appendRoomTotals(sheet, roomTotal(sheet), storeys, room.considerStoreys);
     } catch (const Error& failure) {
+        if (!isEntryRefusal(failure.kind())) throw;
         replay.totalsError = failure.what();
     }
     return replay;

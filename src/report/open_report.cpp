@@ -20,7 +20,7 @@ void OpenReport::fillProject(const ProjectEntries& entries) {
         fillFromEntries(calculation_.JZCS, entries);
         throw;
     }
-    if (auto refusal = headerRefusal(candidate)) throw Error(*refusal);
+    checkHeaderReopens(candidate).value();
     calculation_.JZCS = candidate;
 }
 
@@ -46,8 +46,7 @@ void OpenReport::open(const std::string& path) {
     onDisk_ = read;
     calculation_.entry.projectReady();
     const std::string& text = calculation_.report.text();
-    const std::optional<std::string> problem =
-        headerProblem(std::string_view(text).substr(0, rooms().headerEnd));
+    const Result<int> header = checkHeader(std::string_view(text).substr(0, rooms().headerEnd));
     const HeaderReading reading = ReadProjectHeader(text, calculation_.JZCS);
     const ProjectRecord before = calculation_.JZCS;
     calculation_.JZCS = reading.project;
@@ -57,7 +56,7 @@ void OpenReport::open(const std::string& path) {
     calculation_.entry.followProjectDefaults(hadProject ? std::optional(before) : std::nullopt);
     // A header out of place reads without a word, its values from the wrong lines: the user
     // is told, as the command line tells, and sees the text.
-    if (problem) throw Error(ErrorKind::NotAReport, path, *problem);
+    if (!header) throw Error(ErrorKind::NotAReport, path, header.error().what());
 }
 
 bool OpenReport::mustAskBeforeWriting(const std::string& path) const {

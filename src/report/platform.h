@@ -229,6 +229,13 @@ namespace file_faults {
 // Lets a test stand in for a full disk: after `bytes` more bytes every write fails with
 // NoSpace's cause; nothing restores the real disk.
 void setSpaceLeft(std::optional<std::uint64_t> bytes);
+// Lets a test stand in for a run killed while it writes: after `steps` more steps the run ends
+// at once with kEndedStatus, as a killed run ends (nothing flushed, nothing removed), leaving on
+// the disk what the steps before it did. Each byte written is a step, and so is each making of
+// a file, flush, rename and removal; a write goes as far as the steps left let it. Nothing
+// ends the run.
+void endRunAfter(std::optional<std::uint64_t> steps);
+inline constexpr int kEndedStatus = 86;
 }  // namespace file_faults
 
 }  // namespace hestrel::platform

@@ -53,16 +53,41 @@ SystemError failure(int error = errno) {
 constexpr std::int64_t kRealDisk = -1;
 std::atomic<std::int64_t> spaceLeft{kRealDisk};
 
+// A killed run stood in for by a test: the steps it still takes, or none when it runs on.
+constexpr std::int64_t kRunsOn = -1;
+std::atomic<std::int64_t> stepsLeft{kRunsOn};
+
+// How many of `count` steps the run takes before it ends as the test set; ends it here when it
+// has none left.
+size_t stepsAllowed(size_t count) {
+    const std::int64_t left = stepsLeft.load();
+    if (left == kRunsOn) return count;
+    if (left == 0) std::_Exit(file_faults::kEndedStatus);
+    return std::min<std::uint64_t>(count, static_cast<std::uint64_t>(left));
+}
+
+void stepsTaken(size_t count) {
+    if (stepsLeft.load() != kRunsOn) stepsLeft.fetch_sub(static_cast<std::int64_t>(count));
+}
+
+// One step that changes the disk (a file made, flushed, renamed or removed).
+void step() {
+    stepsTaken(stepsAllowed(1));
+}
+
 ssize_t writeSome(int fd, const char* data, size_t size) {
+    size = stepsAllowed(size);
     std::int64_t left = spaceLeft.load();
-    if (left == kRealDisk) return ::write(fd, data, size);
     if (left == 0) {
         errno = ENOSPC;
         return -1;
     }
-    const size_t allowed = std::min<std::uint64_t>(size, static_cast<std::uint64_t>(left));
-    const ssize_t written = ::write(fd, data, allowed);
-    if (written > 0) spaceLeft.fetch_sub(written);
+    if (left != kRealDisk) size = std::min<std::uint64_t>(size, static_cast<std::uint64_t>(left));
+    const ssize_t written = ::write(fd, data, size);
+    if (written > 0) {
+        if (left != kRealDisk) spaceLeft.fetch_sub(written);
+        stepsTaken(static_cast<size_t>(written));
+    }
     return written;
 }
 
@@ -151,6 +176,7 @@ Status File::write(std::string_view bytes) {
 }
 
 Status File::flush() {
+    step();
     if (::fsync(static_cast<int>(handle_)) != 0) return failure();
     return Done{};
 }
@@ -222,6 +248,7 @@ void HeldFile::makePrivate() {
 }
 
 Status HeldFile::renameOver(const std::string& target) {
+    step();
     if (::rename(path_.c_str(), target.c_str()) != 0) return failure();
     forgetOnInterrupt();  // an interruption now has nothing to remove
     path_ = target;
@@ -236,6 +263,7 @@ Status HeldFile::renameOver(const std::string& target) {
 
 void HeldFile::remove() {
     forgetOnInterrupt();
+    step();
     ::unlink(path_.c_str());
     if (isOpen()) close();
 }
@@ -262,6 +290,7 @@ void HeldFile::forgetOnInterrupt() {
 Outcome<HeldFile> createHeldFile(const std::string& folder, std::string_view prefix) {
     for (int attempt = 0;; ++attempt) {
         const std::string path = folder + "/" + std::string(prefix) + randomLetters();
+        step();
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 100) continue;
@@ -317,11 +346,13 @@ void removeFilesOnInterrupt() {
 }
 
 Status removeFile(const std::string& path) {
+    step();
     if (::unlink(path.c_str()) != 0) return failure();
     return Done{};
 }
 
 Status renameFile(const std::string& from, const std::string& to) {
+    step();
     if (::rename(from.c_str(), to.c_str()) != 0) return failure();
     return Done{};
 }
@@ -423,6 +454,10 @@ void keepLargeAllocations() {
 namespace file_faults {
 void setSpaceLeft(std::optional<std::uint64_t> bytes) {
     spaceLeft = bytes ? static_cast<std::int64_t>(*bytes) : kRealDisk;
+}
+
+void endRunAfter(std::optional<std::uint64_t> steps) {
+    stepsLeft = steps ? static_cast<std::int64_t>(*steps) : kRunsOn;
 }
 }  // namespace file_faults
 

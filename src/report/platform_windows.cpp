@@ -120,6 +120,28 @@ SystemError failure(DWORD error = GetLastError()) {
 constexpr std::int64_t kRealDisk = -1;
 std::atomic<std::int64_t> spaceLeft{kRealDisk};
 
+// A killed run stood in for by a test: the steps it still takes, or none when it runs on.
+constexpr std::int64_t kRunsOn = -1;
+std::atomic<std::int64_t> stepsLeft{kRunsOn};
+
+// How many of `count` steps the run takes before it ends as the test set; ends it here when it
+// has none left.
+size_t stepsAllowed(size_t count) {
+    const std::int64_t left = stepsLeft.load();
+    if (left == kRunsOn) return count;
+    if (left == 0) std::_Exit(file_faults::kEndedStatus);
+    return static_cast<size_t>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(left)));
+}
+
+void stepsTaken(size_t count) {
+    if (stepsLeft.load() != kRunsOn) stepsLeft.fetch_sub(static_cast<std::int64_t>(count));
+}
+
+// One step that changes the disk (a file made, flushed, renamed or removed).
+void step() {
+    stepsTaken(stepsAllowed(1));
+}
+
 std::int64_t nsSince1970(const FILETIME& time) {
     // FILETIME counts 100 ns since 1601.
     const std::int64_t ticks = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) |
@@ -220,7 +242,7 @@ Outcome<size_t> File::read(char* into, size_t room) {
 
 Status File::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        size_t chunk = std::min<size_t>(bytes.size(), 1u << 30);
+        size_t chunk = stepsAllowed(std::min<size_t>(bytes.size(), 1u << 30));
         const std::int64_t left = spaceLeft.load();
         if (left != kRealDisk) {
             if (left == 0) return failure(ERROR_DISK_FULL);
@@ -233,12 +255,14 @@ Status File::write(std::string_view bytes) {
         }
         if (written == 0) return failure(ERROR_DISK_FULL);
         if (left != kRealDisk) spaceLeft.fetch_sub(written);
+        stepsTaken(written);
         bytes.remove_prefix(written);
     }
     return Done{};
 }
 
 Status File::flush() {
+    step();
     if (!FlushFileBuffers(handleOf(handle_))) return failure();
     return Done{};
 }
@@ -310,6 +334,7 @@ void HeldFile::makePrivate() {
 }
 
 Status HeldFile::renameOver(const std::string& target) {
+    step();
     const std::wstring to = systemPath(target);
     const size_t bytes = sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(bytes, 0);
@@ -343,6 +368,7 @@ Status HeldFile::renameOver(const std::string& target) {
 void HeldFile::remove() {
     forgetOnInterrupt();
     if (!isOpen()) return;
+    step();
     FILE_DISPOSITION_INFO remove{TRUE};
     SetFileInformationByHandle(handleOf(handle_), FileDispositionInfo, &remove, sizeof remove);
     close();
@@ -369,6 +395,7 @@ Outcome<HeldFile> createHeldFile(const std::string& folder, std::string_view pre
     const std::wstring base = systemPath(folder) + L"\\" + wide(prefix);
     for (int attempt = 0;; ++attempt) {
         const std::wstring letters = randomLetters();
+        step();
         const HANDLE handle = createHeld(base + letters);
         if (handle != INVALID_HANDLE_VALUE) {
             return HeldFile(keep(handle), folder + "/" + std::string(prefix) + narrow(letters));
@@ -399,11 +426,13 @@ void removeFilesOnInterrupt() {
 }
 
 Status removeFile(const std::string& path) {
+    step();
     if (!DeleteFileW(systemPath(path).c_str())) return failure();
     return Done{};
 }
 
 Status renameFile(const std::string& from, const std::string& to) {
+    step();
     if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return failure();
@@ -544,6 +573,10 @@ void keepLargeAllocations() {}
 namespace file_faults {
 void setSpaceLeft(std::optional<std::uint64_t> bytes) {
     spaceLeft = bytes ? static_cast<std::int64_t>(*bytes) : kRealDisk;
+}
+
+void endRunAfter(std::optional<std::uint64_t> steps) {
+    stepsLeft = steps ? static_cast<std::int64_t>(*steps) : kRunsOn;
 }
 }  // namespace file_faults
 

@@ -76,11 +76,12 @@ public:
             if (unknown) input.considerStoreys = !switchedOff_.contains(index);
             EnteredBlock entered = enterRoomBlock(input, change_.after.jzCengShu);
             if (!entered.totalsError.empty()) {
-                throw Error("新的合计无法计算: " + entered.totalsError);
+                throw Error(ErrorKind::TotalsNotComputed, entered.totalsError);
             }
             bytes = std::move(entered.bytes);
             if (unknown) into.switchUnknown.push_back({named, input.considerStoreys});
         } catch (const Error& failure) {
+            if (!isEntryRefusal(failure.kind())) throw;
             into.notRecomputed.push_back({named, failure.what()});
             return std::string(printed);
         }
@@ -97,7 +98,8 @@ private:
             follows =
                 followProject(before_, after_, line.kind, input.indoorTemperature, line.fields);
         } catch (const Error& failure) {
-            throw failure.within(lineText(printed.lineNumber));
+            if (isEntryRefusal(failure.kind())) throw failure.within(lineText(printed.lineNumber));
+            throw;
         }
         for (size_t field = 0; field < 6; ++field) {
             if (follows[field] != FieldFollow::Kept) continue;
@@ -174,11 +176,11 @@ private:
 
 ProjectChange changeProject(std::string_view report, const ProjectRecord& after,
                             const std::set<size_t>& switchedOff) {
-    if (auto refusal = headerRefusal(after)) throw Error(*refusal);
+    checkHeaderReopens(after).value();
     ProjectChange change;
     const ReportReading reading = readReport(report);
     if (!reading.headerError.empty()) {
-        throw Error("计算书的工程参数无法读取: " + reading.headerError);
+        throw Error(ErrorKind::HeaderUnreadable, reading.headerError);
     }
     change.before = reading.project;
     change.after = after;
@@ -315,7 +317,7 @@ std::string setProjectValue(ProjectRecord& project, std::string_view name, std::
     }
     // The keys are the header's labels, as the user reads them in the report.
     const ProjectField* field = projectField(name);
-    if (!field || name != field->label) throw Error("未知的工程参数: " + key);
+    if (!field || name != field->label) throw Error(ErrorKind::UnknownParameter, key);
     if (field->kind != FieldKind::Text && hasFullWidth(value)) {
         throw Error(ErrorKind::FullWidthText, key, std::string(value));
     }
@@ -333,14 +335,15 @@ std::string setProjectValue(ProjectRecord& project, std::string_view name, std::
         case FieldKind::Addition:
             try {
                 project.*field->factor = orientationFactor(std::string(value));
-            } catch (const Error&) {
-                throw Error(key + " 应为整数百分数, 如 +15: " + std::string(value));
+            } catch (const Error& failure) {
+                if (!isEntryRefusal(failure.kind())) throw;
+                throw Error(ErrorKind::AdditionNotPercent, key, std::string(value));
             }
             return {};
         case FieldKind::Number: {
             // Quoted back as typed: the check reads GBK, as the dialog's fields give it.
             const std::string text = gbk::fromUtf8(value);
-            if (auto problem = parameterProblem(*field, text)) throw Error(*problem);
+            checkParameter(*field, text).value();
             project.*field->text = text;
             return {};
         }
@@ -358,7 +361,7 @@ std::vector<std::string> setProjectValues(ProjectRecord& project,
     std::vector<std::pair<std::string_view, const std::string*>> given;
     for (const std::string& setting : settings) {
         const size_t equals = setting.find('=');
-        if (equals == std::string::npos) throw Error("--set 需要 KEY=VALUE: " + setting);
+        if (equals == std::string::npos) throw Error(ErrorKind::SettingWithoutEquals, setting);
         const std::string_view key = std::string_view(setting).substr(0, equals);
         for (std::string_view parameter : parameters(key)) {
             for (const auto& [earlier, by] : given) {

@@ -5,7 +5,6 @@
 #include <random>
 
 #include "core/error.h"
-#include "report/recovery_record.h"
 #include "report/report_file.h"
 
 namespace hestrel {
@@ -71,6 +70,12 @@ bool RecoveryCopy::claim() {
     return true;
 }
 
+std::uint64_t RecoveryCopy::journalLimit(std::uint64_t reportSize) {
+    // A short report is not written whole again for every few rooms.
+    constexpr std::uint64_t kLeast = std::uint64_t{1} << 20;
+    return std::max(reportSize, kLeast);
+}
+
 void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
     if (!claimed_) {
         claimed_ = true;
@@ -80,15 +85,14 @@ void RecoveryCopy::keep(std::string encodedState, const TextDoc& report) {
     const std::string& text = report.text();
     const std::lock_guard guard(mutex_);
     const TextChanges changes = report.changesSince(handed_);
-    const bool appendedOnly =
-        !changes.replaced && std::all_of(changes.edits.begin(), changes.edits.end(),
-                                         [](const TextEdit& edit) { return edit.isAppend(); });
-    // Rooms corrected or removed in place change bytes before the end: the whole report then.
-    if (!appendedOnly) {
+    if (changes.replaced) {
         work_.wholeReport = true;
         work_.report = text;
+        work_.edits.clear();
     } else if (!changes.none()) {
-        work_.report.append(text, changes.edits.front().begin);
+        // A room closed is its bytes at the end; a room corrected, its block's.
+        const TextEdit edit = changes.combined(text);
+        work_.edits.push_back({edit.begin, edit.removed, text.substr(edit.begin, edit.inserted)});
     }
     handed_ = report.mark();
     work_.state = std::move(encodedState);
@@ -111,10 +115,10 @@ void RecoveryCopy::wait() {
 }
 
 void RecoveryCopy::writeInBackground() {
-    // At the lowest priority: after each room the whole report may be written again (30 MB for
-    // 50,000 rooms), and the windows must never wait for that.
+    // At the lowest priority: now and then the whole report is written again (30 MB for 50,000
+    // rooms), and the windows must never wait for that.
     platform::lowerThisThreadsPriority();
-    std::string report;  // the writer's own copy of the report
+    Writer writer;
     std::unique_lock lock(mutex_);
     for (;;) {
         changed_.wait(lock, [this] { return stop_ || work_.discard || work_.write; });
@@ -124,24 +128,69 @@ void RecoveryCopy::writeInBackground() {
         busy_ = true;
         lock.unlock();
         if (work.discard) {
-            std::string().swap(report);
-            platform::removeFile(copyPath(run_));
-        }
-        if (work.write) {
-            if (work.wholeReport) {
-                report = std::move(work.report);
+            if (writer.file.isOpen()) {
+                writer.file.remove();
             } else {
-                report += work.report;
+                platform::removeFile(copyPath(run_));
             }
-            try {
-                writePrivateFile(copyPath(run_), recoveryFile(work.state, report));
-            } catch (const Error&) {
-                // A full disk: the copy stays as it was and the next change tries again.
-            }
+            writer = Writer{};
         }
+        if (work.write) write(writer, work);
         lock.lock();
         busy_ = false;
         changed_.notify_all();
+    }
+}
+
+void RecoveryCopy::write(Writer& writer, Work& work) {
+    if (work.wholeReport) {
+        writer.report = std::move(work.report);
+        writer.wholeNeeded = true;
+    }
+    for (const ReportEdit& edit : work.edits) {
+        writer.report.replace(edit.begin, edit.removed, edit.inserted);
+    }
+    if (!writer.wholeNeeded) {
+        const std::string step = journalStep(work.state, work.edits);
+        if (writer.journal + step.size() <= journalLimit(writer.report.size())) {
+            platform::Status appended = writer.file.write(step);
+            if (appended) appended = writer.file.flush();
+            if (appended) {
+                writer.journal += step.size();
+            } else {
+                // A full disk: a step cut short at the end reads as never written, and no step
+                // follows it; the copy is written whole at the next keep.
+                writer.wholeNeeded = true;
+            }
+            return;
+        }
+    }
+    writeWhole(writer, work.state);
+}
+
+void RecoveryCopy::writeWhole(Writer& writer, const std::string& state) {
+    const WholeCopy copy = wholeCopy(state, writer.report);
+    auto pieces = [&](platform::HeldFile& file) {
+        platform::Status wrote = file.write(copy.beginning);
+        if (wrote) wrote = file.write(copy.report);
+        if (wrote) wrote = file.write(copy.end);
+        return wrote;
+    };
+    try {
+        PendingFile written(copyPath(run_), pieces, PendingFile::Permissions::Private);
+        // The copy in use is let go first: a system that keeps an open file from being
+        // replaced (Windows) then lets the new one take its place.
+        writer.file = platform::HeldFile();
+        writer.file = written.commitAndHold();
+        writer.journal = 0;
+        writer.wholeNeeded = false;
+    } catch (const Error& failure) {
+        // A full disk or a folder taken away: the copy stays as it was and the next keep tries
+        // again.
+        if (failure.kind() != ErrorKind::CannotCreate && failure.kind() != ErrorKind::WriteFailed) {
+            throw;
+        }
+        writer.wholeNeeded = true;
     }
 }
 

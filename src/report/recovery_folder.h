@@ -9,6 +9,7 @@
 
 #include "core/text_doc.h"
 #include "report/platform.h"
+#include "report/recovery_record.h"
 
 namespace hestrel {
 
@@ -18,8 +19,12 @@ namespace hestrel {
 // nobody holds was left by a run that was killed, crashed or lost its power.
 
 // This run's recovery copy. Nothing touches the disk until the first copy is kept; the copy is
-// then written in the background, atomically, always the latest state, so that a room
-// operation never waits for the disk, even with a report of many thousand rooms.
+// then written in the background, always the latest state, so that a room operation never
+// waits for the disk, even with a report of many thousand rooms. A whole copy is written
+// beside the file and put in its place; after it, each keep appends a step with the report's
+// edits since the last one and the state, flushed to the disk, and the copy is written whole
+// again once the steps outweigh it. A step or a whole copy that fails (a full disk) leaves the
+// file as it was, and the next keep writes it whole.
 class RecoveryCopy {
 public:
     explicit RecoveryCopy(std::string folder);
@@ -28,27 +33,41 @@ public:
     RecoveryCopy(const RecoveryCopy&) = delete;
     RecoveryCopy& operator=(const RecoveryCopy&) = delete;
 
-    // Keeps the encoded state with the report as it is now. Only what was appended to the
-    // report since the last call is handed over, unless the report was replaced or lines of it
-    // were replaced in place.
+    // Keeps the encoded state with the report as it is now. Only the report's edits since the
+    // last call are handed over, unless the whole report was replaced.
     void keep(std::string encodedState, const TextDoc& report);
     // Nothing is left unsaved: the copy goes (the lock stays while the run goes on).
     void discard();
     // Waits until the file on disk is what was last kept or discarded.
     void wait();
 
+    // The steps that may follow a whole copy of a report of `reportSize` bytes before it is
+    // written whole again, in bytes: as many as the copy has, so that a room costs about
+    // twice its bytes over time whatever the report's length, and a recovery replays little.
+    static std::uint64_t journalLimit(std::uint64_t reportSize);
+
 private:
-    // Work handed to the writer: what the report gained (or all of it) and the newest state.
+    // Work handed to the writer: the report's edits (or all of it) and the newest state.
     struct Work {
         bool discard = false;
         bool write = false;
-        bool wholeReport = false;
+        bool wholeReport = false;  // `report` holds it all; `edits` follow it
         std::string report;
+        std::vector<ReportEdit> edits;
         std::string state;
+    };
+    // What the writer keeps between works, on its own thread.
+    struct Writer {
+        std::string report;         // as the copy on disk has it
+        platform::HeldFile file;    // the copy, open at its end for the next step
+        std::uint64_t journal = 0;  // bytes of steps since the whole copy
+        bool wholeNeeded = true;
     };
 
     bool claim();
     void writeInBackground();
+    void write(Writer& writer, Work& work);
+    void writeWhole(Writer& writer, const std::string& state);
 
     std::string folder_;
     std::string run_;  // "<folder>/<run name>", without ".recovery" or ".lock"

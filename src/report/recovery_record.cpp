@@ -3,6 +3,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstdio>
 
 #include "core/error.h"
 #include "core/project_fields.h"
@@ -12,12 +13,18 @@ namespace {
 
 // Each field is "name length LF bytes LF", so any byte may stand in a text and a file cut
 // short is noticed. Numbers are decimal texts; floats their 32 bits, so that a slot's load
-// comes back to the last bit.
-constexpr std::string_view kFirstLine = "Hestrel recovery 1\n";
+// comes back to the last bit. Version 1 had no journal; it reads as a copy without steps.
+constexpr std::string_view kFirstLine = "Hestrel recovery 2\n";
+constexpr std::string_view kJournalFreeFirstLine = "Hestrel recovery 1\n";
 constexpr std::string_view kLastLine = "end\n";
+constexpr std::string_view kCopyEnd = "\nend\n";  // the report's field ends, then the copy
+// A step is "step <payload length> <payload hash>" LF, the payload (fields) and LF: the hash
+// tells a step whose bytes are not those written.
+constexpr std::string_view kStep = "step ";
+constexpr size_t kHashDigits = 16;
 
 Error damaged() {
-    return Error("恢复文件已损坏,无法恢复!");
+    return Error(ErrorKind::RecoveryDamaged);
 }
 
 class FieldWriter {
@@ -167,24 +174,134 @@ std::string encodeWorkingState(const WorkingState& state) {
     return std::move(writer.bytes);
 }
 
+WholeCopy wholeCopy(std::string_view encodedState, std::string_view report) {
+    // The report's field is written around it, as a long report is never copied for it.
+    std::string beginning;
+    beginning.reserve(kFirstLine.size() + encodedState.size() + 32);
+    beginning.append(kFirstLine).append(encodedState);
+    beginning.append("report ").append(std::to_string(report.size())).append("\n");
+    return {std::move(beginning), report, kCopyEnd};
+}
+
 std::string recoveryFile(std::string_view encodedState, std::string_view report) {
-    // The report's field is written here, as a large report is copied only once.
+    const WholeCopy copy = wholeCopy(encodedState, report);
     std::string file;
-    file.reserve(kFirstLine.size() + encodedState.size() + report.size() + 64);
-    file.append(kFirstLine).append(encodedState);
-    file.append("report ").append(std::to_string(report.size())).append("\n");
-    file.append(report).append("\n").append(kLastLine);
+    file.reserve(copy.beginning.size() + report.size() + copy.end.size());
+    file.append(copy.beginning).append(copy.report).append(copy.end);
     return file;
 }
 
+namespace {
+
+std::string hashDigits(std::string_view payload) {
+    char digits[kHashDigits + 1];
+    std::snprintf(digits, sizeof digits, "%016llx",
+                  static_cast<unsigned long long>(contentHash(payload)));
+    return digits;
+}
+
+// Whether bytes without a line end are the beginning of a step's first line, cut short.
+bool cutStepLine(std::string_view bytes) {
+    if (bytes.size() <= kStep.size()) return kStep.starts_with(bytes);
+    if (!bytes.starts_with(kStep)) return false;
+    bytes.remove_prefix(kStep.size());
+    const size_t space = bytes.find(' ');
+    const std::string_view length = bytes.substr(0, space);
+    if (length.find_first_not_of("0123456789") != std::string_view::npos) return false;
+    if (space == std::string_view::npos) return true;
+    if (length.empty()) return false;
+    const std::string_view hash = bytes.substr(space + 1);
+    return hash.size() <= kHashDigits &&
+           hash.find_first_not_of("0123456789abcdef") == std::string_view::npos;
+}
+
+// A step of the journal as the file holds it: its payload, or that the file ends inside it
+// (the run was killed while appending it).
+struct StepReading {
+    bool cut = false;
+    std::string_view payload;
+    size_t size = 0;  // its bytes in the file
+
+    static StepReading cutShort() {
+        StepReading reading;
+        reading.cut = true;
+        return reading;
+    }
+};
+
+StepReading readStep(std::string_view bytes) {
+    const size_t lineEnd = bytes.find('\n');
+    if (lineEnd == std::string_view::npos) {
+        if (cutStepLine(bytes)) return StepReading::cutShort();
+        throw damaged();
+    }
+    const std::string_view line = bytes.substr(0, lineEnd);
+    const size_t space = line.rfind(' ');
+    if (!line.starts_with(kStep) || space < kStep.size() ||
+        line.size() - space - 1 != kHashDigits) {
+        throw damaged();
+    }
+    const std::string_view shown = line.substr(kStep.size(), space - kStep.size());
+    std::uint64_t length = 0;
+    const auto [end, problem] = std::from_chars(shown.data(), shown.data() + shown.size(), length);
+    if (problem != std::errc() || end != shown.data() + shown.size() || shown.empty()) {
+        throw damaged();
+    }
+    const std::string_view rest = bytes.substr(lineEnd + 1);
+    if (length >= rest.size()) return StepReading::cutShort();
+    const std::string_view payload = rest.substr(0, length);
+    if (rest[length] != '\n' || hashDigits(payload) != line.substr(space + 1)) throw damaged();
+    return {false, payload, lineEnd + 1 + length + 1};
+}
+
+// Replays a step's edits on the report and takes its state.
+void replayStep(std::string_view payload, std::string& report, WorkingState& state) {
+    FieldReader reader(payload);
+    std::uint64_t edits = 0;
+    reader.number("edits", edits);
+    for (std::uint64_t i = 0; i < edits; ++i) {
+        std::uint64_t begin = 0;
+        std::uint64_t removed = 0;
+        reader.number("at", begin);
+        reader.number("removed", removed);
+        const std::string_view inserted = reader.next("inserted");
+        if (begin > report.size() || removed > report.size() - begin) throw damaged();
+        report.replace(begin, removed, inserted);
+    }
+    WorkingState after;
+    visit(reader, after);
+    if (!reader.rest().empty()) throw damaged();
+    state = std::move(after);
+}
+
+}  // namespace
+
+std::string journalStep(std::string_view encodedState, const std::vector<ReportEdit>& edits) {
+    FieldWriter writer;
+    writer.number("edits", edits.size());
+    for (const ReportEdit& edit : edits) {
+        writer.number("at", edit.begin);
+        writer.number("removed", edit.removed);
+        writer.text("inserted", edit.inserted);
+    }
+    writer.bytes.append(encodedState);
+    const std::string& payload = writer.bytes;
+    std::string step;
+    step.reserve(payload.size() + 48);
+    step.append(kStep).append(std::to_string(payload.size())).append(" ");
+    step.append(hashDigits(payload)).append("\n").append(payload).append("\n");
+    return step;
+}
+
 WorkingState readRecoveryFile(std::string_view bytes, std::string& report) {
-    if (!bytes.starts_with(kFirstLine)) {
+    const bool journalFree = bytes.starts_with(kJournalFreeFirstLine);
+    if (!bytes.starts_with(kFirstLine) && !journalFree) {
         // A whole first line of another version: written by a newer Hestrel.
         constexpr std::string_view kAnyVersion = "Hestrel recovery ";
         const size_t lineEnd = bytes.find('\n');
         if (bytes.starts_with(kAnyVersion) && lineEnd != std::string_view::npos &&
             lineEnd > kAnyVersion.size()) {
-            throw Error("恢复文件来自较新版本的 Hestrel,无法恢复!");
+            throw Error(ErrorKind::RecoveryTooNew);
         }
         throw damaged();
     }
@@ -192,7 +309,15 @@ WorkingState readRecoveryFile(std::string_view bytes, std::string& report) {
     WorkingState state;
     visit(reader, state);
     report = reader.next("report");
-    if (reader.rest() != kLastLine) throw damaged();
+    if (!reader.rest().starts_with(kLastLine)) throw damaged();
+    std::string_view journal = reader.rest().substr(kLastLine.size());
+    if (journalFree && !journal.empty()) throw damaged();
+    while (!journal.empty()) {
+        const StepReading step = readStep(journal);
+        if (step.cut) break;
+        replayStep(step.payload, report, state);
+        journal.remove_prefix(step.size);
+    }
     return state;
 }
 

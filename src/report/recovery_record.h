@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "core/project_record.h"
 #include "core/room_entry.h"
@@ -27,11 +28,38 @@ struct WorkingState {
 // joined to the report by recoveryFile where the file is written.
 std::string encodeWorkingState(const WorkingState& state);
 
-// The whole recovery file: the state and then the report, every text byte for byte.
+// A recovery file is a whole copy, the state and then the report, every text byte for byte,
+// followed by a journal: the steps since that copy, each the report's edits and the state after
+// them, appended as they happen so that a room closed in a long report writes about what the
+// room adds. A run killed while it appends a step leaves that step cut short: it is read as
+// never written.
+
+// The whole copy in the pieces it is written in, so that a long report is not copied for it:
+// the state and the report's field name, the report, the end.
+struct WholeCopy {
+    std::string beginning;
+    std::string_view report;
+    std::string_view end;
+};
+WholeCopy wholeCopy(std::string_view encodedState, std::string_view report);
+// The same in one text.
 std::string recoveryFile(std::string_view encodedState, std::string_view report);
 
-// Reads a recovery file back. Throws "恢复文件已损坏,无法恢复!" when the bytes are no complete
-// recovery file of this program (cut short, or from elsewhere).
+// Bytes of the report replaced since the step before: from `begin`, `removed` bytes gave way
+// to `inserted` (an appended room removes nothing at the end).
+struct ReportEdit {
+    size_t begin = 0;
+    size_t removed = 0;
+    std::string inserted;
+};
+// One step of the journal: the edits in the order they were made, each against the text the
+// one before it left, and the state after them. Read back whole or not at all.
+std::string journalStep(std::string_view encodedState, const std::vector<ReportEdit>& edits);
+
+// Reads a recovery file back: the whole copy with every step of its journal replayed, all but
+// a last step cut short. Throws ErrorKind::RecoveryDamaged when the bytes are no recovery file
+// of this program (a copy cut short, a step that is not what was written, or from elsewhere),
+// ErrorKind::RecoveryTooNew when a newer version of the program wrote them.
 WorkingState readRecoveryFile(std::string_view bytes, std::string& report);
 
 }  // namespace hestrel

@@ -86,6 +86,7 @@ bool checkElementLines(const RoomReading& room, std::vector<CheckFinding>& findi
             computed = formatNumber(load, 0);
             if (computed == element.loadText) continue;
         } catch (const Error& failure) {
+            if (!isEntryRefusal(failure.kind())) throw;
             computed = failure.what();
             linesConvert = false;
         }
@@ -238,6 +239,7 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
             }
             if (choice == 0) firstFindings = std::move(findings);
         } catch (const Error& failure) {
+            if (!isEntryRefusal(failure.kind())) throw;
             return cannot(room.block.roomLine, failure.what());
         }
     }
@@ -248,9 +250,8 @@ RoomCheck checkRoom(const RoomReading& room, const std::string& storeys) {
 ReportCheck checkReport(const ReportReading& report) {
     const std::string_view header = report.header;
     ReportCheck result;
-    int headerLines = 0;
-    if (std::optional<std::string> problem = headerProblem(header, &headerLines)) {
-        result.headerProblem = *problem;
+    if (const Result<int> headerLines = checkHeader(header); !headerLines) {
+        result.headerProblem = headerLines.error().what();
     } else {
         // Lines after the header's last separator and before the first room.
         report_format::Lines lines(header);
@@ -258,7 +259,7 @@ ReportCheck checkReport(const ReportReading& report) {
         int last = 0;
         bool empty = true;
         while (lines.next()) {
-            if (lines.number() <= headerLines) continue;
+            if (lines.number() <= *headerLines) continue;
             if (!first) first = lines.number();
             last = lines.number();
             empty = empty && lines.line().empty();

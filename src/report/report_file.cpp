@@ -113,7 +113,10 @@ std::pair<platform::File, FileStatus> openRegularOrOther(
     return {std::move(file.value()), info.value()};
 }
 
-constexpr std::string_view kNotARegularFile = "不是普通文件";
+// A device or a pipe, said as the reason a file is refused.
+std::string notARegularFile() {
+    return Error(ErrorKind::NotARegularFile).what();
+}
 
 }  // namespace
 
@@ -122,7 +125,7 @@ std::string readReportFile(const std::string& path, FileIdentity* identity) {
     auto [file, info] = openRegularOrOther(path, failed);
     // A device or a pipe never ends or never answers: only regular files are reports.
     if (info.type != FileStatus::Type::Regular) {
-        throw Error(ErrorKind::CannotOpen, path, std::string(kNotARegularFile));
+        throw Error(ErrorKind::CannotOpen, path, notARegularFile());
     }
     std::string bytes = readAll(file, info, failed);
     if (identity) *identity = identityOf(info, bytes);
@@ -130,25 +133,25 @@ std::string readReportFile(const std::string& path, FileIdentity* identity) {
 }
 
 std::string readNamedReport(const std::string& path) {
-    auto notAReport = [&](const std::string& reason) {
-        return Error(ErrorKind::NotAReport, path, reason);
+    auto notAReport = [&](const Error& reason) {
+        return Error(ErrorKind::NotAReport, path, reason.what());
     };
     const auto failed = [&](const platform::SystemError& why) { return cannotOpen(path, why); };
     auto [file, info] = openRegularOrOther(path, failed);
-    if (info.type != FileStatus::Type::Regular) throw notAReport(std::string(kNotARegularFile));
-    if (info.size > kLargestNamedReport) throw notAReport("文件大于 1 GiB");
+    if (info.type != FileStatus::Type::Regular) throw notAReport(Error(ErrorKind::NotARegularFile));
+    if (info.size > kLargestNamedReport) throw notAReport(Error(ErrorKind::FileTooLarge));
     // A binary or a large file of anything else shows what it is in its first bytes: it is
     // refused before the rest is read.
     std::string beginning = readBeginning(file, kNamedReportBeginning, failed);
-    if (std::optional<std::string> problem = beginningProblem(beginning)) {
-        throw notAReport(*problem);
+    if (const Result<void> begins = checkBeginning(beginning); !begins) {
+        throw notAReport(begins.error());
     }
     TextDoc report;
     report.load(readAll(file, info, failed, std::move(beginning)));
     const std::string& text = report.text();
-    if (std::optional<std::string> problem = headerProblem(text.substr(0, headerEnd(text)))) {
-        if (gbk::looksLikeUtf8(text)) throw notAReport(std::string(kUtf8CopyReason));
-        throw notAReport(*problem);
+    if (const Result<int> header = checkHeader(text.substr(0, headerEnd(text))); !header) {
+        if (gbk::looksLikeUtf8(text)) throw notAReport(Error(ErrorKind::Utf8Copy));
+        throw notAReport(header.error());
     }
     return text;
 }
@@ -167,7 +170,7 @@ PendingFile::PendingFile(const std::string& path, const Writer& write, Permissio
     // A device or a pipe is no file to put a report or a PDF in place of: renaming over it
     // would take the device away.
     if (exists && old->type != FileStatus::Type::Regular) {
-        throw cannotCreate(path, std::string(kNotARegularFile));
+        throw cannotCreate(path, notARegularFile());
     }
     if (exists) {
         if (platform::Status may = platform::mayReplace(target, old.value()); !may) {
@@ -213,13 +216,22 @@ PendingFile::~PendingFile() {
     if (temporary_.isOpen() && !committed_) temporary_.remove();
 }
 
-void PendingFile::commit() {
+void PendingFile::place() {
     if (platform::Status placed = temporary_.renameOver(target_); !placed) {
         temporary_.remove();
         throw cannotCreate(path_, placed.error());
     }
     committed_ = true;
+}
+
+void PendingFile::commit() {
+    place();
     temporary_.close();
+}
+
+platform::HeldFile PendingFile::commitAndHold() {
+    place();
+    return std::move(temporary_);
 }
 
 void writeReportFile(const std::string& path, std::string_view bytes, FileIdentity* identity) {
@@ -263,11 +275,11 @@ void replaceFile(const std::string& path, const LibraryWrite& library) {
         };
         auto [file, info] = openRegularOrOther(staging, failed);
         const std::string bytes = readAll(file, info, failed);
-        if (std::optional<std::string> problem = library.check(bytes)) {
+        if (const Result<void> whole = library.check(bytes); !whole) {
             return platform::SystemError{platform::Cause::Other,
                                          platform::isWriteFailure(libraryError)
                                              ? platform::errnoReason(libraryError)
-                                             : *problem};
+                                             : std::string(whole.error().what())};
         }
         return temporary.write(bytes);
     });
@@ -306,7 +318,8 @@ bool changedOnDisk(const std::string& path, const FileIdentity& known) {
     // The same size and time do not prove the same bytes: only the content tells.
     try {
         return contentHash(readReportFile(path)) != known.hash;
-    } catch (const Error&) {
+    } catch (const Error& failure) {
+        if (failure.kind() != ErrorKind::CannotOpen) throw;
         return true;  // what cannot be read cannot be shown to be ours
     }
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/error.h"
 #include "report/platform.h"
 
 namespace hestrel {
@@ -73,14 +74,16 @@ public:
     // Puts the written file in the target's place. Throws ErrorKind::CannotCreate and
     // removes the written file when it cannot.
     void commit();
+    // The same, handing the file over still open at its end, for what is appended to it later
+    // (a recovery copy's steps).
+    platform::HeldFile commitAndHold();
     // What the written file is on disk.
     const platform::FileStatus& written() const { return written_; }
 
 private:
     // Makes the temporary file beside the target, as the old file's permission bits allow.
     int open(std::optional<mode_t> mode);
-    // Flushes and closes the written file; a failure throws ErrorKind::WriteFailed.
-    void finish(bool written);
+    void place();
 
     std::string path_;    // as the user named it
     std::string target_;  // the file it leads to
@@ -103,7 +106,7 @@ void replaceFile(const std::string& path, const PendingFile::Writer& write);
 // whole is flushed and put in place.
 struct LibraryWrite {
     std::function<void(const std::string& file, const std::string& folder)> write;
-    std::function<std::optional<std::string>(std::string_view written)> check;
+    std::function<Result<void>(std::string_view written)> check;
 };
 void replaceFile(const std::string& path, const LibraryWrite& library);
 

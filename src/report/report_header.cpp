@@ -106,7 +106,7 @@ void readTextField(Remaining& w, const HeaderLine& line, ProjectRecord& project)
     w.drop(u);
 }
 
-void readFactor(Remaining& w, const HeaderLine& line, ProjectRecord& project) {
+Result<void> readFactor(Remaining& w, const HeaderLine& line, ProjectRecord& project) {
     // The factor is the rest of its line, so "10.05" and "1,000.00" come back whole.
     size_t c = w.find(":");
     size_t lineEnd = w.find("\r\n", c);
@@ -117,9 +117,16 @@ void readFactor(Remaining& w, const HeaderLine& line, ProjectRecord& project) {
     }
     const Result<Extended> value = convertFloat(digits);
     // Refused, it is named as the report shows it.
-    if (!value) throw Error(ErrorKind::NotANumber, std::string(printed));
-    project.*line.field->factor = fp::narrow(*value);
+    if (!value) return Error(ErrorKind::NotANumber, std::string(printed));
+    // A factor beyond the range of its float overflows.
+    try {
+        project.*line.field->factor = fp::narrow(*value);
+    } catch (const Error& failure) {
+        if (failure.kind() != ErrorKind::Overflow) throw;
+        return failure;
+    }
     w.drop(c + 1);
+    return {};
 }
 
 std::int32_t countRooms(Remaining& w) {
@@ -152,25 +159,21 @@ bool beginsWithSeparator(std::string_view line) {
            report_format::isSeparatorLine(line.substr(0, report_format::kSeparatorWidth));
 }
 
-std::string quoted(const std::string& gbkText) {
-    return "“" + gbk::toUtf8(gbkText) + "”";
-}
-
 }  // namespace
 
-std::optional<std::string> headerProblem(std::string_view header, int* headerLines) {
-    if (header.empty()) return "文件是空的";
+Result<int> checkHeader(std::string_view header) {
+    if (header.empty()) return Error(ErrorKind::EmptyFile);
     if (const size_t zero = header.find('\0'); zero != std::string_view::npos) {
         const auto line = std::count(header.begin(), header.begin() + zero, '\n') + 1;
-        return "第 " + std::to_string(line) + " 行有空字节 (NUL), 计算书中不会有";
+        return Error::onLine(static_cast<int>(line), ErrorKind::NulInHeader);
     }
     report_format::Lines lines(header);
-    auto at = [&](const char* what) {
-        return "第 " + std::to_string(lines.number()) + " 行" + what;
+    auto at = [&](ErrorKind kind, const std::string& label = {}, std::string value = {}) {
+        return Error::onLine(lines.number(), kind, label, std::move(value));
     };
     // What a line should be, when it is something else.
     auto misplacedAt = [](const std::string& expected, int line) {
-        return errorMessage(ErrorKind::MisplacedHeaderLine, expected, std::to_string(line));
+        return Error::onLine(line, ErrorKind::MisplacedHeaderLine, expected);
     };
     auto misplaced = [&](const std::string& expected) {
         return misplacedAt(expected, lines.number());
@@ -189,22 +192,22 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
             labelInDescription = lines.number();
         }
     }
-    if (!separatorFound) return "没有工程信息后的分隔线";
-    auto nextLine = [&]() -> std::optional<std::string> {
-        if (lines.next()) return std::nullopt;
-        return "工程信息在第 " + std::to_string(lines.number()) + " 行后中断";
+    if (!separatorFound) return Error(ErrorKind::NoDescriptionSeparator);
+    auto nextLine = [&]() -> Result<void> {
+        if (lines.next()) return {};
+        return at(ErrorKind::HeaderCut);
     };
-    auto separator = [&]() -> std::optional<std::string> {
+    auto separator = [&]() -> Result<void> {
         if (!report_format::isSeparatorLine(lines.line())) return misplaced("分隔线");
-        return std::nullopt;
+        return {};
     };
-    if (auto wrong = separator()) return wrong;
-    auto nextSeparator = [&]() -> std::optional<std::string> {
-        if (auto cut = nextLine()) return cut;
+    if (auto wrong = separator(); !wrong) return wrong.error();
+    auto nextSeparator = [&]() -> Result<void> {
+        if (auto cut = nextLine(); !cut) return cut;
         return separator();
     };
     for (const HeaderLine& expected : numberLines()) {
-        if (auto cut = nextLine()) return cut;
+        if (auto cut = nextLine(); !cut) return cut.error();
         const std::string& label = expected.label;
         const std::string& unit = expected.unit;
         const std::string_view line = lines.line();
@@ -217,50 +220,49 @@ std::optional<std::string> headerProblem(std::string_view header, int* headerLin
             return misplaced(expected.field->label);
         }
         if (line.size() < label.size() + unit.size() || !line.ends_with(unit)) {
-            return at("应以") + quoted(unit) + "结束";
+            return at(ErrorKind::UnitMissing, gbk::toUtf8(unit));
         }
         // The settings dialog lets only digits, "-" and "." into these values; a letter or a
         // control byte there was never written by the program.
         const std::string_view value =
             line.substr(label.size(), line.size() - label.size() - unit.size());
         if (value.find_first_not_of("0123456789-.+ ") != std::string_view::npos) {
-            return at("的") + quoted(label) + "后不是数字: “" + shownText(value) + "”";
+            return at(ErrorKind::ValueNotANumber, gbk::toUtf8(label), std::string(value));
         }
         if (separatorAfter(expected)) {
-            if (auto wrong = nextSeparator()) return wrong;
+            if (auto wrong = nextSeparator(); !wrong) return wrong.error();
         }
     }
-    if (auto wrong = nextSeparator()) return wrong;
+    if (auto wrong = nextSeparator(); !wrong) return wrong.error();
     for (const HeaderLine& factor : additionLines()) {
-        if (auto cut = nextLine()) return cut;
+        if (auto cut = nextLine(); !cut) return cut.error();
         const std::string& label = factor.label;
         if (!lines.line().starts_with(label)) return misplaced(factor.field->label);
         if (!isFactor(lines.line().substr(label.size()))) {
-            return at("的") + quoted(label) + "后不是数字";
+            return at(ErrorKind::FactorNotANumber, gbk::toUtf8(label));
         }
     }
-    if (auto wrong = nextSeparator()) return wrong;
-    if (headerLines) *headerLines = lines.number();
-    return std::nullopt;
+    if (auto wrong = nextSeparator(); !wrong) return wrong.error();
+    return lines.number();
 }
 
-std::optional<std::string> beginningProblem(std::string_view beginning) {
-    if (beginning.find('\0') != std::string_view::npos) return "文件含有 NUL 字节,不是文本文件";
+Result<void> checkBeginning(std::string_view beginning) {
+    if (beginning.find('\0') != std::string_view::npos) return Error(ErrorKind::NulInFile);
     const size_t lineEnd = beginning.find_first_of("\r\n");
     const std::string_view line = beginning.substr(0, lineEnd);
-    if (report_format::isStarLine(line)) return "缺少工程信息,第 1 行已是房间的开始";
+    if (report_format::isStarLine(line)) return Error(ErrorKind::RoomBeforeHeader);
     for (size_t at = 0; at < line.size(); at += gbk::characterLength(line, at)) {
         const auto byte = static_cast<unsigned char>(line[at]);
-        if ((byte < 0x20 && byte != '\t') || byte == 0x7F) return "第 1 行含有控制字符";
+        if ((byte < 0x20 && byte != '\t') || byte == 0x7F)
+            return Error(ErrorKind::ControlCharacter);
         // A lead byte without its trail, unless the trail lies beyond what was read; 0x80 is
         // GBK's one-byte euro sign.
         const bool cutAtTheEnd = lineEnd == std::string_view::npos && at + 1 == line.size();
         if (byte > 0x80 && gbk::characterLength(line, at) == 1 && !cutAtTheEnd) {
-            if (gbk::looksLikeUtf8(line)) return std::string(kUtf8CopyReason);
-            return "第 1 行含有 GBK 编码以外的字节";
+            return Error(gbk::looksLikeUtf8(line) ? ErrorKind::Utf8Copy : ErrorKind::NotGbkBytes);
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 void WriteProjectHeader(TextDoc& report, const ProjectRecord& project, RoomLoadSheet& sheet) {
@@ -305,21 +307,21 @@ std::vector<HeaderChange> headerChanges(const ProjectRecord& before, const Proje
 
 namespace {
 
-// The description's first line that begins as a room's first line or a separator does: the
-// reader would take it for the end of the description.
-std::optional<std::string> separatorLikeLine(const std::string& description) {
+// Refuses the description's first line that begins as a room's first line or a separator
+// does: the reader would take it for the end of the description.
+Result<void> checkSeparatorLikeLines(const std::string& description) {
     report_format::Lines lines(description);
     while (lines.next()) {
         const std::string_view line = lines.line();
         for (char c : {'*', '-'}) {
             if (line.size() >= report_format::kSeparatorWidth &&
                 line.find_first_not_of(c) >= report_format::kSeparatorWidth) {
-                return "工程信息不能含有由60个“*”或“-”开头的行 (第 " +
-                       std::to_string(lines.number()) + " 行: “" + shownText(line) + "”)";
+                return Error::onLine(lines.number(), ErrorKind::DescriptionLikeSeparator,
+                                     std::string(line));
             }
         }
     }
-    return std::nullopt;
+    return {};
 }
 
 // The report's text before its first line of "*".
@@ -348,57 +350,55 @@ std::string oneLine(std::string_view text) {
     return shown;
 }
 
-std::optional<std::string> headerRefusal(const ProjectRecord& project) {
-    if (auto line = separatorLikeLine(rightTrimmed(project.jzXinXi))) return line;
-    auto refused = [](const std::string& why) {
-        return "工程参数写入计算书后无法照原样读回: " + why;
-    };
+Result<void> checkHeaderReopens(const ProjectRecord& project) {
+    if (auto lines = checkSeparatorLikeLines(rightTrimmed(project.jzXinXi)); !lines) return lines;
+    auto refused = [](const Error& why) { return Error(ErrorKind::HeaderNotReopened, why.what()); };
     RoomLoadSheet sheet;
     TextDoc written;
     WriteProjectHeader(written, project, sheet);
     TextDoc opened;
     opened.load(written.text());
-    if (opened.text() != written.text()) return refused("工程信息中有单独的回车或换行符");
+    if (opened.text() != written.text()) return refused(Error(ErrorKind::LoneLineBreak));
     const std::string_view header = beforeFirstRoom(opened.text());
-    if (header.size() != opened.text().size()) return refused("工程信息中有一行由60个“*”组成");
-    if (auto problem = headerProblem(header)) return refused(*problem);
+    if (header.size() != opened.text().size()) {
+        return refused(Error(ErrorKind::StarLineInDescription));
+    }
+    if (const Result<int> checked = checkHeader(header); !checked) return refused(checked.error());
     const HeaderReading reading = ReadProjectHeader(header, ProjectRecord{});
-    if (reading.stopped) return refused(reading.stopped->what());
+    if (reading.stopped) return refused(*reading.stopped);
     const ProjectRecord& read = reading.project;
     TextDoc again;
     WriteProjectHeader(again, read, sheet);
-    if (again.text() == written.text()) return std::nullopt;
+    if (again.text() == written.text()) return {};
     std::string differing;
     for (const HeaderChange& change : headerChanges(project, read)) {
         differing += (differing.empty() ? "" : "、") + change.label;
     }
-    return refused(differing + " 读回后与写入的不同");
+    return refused(Error(ErrorKind::ValuesNotReadBack, differing));
 }
 
-std::optional<std::string> parameterProblem(const ProjectField& field, std::string_view text) {
-    if (field.kind != FieldKind::Number) return std::nullopt;
+Result<void> checkParameter(const ProjectField& field, std::string_view text) {
+    if (field.kind != FieldKind::Number) return {};
     const std::string label = field.label;
     // What the settings dialog's number fields let one type.
     if (text.find_first_not_of("0123456789-.") != std::string_view::npos) {
-        return label + " 只能含数字、“-”和“.”: “" + shownText(text) + "”";
+        return Error(ErrorKind::ParameterCharacters, label, std::string(text));
     }
     const Result<Extended> value = convertFloat(text);
-    if (!value) return label + ": " + value.error().what();
+    if (!value) return value.error().within(label);
     if (field.text == &ProjectRecord::jzCengShu && text != "1" && text != "2" && !(*value > 2)) {
-        return label + " 应为 1、2 或大于 2 的数: “" + shownText(text) +
-               "” (这样的层数使房间没有合计行)";
+        return Error(ErrorKind::StoreysWithoutTotals, label, std::string(text));
     }
-    return std::nullopt;
+    return {};
 }
 
-std::optional<std::string> projectChangeProblem(const ProjectRecord& before,
-                                                const ProjectRecord& after) {
+Result<void> checkProjectChange(const ProjectRecord& before, const ProjectRecord& after) {
     for (const HeaderLine& line : numberLines()) {
         const ProjectField& field = *line.field;
         if (before.*field.text == after.*field.text) continue;
-        if (auto problem = parameterProblem(field, after.*field.text)) return problem;
+        if (auto checked = checkParameter(field, after.*field.text); !checked) return checked;
     }
-    return headerRefusal(after);
+    return checkHeaderReopens(after);
 }
 
 HeaderReading ReadProjectHeader(std::string_view report, const ProjectRecord& before) {
@@ -407,11 +407,11 @@ HeaderReading ReadProjectHeader(std::string_view report, const ProjectRecord& be
     Remaining w(report);
     readDescription(w, project);
     for (const HeaderLine& line : numberLines()) readTextField(w, line, project);
-    try {
-        for (const HeaderLine& line : additionLines()) readFactor(w, line, project);
-    } catch (const Error& failure) {
-        reading.stopped = failure;
-        return reading;
+    for (const HeaderLine& line : additionLines()) {
+        if (Result<void> read = readFactor(w, line, project); !read) {
+            reading.stopped = read.error();
+            return reading;
+        }
     }
     reading.nextRoom = countRooms(w);
     return reading;

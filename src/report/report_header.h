@@ -51,36 +51,33 @@ HeaderReading ReadProjectHeader(std::string_view report, const ProjectRecord& be
 // space, none at either end.
 std::string oneLine(std::string_view text);
 
-// Why the header that `project` writes could not be opened again as this very project, or
-// nothing when it can: written, cut at its first line of 60 "*", checked and read back as Open
-// reads a report, it must write the same bytes again. Every writer of a header asks first and
-// writes nothing when refused (UTF-8, naming the value and why).
-std::optional<std::string> headerRefusal(const ProjectRecord& project);
+// Whether the header that `project` writes opens again as this very project: written, cut at
+// its first line of 60 "*", checked and read back as Open reads a report, it must write the same
+// bytes again. Every writer of a header asks first and writes nothing when refused
+// (DescriptionLikeSeparator, or HeaderNotReopened naming the value and why).
+Result<void> checkHeaderReopens(const ProjectRecord& project);
 
-// Why a number parameter's new value cannot be taken, naming the parameter: the number
-// conversion refuses it, it holds a character the settings dialog would not let one type, or it
-// is a storey count that gives rooms no totals (only "1", "2" and numbers above 2 give them).
-// Nothing when it can, and for the description and the additions.
-std::optional<std::string> parameterProblem(const ProjectField& field, std::string_view text);
+// Whether a number parameter's new value can be taken: refused, naming the parameter, when the
+// number conversion refuses it, it holds a character the settings dialog would not let one type
+// (ParameterCharacters), or it is a storey count that gives rooms no totals (only "1", "2" and
+// numbers above 2 give them: StoreysWithoutTotals). The description and the additions pass.
+Result<void> checkParameter(const ProjectField& field, std::string_view text);
 // A change of the project as the 参数 command takes it: each text value it changes must stand,
 // and the new header must open as written.
-std::optional<std::string> projectChangeProblem(const ProjectRecord& before,
-                                                const ProjectRecord& after);
+Result<void> checkProjectChange(const ProjectRecord& before, const ProjectRecord& after);
 
-// Why the bytes before a report's first room are not a project header as the program writes
-// it, in UTF-8, or nothing when they are: the description's lines, then a separator, the value
-// lines with their labels and units in order with separators between the groups, and the four
-// orientation additions as numbers. `headerLines` receives the number of the header's lines
-// (the lines after them and before the first room belong to nothing).
-std::optional<std::string> headerProblem(std::string_view header, int* headerLines = nullptr);
+// The number of the header's lines when the bytes before a report's first room are a project
+// header as the program writes it (the lines after them and before the first room belong to
+// nothing): the description's lines, then a separator, the value lines with their labels and
+// units in order with separators between the groups, and the four orientation additions as
+// numbers. Otherwise why not, naming the line.
+Result<int> checkHeader(std::string_view header);
 
-// Why a file's first bytes (any number of them, cut anywhere) already show that it is no
-// report, in UTF-8, or nothing when they may begin one. A report begins with the project's
-// description, any text a user typed in GBK: a NUL byte anywhere, or on the first line a control
-// character other than tab or a byte that is no part of a GBK character, tells a binary or
-// another encoding; a first line of stars is a room's, the header is missing.
-std::optional<std::string> beginningProblem(std::string_view beginning);
-// Why a UTF-8 copy of a report is refused.
-inline constexpr std::string_view kUtf8CopyReason = "文件是 UTF-8 编码,计算书应为 GBK 编码";
+// Whether a file's first bytes (any number of them, cut anywhere) may begin a report, or
+// already show that it is none. A report begins with the project's description, any text a user
+// typed in GBK: a NUL byte anywhere, or on the first line a control character other than tab or
+// a byte that is no part of a GBK character, tells a binary or another encoding (Utf8Copy where
+// that is UTF-8); a first line of stars is a room's, the header is missing.
+Result<void> checkBeginning(std::string_view beginning);
 
 }  // namespace hestrel

@@ -327,7 +327,7 @@ public:
                 return field.label;
             }
         }
-        throw Error("未知的工程参数");
+        throw Error(ErrorKind::UnknownParameter);
     }
     std::optional<double> value(std::string_view name) const {
         const auto found = values_.find(name);
@@ -505,7 +505,7 @@ const Factor& factorOf(Extended factor) {
     }();
     if (factor == 1.1L) return factors[0];
     if (factor == 0.9L) return factors[1];
-    throw Error("未知的楼层系数");
+    throw Error(ErrorKind::UnknownFloorFactor);
 }
 
 // Adds a value to a sum that may already have none.
@@ -631,11 +631,10 @@ public:
             labels_[i] = withoutColon(totalLabelText(TotalLabel(i)));
         }
         // Lines after the header's last separator and before the first room belong to none.
-        int headerLines = 0;
-        if (!headerProblem(reading.header, &headerLines)) {
+        if (const Result<int> headerLines = checkHeader(reading.header)) {
             report_format::Lines lines(reading.header);
             while (lines.next()) {
-                if (lines.number() > headerLines) lineOfNoRoom(lines.line());
+                if (lines.number() > *headerLines) lineOfNoRoom(lines.line());
             }
         }
     }
@@ -935,7 +934,8 @@ private:
             std::vector<StoreyTotal> lines;
             try {
                 lines = storeyTotals(storeys, considerStoreys, check.floorLoad, check.roofLoad);
-            } catch (const Error&) {
+            } catch (const Error& failure) {
+                if (!isEntryRefusal(failure.kind())) throw;
                 continue;
             }
             const bool same = std::equal(

@@ -79,7 +79,7 @@ EnteredBlock enterRoomBlock(const RoomInput& room, const std::string& storeys) {
             const std::string& text = room.lines[line].fields[field];
             const std::string where =
                 room.lines[line].where(line + 1) + "第 " + std::to_string(field + 1) + " 项";
-            if (text.empty()) throw Error(where + "没有填写");
+            if (text.empty()) throw Error(ErrorKind::FieldEmpty, where);
             if (const Result<Extended> value = convertFloat(text); !value) {
                 throw value.error().within(where);
             }

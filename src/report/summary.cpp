@@ -180,6 +180,7 @@ RoomSummary summarizeRoom(const RoomReading& room, const SummaryProject& project
                 fp::div(*summary.buildingLoad, fp::mul(*summary.area, summary.storeys));
         }
     } catch (const Error& failure) {
+        if (!isEntryRefusal(failure.kind())) throw;
         summary.uncounted = failure.what();
     }
     if (!summary.counted()) {

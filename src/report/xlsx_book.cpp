@@ -13,7 +13,6 @@
 #include <iterator>
 #include <mutex>
 #include <thread>
-#include <variant>
 
 #include "core/error.h"
 #include "report/report_file.h"
@@ -724,21 +723,21 @@ public:
     PartReader(std::string name, bool sheet, bool keep)
         : name_(std::move(name)), sheet_(sheet), keep_(keep) {}
 
-    std::optional<std::string> read(std::string_view data, std::uint32_t method, std::uint32_t crc,
-                                    std::uint32_t size) {
+    Result<void> read(std::string_view data, std::uint32_t method, std::uint32_t crc,
+                      std::uint32_t size) {
         if (method == 0) {
             if (data.size() != size) return damaged();
             take(data.data(), data.size(), true);
         } else if (method == Z_DEFLATED) {
             if (!inflated(data)) return damaged();
         } else {
-            return name_ + " 的压缩方式未知";
+            return Error(ErrorKind::PartPackedUnknown, name_);
         }
         if (total_ != size || crc_ != crc) return damaged();
         const bool xml =
             name_.ends_with(".xml") || name_.ends_with(".rels") || name_.ends_with(".vml");
-        if (xml && !endsWhole(head_, tail_)) return name_ + " 不完整";
-        return std::nullopt;
+        if (xml && !endsWhole(head_, tail_)) return Error(ErrorKind::PartIncomplete, name_);
+        return {};
     }
 
     const TagCounts& counts() const { return counts_; }
@@ -749,7 +748,7 @@ private:
     static constexpr size_t kCarried = 5;  // the longest tag counted, less one
     static constexpr size_t kEnds = 512;   // kept of the part's beginning and end
 
-    std::string damaged() const { return name_ + " 已损坏"; }
+    Error damaged() const { return Error(ErrorKind::PartDamaged, name_); }
 
     bool inflated(std::string_view data) {
         z_stream stream{};
@@ -843,9 +842,9 @@ struct Entry {
 };
 
 // The parts the zip's directory lists, or why it cannot be read.
-std::variant<std::vector<Entry>, std::string> directoryOf(std::string_view zip) {
+Result<std::vector<Entry>> directoryOf(std::string_view zip) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(zip.data());
-    const std::string cut = "文件不完整";
+    const Error cut(ErrorKind::BookCut);
     if (zip.size() < 22) return cut;
     size_t end = zip.size() - 22;
     const size_t earliest = zip.size() > 22 + 65535 ? zip.size() - 22 - 65535 : 0;
@@ -868,11 +867,11 @@ std::variant<std::vector<Entry>, std::string> directoryOf(std::string_view zip) 
         if (next > end) return cut;
         std::string name(zip.substr(at + 46, nameLength));
         if (std::uint64_t{local} + 30 > directory || le32(bytes + local) != kLocalHeader) {
-            return name + " 已损坏";
+            return Error(ErrorKind::PartDamaged, name);
         }
         const std::uint64_t data =
             std::uint64_t{local} + 30 + le16(bytes + local + 26) + le16(bytes + local + 28);
-        if (data + packed > directory) return name + " 已损坏";
+        if (data + packed > directory) return Error(ErrorKind::PartDamaged, name);
         entries.push_back({std::move(name), le16(bytes + at + 10), le32(bytes + at + 16),
                            le32(bytes + at + 24), zip.substr(data, packed)});
         at = next;
@@ -880,67 +879,70 @@ std::variant<std::vector<Entry>, std::string> directoryOf(std::string_view zip) 
     return entries;
 }
 
-// Why a part is not whole, or nothing; the content types' text into `types`.
-std::optional<std::string> partProblem(const Entry& entry, const std::vector<SheetContents>& sheets,
-                                       std::string* types) {
+// Whether a part is whole; the content types' text into `types`.
+Result<void> checkPart(const Entry& entry, const std::vector<SheetContents>& sheets,
+                       std::string* types) {
     const std::optional<size_t> sheet = sheetOfPart(entry.name);
     PartReader part(entry.name, sheet.has_value(), types != nullptr);
-    if (std::optional<std::string> problem =
-            part.read(entry.content, entry.method, entry.crc, entry.size)) {
-        return problem;
+    if (Result<void> read = part.read(entry.content, entry.method, entry.crc, entry.size); !read) {
+        return read;
     }
     if (types) *types = std::move(part.kept());
-    if (!sheet) return std::nullopt;
-    if (*sheet >= sheets.size()) return entry.name + " 多余";
+    if (!sheet) return {};
+    if (*sheet >= sheets.size()) return Error(ErrorKind::PartExtra, entry.name);
     const SheetContents& expected = sheets[*sheet];
     const TagCounts& found = part.counts();
     if (found.rows != expected.rows || found.rowEnds != expected.filledRows ||
         found.cells != expected.cells) {
-        return entry.name + " 不完整";
+        return Error(ErrorKind::PartIncomplete, entry.name);
     }
-    return std::nullopt;
+    return {};
 }
 
 }  // namespace
 
-std::optional<std::string> bookProblem(std::string_view zip,
-                                       const std::vector<SheetContents>& sheets) {
-    auto listed = directoryOf(zip);
-    if (auto* problem = std::get_if<std::string>(&listed)) return *problem;
-    const std::vector<Entry>& entries = std::get<std::vector<Entry>>(listed);
-    if (entries.empty()) return std::string(kContentTypes) + " 缺失";
+Result<void> checkBook(std::string_view zip, const std::vector<SheetContents>& sheets) {
+    const Result<std::vector<Entry>> listed = directoryOf(zip);
+    if (!listed) return listed.error();
+    const std::vector<Entry>& entries = *listed;
+    const Error typesMissing(ErrorKind::PartMissing, std::string(kContentTypes));
+    if (entries.empty()) return typesMissing;
     // The largest part, the long sheet, is read on a thread of its own while the others are.
     const auto largest = std::max_element(entries.begin(), entries.end(), [](auto& a, auto& b) {
         return a.content.size() < b.content.size();
     });
     const bool apart = largest->name != kContentTypes;
-    std::future<std::optional<std::string>> aside;
+    std::future<Result<void>> aside;
     if (apart) {
         aside =
-            std::async(std::launch::async, [&] { return partProblem(*largest, sheets, nullptr); });
+            std::async(std::launch::async, [&] { return checkPart(*largest, sheets, nullptr); });
     }
     std::string types;
-    std::optional<std::string> first;
+    Result<void> first;
     for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
-        std::optional<std::string> problem =
+        Result<void> part =
             entry == largest && apart
                 ? aside.get()
-                : partProblem(*entry, sheets, entry->name == kContentTypes ? &types : nullptr);
-        if (problem && !first) first = std::move(problem);
+                : checkPart(*entry, sheets, entry->name == kContentTypes ? &types : nullptr);
+        if (!part && first) first = std::move(part);
     }
-    if (first) return first;
-    if (types.empty()) return std::string(kContentTypes) + " 缺失";
+    if (!first) return first;
+    if (types.empty()) return typesMissing;
     std::vector<std::string> present;
     for (const Entry& entry : entries) present.push_back(entry.name);
     std::sort(present.begin(), present.end());
     for (const std::string& part : namedParts(types)) {
-        if (!std::binary_search(present.begin(), present.end(), part)) return part + " 缺失";
+        if (!std::binary_search(present.begin(), present.end(), part)) {
+            return Error(ErrorKind::PartMissing, part);
+        }
     }
     for (size_t sheet = 0; sheet < sheets.size(); ++sheet) {
         const std::string part = "xl/worksheets/sheet" + std::to_string(sheet + 1) + ".xml";
-        if (!std::binary_search(present.begin(), present.end(), part)) return part + " 缺失";
+        if (!std::binary_search(present.begin(), present.end(), part)) {
+            return Error(ErrorKind::PartMissing, part);
+        }
     }
-    return std::nullopt;
+    return {};
 }
 
 void writeBook(const std::string& path, const std::function<void(Book&)>& fill) {
@@ -951,11 +953,10 @@ void writeBook(const std::string& path, const std::function<void(Book&)>& fill) 
                                        written = book.contents_;
                                        book.close();
                                    },
-                                   [&](std::string_view bytes) -> std::optional<std::string> {
-                                       std::optional<std::string> problem =
-                                           bookProblem(bytes, written);
-                                       if (!problem) return std::nullopt;
-                                       return "读回的 Excel 文件不完整: " + *problem;
+                                   [&](std::string_view bytes) -> Result<void> {
+                                       const Result<void> whole = checkBook(bytes, written);
+                                       if (whole) return whole;
+                                       return Error(ErrorKind::BookNotWhole, whole.error().what());
                                    }});
 }
 

@@ -12,6 +12,8 @@
 #include <tuple>
 #include <vector>
 
+#include "core/error.h"
+
 // A workbook written through libxlsxwriter, row by row (the library keeps one row in memory at
 // a time), in the program's words: texts in UTF-8, styles by what they mean, and every failure
 // of the library as an Error in Chinese. The library writes on threads of its own, taking the
@@ -221,11 +223,10 @@ private:
 // naming `path` and the reason in Chinese, and leaves what was at `path` as it was.
 void writeBook(const std::string& path, const std::function<void(Book&)>& fill);
 
-// Why the bytes of a written book are not whole, or nothing: the zip's parts each with the
+// Whether the bytes of a written book are whole, or why not: the zip's parts each with the
 // size and checksum it names, every part that its content types list present, every XML part
 // ending as it began, and each sheet (by its place among `sheets`) with its rows and cells.
-std::optional<std::string> bookProblem(std::string_view zip,
-                                       const std::vector<SheetContents>& sheets);
+Result<void> checkBook(std::string_view zip, const std::vector<SheetContents>& sheets);
 
 // A cell's name: column 0 row 0 is "A1"; appended to `formula`.
 void appendCellName(std::string& formula, std::uint32_t row, std::uint16_t column);

@@ -172,7 +172,7 @@ SettingsDialog& ReportController::projectSettings() {
             const ProjectRecord before = report_.headerProject().project;
             ProjectRecord after = before;
             fillFromEntries(after, entries);
-            if (auto problem = projectChangeProblem(before, after)) throw Error(*problem);
+            checkProjectChange(before, after).value();
             changedProject_ = after;
         };
         projectSettings_ =
@@ -263,9 +263,18 @@ void ReportController::offerRecovery() {
         try {
             state = readRecoveryFile(left.bytes(), report);
         } catch (const Error& failure) {
+            // A copy that this run cannot read (its permissions) is left for a later one; one
+            // that reads as no whole copy of this version is kept aside, never deleted.
+            const QString why = QString::fromUtf8(failure.what());
+            if (failure.kind() == ErrorKind::CannotOpen) {
+                prompts_.message(window_, QStringLiteral("%1 这份未保存的计算书留在原处, "
+                                                         "下次启动时再恢复")
+                                              .arg(why));
+                continue;
+            }
             const QString kept = userPath(left.keepAsDamaged());
-            prompts_.message(window_, QStringLiteral("%1 这份未保存的计算书已保留为 %2")
-                                          .arg(QString::fromUtf8(failure.what()), kept));
+            prompts_.message(window_,
+                             QStringLiteral("%1 这份未保存的计算书已保留为 %2").arg(why, kept));
             continue;
         }
         const QString writtenAt = QDateTime::fromMSecsSinceEpoch(left.writtenNs() / 1'000'000)

@@ -298,17 +298,18 @@ TEST_F(RoomTest, IndoorTemperatureUpdatesTheDifferenceOnlyOnTheUsersChange) {
     // On the way to a number the text does not convert: the difference stays, the room does not
     // start, and the error says why.
     for (const char* typed : {"", "-", "1-", "2O"}) {
-        const std::optional<Error> why = entry.setIndoorTemperature(typed);
-        ASSERT_TRUE(why) << typed;
+        const Result<void> why = entry.setIndoorTemperature(typed);
+        ASSERT_FALSE(why) << typed;
+        EXPECT_EQ(why.error().kind(), ErrorKind::NotANumber);
         const std::string message = "“" + std::string(typed) + "”不是有效的数字";
-        EXPECT_EQ(why->what(), message);
+        EXPECT_EQ(why.error().what(), message);
         EXPECT_EQ(entry.form().indoorTemperature, typed);
         EXPECT_EQ(entry.form().inputs.fields[2], "29");
         EXPECT_EQ(errorOf([&] { entry.StartRoom(); }), message);
         EXPECT_TRUE(entry.form().canStartRoom);
         EXPECT_EQ(sheet.RoomSheet.text(), "");
     }
-    EXPECT_FALSE(entry.setIndoorTemperature("20"));
+    EXPECT_TRUE(entry.setIndoorTemperature("20"));
     entry.StartRoom();
     EXPECT_FALSE(entry.form().canStartRoom);
 }

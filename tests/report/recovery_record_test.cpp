@@ -96,8 +96,74 @@ TEST(RecoveryRecord, AFileCutShortOrFromElsewhereIsDamaged) {
     for (const std::string& other : {whole + "x", hugeLength, std::string("plain text\r\n")}) {
         EXPECT_EQ(errorOf([&] { readRecoveryFile(other, report); }), "恢复文件已损坏,无法恢复!");
     }
-    EXPECT_EQ(errorOf([&] { readRecoveryFile("Hestrel recovery 2\n" + whole.substr(19), report); }),
+    EXPECT_EQ(errorOf([&] { readRecoveryFile("Hestrel recovery 3\n" + whole.substr(19), report); }),
               "恢复文件来自较新版本的 Hestrel,无法恢复!");
+    // A copy of the version before the journal reads as a copy without steps.
+    const WorkingState older = readRecoveryFile("Hestrel recovery 1\n" + whole.substr(19), report);
+    EXPECT_EQ(older.form, unusualState().form);
+    EXPECT_EQ(report, "report\r\n");
+}
+
+std::string stateWithRoom(int roomNo) {
+    WorkingState state;
+    state.sheet.RoomNo = roomNo;
+    return encodeWorkingState(state);
+}
+
+// A whole copy and its journal: rooms appended, one corrected in place with another appended
+// in the same step, one removed. Each step gives the report byte for byte; the last one cut
+// anywhere reads as never written.
+TEST(RecoveryRecord, StepsReplayExactlyAndOneCutShortReadsAsNeverWritten) {
+    struct Step {
+        std::vector<ReportEdit> edits;
+        std::string report;  // after it
+    };
+    const std::vector<Step> steps = {
+        {{{8, 0, "room 1\r\n"}}, "header\r\nroom 1\r\n"},
+        {{{8, 8, std::string("room 1,\0corrected\r\n", 19)}, {27, 0, G("房间 2\r\n")}},
+         std::string("header\r\nroom 1,\0corrected\r\n", 27) + G("房间 2\r\n")},
+        {{{8, 19, ""}}, G("header\r\n房间 2\r\n")},
+        {{}, G("header\r\n房间 2\r\n")},  // a room entered on the sheet: the state alone
+    };
+    std::string file = recoveryFile(stateWithRoom(1), "header\r\n");
+    std::string report;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        const std::string before = file;
+        const std::string step =
+            journalStep(stateWithRoom(static_cast<int>(i) + 2), steps[i].edits);
+        file += step;
+        EXPECT_EQ(readRecoveryFile(file, report).sheet.RoomNo, static_cast<int>(i) + 2);
+        EXPECT_GBK_EQ(report, steps[i].report);
+        const std::string previous = i ? steps[i - 1].report : "header\r\n";
+        for (size_t length = 0; length < step.size(); ++length) {
+            ASSERT_EQ(readRecoveryFile(before + step.substr(0, length), report).sheet.RoomNo,
+                      static_cast<int>(i) + 1)
+                << length;
+            ASSERT_EQ(report, previous) << length;
+        }
+    }
+    // A step that is not what was written, an edit beyond the text and bytes after the last
+    // step are damage, not a step cut short.
+    const std::string whole = recoveryFile(stateWithRoom(1), "header\r\n");
+    const std::string first = journalStep(stateWithRoom(2), steps[0].edits);
+    const std::string second = journalStep(stateWithRoom(3), steps[1].edits);
+    std::string changedPayload = first;
+    changedPayload[first.find("room 1")] = 'R';
+    std::string changedHash = first;
+    changedHash[first.find('\n') - 1] ^= 1;
+    const std::string cases[] = {
+        whole + changedPayload + second,
+        whole + changedHash + second,
+        whole + changedPayload,
+        whole + journalStep(stateWithRoom(2), {{9, 0, "x"}}),
+        whole + first + "x",
+        whole + first + "step x",
+        whole + first + "\n",
+    };
+    for (const std::string& damaged : cases) {
+        EXPECT_EQ(errorOf([&] { readRecoveryFile(damaged, report); }), "恢复文件已损坏,无法恢复!");
+    }
 }
 
 }  // namespace

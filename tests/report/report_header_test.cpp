@@ -272,7 +272,7 @@ TEST_F(ReportHeader, FactorsReadAfterOneThatFailsKeepTheirValues) {
     EXPECT_EQ(readSheet.RoomNo, 5);
 }
 
-TEST(HeaderProblem, AHeaderReadsOnlyAsTheProgramWritesIt) {
+TEST(CheckHeader, AHeaderReadsOnlyAsTheProgramWritesIt) {
     const std::string example = testData("example_report.txt");
     const std::string header = example.substr(0, example.find(std::string(60, '*')));
     auto changed = [&](const char* from, const char* to) {
@@ -280,54 +280,62 @@ TEST(HeaderProblem, AHeaderReadsOnlyAsTheProgramWritesIt) {
         text.replace(text.find(G(from)), G(from).size(), G(to));
         return text;
     };
+    using K = ErrorKind;
     struct Case {
         std::string header;
         const char* problem;  // empty: it reads
+        ErrorKind kind = K::EmptyFile;
     };
     const Case cases[] = {
         {header, ""},
         {G("两行的\r\n工程信息\r\n") + header.substr(header.find("---")), ""},
         {changed("建筑层高:2.8M", "建筑层高: 2.8 M"), ""},  // edited by hand, still a value line
-        {"", "文件是空的"},
+        {"", "文件是空的", K::EmptyFile},
         {std::string("\x7f"
                      "ELF\x02\x01\x01\0\0\0",
                      10),
-         "第 1 行有空字节 (NUL), 计算书中不会有"},
-        {"notes\r\nmore notes\r\n", "没有工程信息后的分隔线"},
-        {std::string(header).insert(4, 1, '\0'), "第 1 行有空字节 (NUL), 计算书中不会有"},
-        {changed("建筑层高:2.8M", "建筑层高:abcM"), "第 4 行的“建筑层高:”后不是数字: “abc”"},
+         "第 1 行有空字节 (NUL), 计算书中不会有", K::NulInHeader},
+        {"notes\r\nmore notes\r\n", "没有工程信息后的分隔线", K::NoDescriptionSeparator},
+        {std::string(header).insert(4, 1, '\0'), "第 1 行有空字节 (NUL), 计算书中不会有",
+         K::NulInHeader},
+        {changed("建筑层高:2.8M", "建筑层高:abcM"), "第 4 行的“建筑层高:”后不是数字: “abc”",
+         K::ValueNotANumber},
         {changed("外墙传热系数:1.56", "外墙传热系数:1.5六"),
-         "第 12 行的“外墙传热系数:”后不是数字: “1.5六”"},
-        {changed("室内外高差:0.9M", "室内外高差:0.9"), "第 5 行应以“M”结束"},
-        {changed("外墙传热系数", "外墙传热"), "第 12 行应为 外墙传热系数"},
+         "第 12 行的“外墙传热系数:”后不是数字: “1.5六”", K::ValueNotANumber},
+        {changed("室内外高差:0.9M", "室内外高差:0.9"), "第 5 行应以“M”结束", K::UnitMissing},
+        {changed("外墙传热系数", "外墙传热"), "第 12 行应为 外墙传热系数", K::MisplacedHeaderLine},
         // Each labelled line where the header puts it: a line missing, one too many, two
         // swapped. Without its description every label would be read a place up.
-        {header.substr(header.find("\r\n") + 2), "第 1 行应为 工程信息"},
+        {header.substr(header.find("\r\n") + 2), "第 1 行应为 工程信息", K::MisplacedHeaderLine},
         {changed("示例工程", "------------------------------------------------------------注"),
-         "第 1 行应为 工程信息"},
+         "第 1 行应为 工程信息", K::MisplacedHeaderLine},
         {changed("示例工程\r\n------------------------------------------------------------\r\n",
                  "示例工程\r\n"),
-         "第 2 行应为 分隔线"},
+         "第 2 行应为 分隔线", K::MisplacedHeaderLine},
         {changed("示例工程\r\n------------------------------------------------------------\r\n",
                  ""),
-         "第 1 行应为 工程信息"},
-        {changed("建筑层数:1F\r\n", "建筑层数:1F\r\n建筑层数:1F\r\n"), "第 4 行应为 建筑层高"},
+         "第 1 行应为 工程信息", K::MisplacedHeaderLine},
+        {changed("建筑层数:1F\r\n", "建筑层数:1F\r\n建筑层数:1F\r\n"), "第 4 行应为 建筑层高",
+         K::MisplacedHeaderLine},
         {changed("建筑层高:2.8M\r\n室内外高差:0.9M", "室内外高差:0.9M\r\n建筑层高:2.8M"),
-         "第 4 行应为 建筑层高"},
-        {changed("东向附加:1.00\r\n", ""), "第 22 行应为 东向附加"},
-        {changed("北向附加:1.10", "北向附加:1.1O"), "第 19 行的“北向附加:”后不是数字"},
-        {changed("北向附加:1.10", "北向附加:1e39"), "第 19 行的“北向附加:”后不是数字"},
-        {header.substr(0, header.find(G("外窗"))), "工程信息在第 14 行后中断"},
+         "第 4 行应为 建筑层高", K::MisplacedHeaderLine},
+        {changed("东向附加:1.00\r\n", ""), "第 22 行应为 东向附加", K::MisplacedHeaderLine},
+        {changed("北向附加:1.10", "北向附加:1.1O"), "第 19 行的“北向附加:”后不是数字",
+         K::FactorNotANumber},
+        {changed("北向附加:1.10", "北向附加:1e39"), "第 19 行的“北向附加:”后不是数字",
+         K::FactorNotANumber},
+        {header.substr(0, header.find(G("外窗"))), "工程信息在第 14 行后中断", K::HeaderCut},
         {changed("------------------------------------------------------------\r\n北向", "北向"),
-         "第 18 行应为 分隔线"},
+         "第 18 行应为 分隔线", K::MisplacedHeaderLine},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.problem);
-        int lines = 0;
-        const std::optional<std::string> problem = headerProblem(c.header, &lines);
-        EXPECT_EQ(problem.value_or(""), c.problem);
-        if (!problem) {
-            EXPECT_EQ(lines, static_cast<int>(std::count(c.header.begin(), c.header.end(), '\n')));
+        const Result<int> lines = checkHeader(c.header);
+        EXPECT_EQ(refusalOf(lines), c.problem);
+        if (lines) {
+            EXPECT_EQ(*lines, static_cast<int>(std::count(c.header.begin(), c.header.end(), '\n')));
+        } else {
+            EXPECT_EQ(lines.error().kind(), c.kind);
         }
     }
 }
@@ -335,7 +343,7 @@ TEST(HeaderProblem, AHeaderReadsOnlyAsTheProgramWritesIt) {
 // Whatever a writer is about to put in a header must open again as that very header: a
 // description line the reader takes for a separator or a room's first line is refused before
 // anything is written.
-TEST(HeaderRefusal, OnlyAHeaderThatOpensAsWrittenIsWritten) {
+TEST(CheckHeaderReopens, OnlyAHeaderThatOpensAsWrittenIsWritten) {
     const std::string stars(60, '*');
     const std::string dashes(60, '-');
     struct Case {
@@ -361,17 +369,17 @@ TEST(HeaderRefusal, OnlyAHeaderThatOpensAsWrittenIsWritten) {
         SCOPED_TRACE(c.what);
         ProjectRecord project = exampleProject();
         project.jzXinXi = c.description;
-        const std::string refusal = headerRefusal(project).value_or("");
+        const std::string refusal = refusalOf(checkHeaderReopens(project));
         EXPECT_TRUE(refusal.starts_with(c.refusal)) << refusal;
         EXPECT_EQ(refusal.empty(), std::string(c.refusal).empty()) << refusal;
     }
     ProjectRecord lettered = exampleProject();
     lettered.jzCengGao = "abc";
-    EXPECT_EQ(headerRefusal(lettered).value_or(""),
+    EXPECT_EQ(refusalOf(checkHeaderReopens(lettered)),
               "工程参数写入计算书后无法照原样读回: 第 4 行的“建筑层高:”后不是数字: “abc”");
 }
 
-TEST(HeaderRefusal, ParameterValuesThatGiveRoomsTheirFigures) {
+TEST(CheckHeaderReopens, ParameterValuesThatGiveRoomsTheirFigures) {
     struct Case {
         const char* label;
         const char* value;
@@ -396,7 +404,7 @@ TEST(HeaderRefusal, ParameterValuesThatGiveRoomsTheirFigures) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
-        EXPECT_EQ(parameterProblem(*projectField(c.label), c.value).value_or(""), c.problem);
+        EXPECT_EQ(refusalOf(checkParameter(*projectField(c.label), c.value)), c.problem);
     }
     // A change is judged by the values it changes: a report whose old storey count gives no
     // totals can still take a new wall coefficient.
@@ -404,13 +412,13 @@ TEST(HeaderRefusal, ParameterValuesThatGiveRoomsTheirFigures) {
     before.jzCengShu = "1.5";
     ProjectRecord after = before;
     after.crWaiQiang = "0.45";
-    EXPECT_FALSE(projectChangeProblem(before, after));
+    EXPECT_TRUE(checkProjectChange(before, after));
     after.jzHuanQi = "-";
-    EXPECT_EQ(projectChangeProblem(before, after).value_or(""),
+    EXPECT_EQ(refusalOf(checkProjectChange(before, after)),
               "每次换气所需的时间: “-”不是有效的数字");
 }
 
-TEST(BeginningProblem, AFileThatBeginsAsNoReportIsToldByItsFirstBytes) {
+TEST(CheckBeginning, AFileThatBeginsAsNoReportIsToldByItsFirstBytes) {
     const std::string example = testData("example_report.txt");
     const std::string stars(60, '*');
     const std::string lead = G("示例工程").substr(0, 1);  // a character's first byte alone
@@ -444,7 +452,7 @@ TEST(BeginningProblem, AFileThatBeginsAsNoReportIsToldByItsFirstBytes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(beginningProblem(c.beginning).value_or(""), c.problem);
+        EXPECT_EQ(refusalOf(checkBeginning(c.beginning)), c.problem);
     }
 }
 

@@ -504,9 +504,10 @@ TEST_F(Workbook, ABookThatDoesNotReadBackWholeIsRefused) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<std::string> problem = xlsx::bookProblem(c.bytes, c.sheets);
-        ASSERT_TRUE(problem.has_value());
-        EXPECT_NE(problem->find(c.problem), std::string::npos) << *problem;
+        const Result<void> whole = xlsx::checkBook(c.bytes, c.sheets);
+        ASSERT_FALSE(whole);
+        const std::string problem = whole.error().what();
+        EXPECT_NE(problem.find(c.problem), std::string::npos) << problem;
     }
 }
 

@@ -13,3 +13,9 @@ inline std::string errorOf(auto&& operation) {
     }
     return "(no error)";
 }
+
+// The message of the error a check or a conversion refused with, or "" when it passed.
+template <typename T>
+std::string refusalOf(const hestrel::Result<T>& result) {
+    return result ? std::string() : std::string(result.error().what());
+}

@@ -28,19 +28,24 @@ inline std::filesystem::path pathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-// A new empty folder of this test's own under the system's temporary folder.
-inline std::filesystem::path newFolder(const char* stem) {
+// A new empty folder of this test's own in `base`, by default the system's temporary folder.
+inline std::filesystem::path newFolder(const std::filesystem::path& base, const char* stem) {
     std::random_device random;
     for (;;) {
-        const std::filesystem::path folder = std::filesystem::temp_directory_path() /
-                                             (std::string(stem) + "-" + std::to_string(random()));
+        const std::filesystem::path folder =
+            base / (std::string(stem) + "-" + std::to_string(random()));
         if (std::filesystem::create_directory(folder)) return folder;
     }
+}
+inline std::filesystem::path newFolder(const char* stem) {
+    return newFolder(std::filesystem::temp_directory_path(), stem);
 }
 
 #ifdef _WIN32
 inline constexpr bool kPermissionBits = false;  // Windows keeps access lists instead
 inline constexpr bool kSymbolicLinks = false;   // an administrator's privilege there
+// A process of its own is never a copy of this one (no fork): a run is the program started again.
+inline constexpr bool kRunsAreCopies = false;
 // A name that is no regular file: the null device.
 inline const char* const kDevice = "NUL";
 inline bool runsAsAdministrator() {
@@ -55,6 +60,7 @@ inline unsigned setUmask(unsigned) {
 #else
 inline constexpr bool kPermissionBits = true;
 inline constexpr bool kSymbolicLinks = true;
+inline constexpr bool kRunsAreCopies = true;
 inline const char* const kDevice = "/dev/null";
 inline bool runsAsAdministrator() {
     return ::geteuid() == 0;

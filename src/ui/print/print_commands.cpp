@@ -87,7 +87,7 @@ void PrintCommands::print(PageSource& source) {
         const bool range = target.printRange() == QPrinter::PageRange;
         if (!printPages(target, source, range ? target.fromPage() - 1 : 0,
                         range ? target.toPage() - 1 : INT_MAX)) {
-            if (target.outputFileName().isEmpty()) throw Error("打印机不能打印!");
+            if (target.outputFileName().isEmpty()) throw Error(ErrorKind::PrinterFailed);
             throw Error(ErrorKind::CannotCreate, localPath(target.outputFileName()));
         }
     });

@@ -512,8 +512,9 @@ void ReportView::find(const QString& text) {
     current_ = -1;
     try {
         needle_ = toGbk(text);
-    } catch (const Error&) {
+    } catch (const Error& failure) {
         // Text that GBK cannot hold is in no report.
+        if (failure.kind() != ErrorKind::NotGbk) throw;
     }
     if (!needle_.empty()) matches_ = findText(lines_.text(), needle_);
     if (!matches_.empty()) {
