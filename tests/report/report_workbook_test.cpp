@@ -472,7 +472,7 @@ TEST_F(Workbook, FailureNamesTheFileAndLeavesNothing) {
     const std::string missing = test_files::text(folder / u8"无" / "x.xlsx");
     const std::pair<std::string, std::string> cases[] = {
         {path, "写入文件 " + path + " 出错: 文字超过 Excel 单元格能容纳的 32,767 个字符"},
-        {missing, "无法创建文件 " + missing + ": 没有那个文件或目录"},
+        {missing, "无法创建文件 " + missing + ": " + test_files::kNoFolderOnThePath},
     };
     for (const auto& [target, message] : cases) {
         EXPECT_EQ(errorOf([&] { writeReportWorkbook(target, long_.text()); }), message);

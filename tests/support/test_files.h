@@ -42,6 +42,9 @@ inline std::filesystem::path newFolder(const char* stem) {
 }
 
 #ifdef _WIN32
+// Windows cannot tell a missing folder on the path from a file that stands there.
+inline constexpr const char* kNotAFolderOnThePath = "路径中有一项不存在或不是文件夹";
+inline constexpr const char* kNoFolderOnThePath = "路径中有一项不存在或不是文件夹";
 inline constexpr bool kPermissionBits = false;  // Windows keeps access lists instead
 inline constexpr bool kSymbolicLinks = false;   // an administrator's privilege there
 // A process of its own is never a copy of this one (no fork): a run is the program started again.
@@ -58,6 +61,8 @@ inline unsigned setUmask(unsigned) {
     return 0;
 }
 #else
+inline constexpr const char* kNotAFolderOnThePath = "路径中有一项不是目录";
+inline constexpr const char* kNoFolderOnThePath = "没有那个文件或目录";
 inline constexpr bool kPermissionBits = true;
 inline constexpr bool kSymbolicLinks = true;
 inline constexpr bool kRunsAreCopies = true;
@@ -74,6 +79,17 @@ inline unsigned setUmask(unsigned mask) {
     return ::umask(mask);
 }
 #endif
+
+// Removes a test's folder whole, its read-only files too (Windows removes none).
+inline void removeFolder(const std::filesystem::path& folder) {
+    std::error_code ignored;
+    for (const auto& item : std::filesystem::recursive_directory_iterator(folder, ignored)) {
+        if (item.is_symlink(ignored)) continue;
+        std::filesystem::permissions(item.path(), std::filesystem::perms::owner_write,
+                                     std::filesystem::perm_options::add, ignored);
+    }
+    std::filesystem::remove_all(folder);
+}
 
 // Sets an environment variable of this run, which the processes it starts inherit; nothing
 // removes it.
