@@ -254,8 +254,9 @@ private slots:
                                    << "不是计算书: %F/old.pdf (没有工程信息后的分隔线)\n";
         QTest::newRow("read-only PDF") << QStringList{"--pdf", "%F/in.txt", "%F/old.pdf"} << 2
                                        << "无法创建文件 %F/old.pdf: 权限不够\n";
-        QTest::newRow("missing folder") << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
-                                        << "无法创建文件 %F/none/out.pdf: 没有那个文件或目录\n";
+        QTest::newRow("missing folder")
+            << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
+            << QString("无法创建文件 %F/none/out.pdf: ") + test_files::kNoFolderOnThePath + "\n";
         QTest::newRow("PDF onto its report") << QStringList{"--pdf", "%F/in.txt", "%F/in.txt"} << 2
                                              << "输出文件不能是计算书本身: %F/in.txt\n";
         QTest::newRow("PDF onto a link to its report")
@@ -281,6 +282,7 @@ private slots:
         old.write("old");
         old.close();
         ::chmod(qPrintable(old.fileName()), 0444);
+        QFile::remove(path(QStringLiteral("link.txt")));
         test_files::makeLink(test_files::pathOf(report.fileName().toStdString()),
                              test_files::pathOf(path(QStringLiteral("link.txt")).toStdString()));
 
@@ -296,7 +298,9 @@ private slots:
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), status);
-        const QString standardError = QString::fromLocal8Bit(program.readAllStandardError());
+        // UTF-8 on every system; the line ends as the console gives them.
+        const QString standardError =
+            QString::fromUtf8(program.readAllStandardError()).remove(u'\r');
         QVERIFY2(status == 0 ? standardError.isEmpty() : standardError.startsWith(error),
                  qPrintable(standardError));
         QCOMPARE(bytesOf(old.fileName()), QByteArray("old"));

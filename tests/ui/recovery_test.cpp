@@ -14,6 +14,7 @@
 
 #include "core/gbk.h"
 #include "test_data.h"
+#include "test_files.h"
 #include "ui/fonts.h"
 #include "ui/recovery_keeper.h"
 #include "ui_window_fixture.h"
@@ -96,7 +97,8 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_STATE_HOME", state.path());
         run.setProcessEnvironment(environment);
-        run.start(QCoreApplication::applicationFilePath(), {"--enter-rooms", files.path()});
+        run.start(QCoreApplication::applicationFilePath(),
+                  {"-platform", "offscreen", "--enter-rooms", files.path()});
         const auto noneLeft = qScopeGuard([&] {
             run.kill();
             run.waitForFinished();
@@ -213,8 +215,10 @@ private slots:
         keeper()->wait();
         QCOMPARE(copies().size(), size_t(1));
         const QString copy = state.filePath("hestrel/") + copies()[0];
-        QCOMPARE(QFile::permissions(copy),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        if (test_files::kPermissionBits) {  // else the user's own folder keeps it private
+            QCOMPARE(QFile::permissions(copy),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        }
         // A left-over temporary file of a killed save goes at the next start.
         put(state.filePath("hestrel/.hestrel-save-abc123"), "half a copy");
         // As a killed run leaves it: the copy is there, its lock held by nobody.
@@ -273,6 +277,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    useTestFonts();
     QApplication application(argc, argv);
     hestrel::ui::loadResources();
     hestrel::ui::applyProgramFont();

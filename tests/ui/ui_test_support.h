@@ -5,6 +5,7 @@
 #endif
 
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -218,9 +219,25 @@ Control* control(QWidget* window, const char* name) {
 
 }  // namespace hestrel::ui
 
+namespace hestrel::ui {
+// Whether the system collates Chinese by pinyin, as glibc and Windows do (wine by code point).
+inline bool systemSortsByPinyin() {
+    return QCollator(QLocale(QLocale::Chinese, QLocale::China))
+               .compare(QStringLiteral("厨房"), QStringLiteral("卧室")) < 0;
+}
+}  // namespace hestrel::ui
+
+// The build machine's fonts for a window system that finds none of its own (the offscreen one of
+// the Windows build under wine): the folder named by HESTREL_TEST_FONTS.
+inline void useTestFonts() {
+    const QByteArray folder = qgetenv("HESTREL_TEST_FONTS");
+    if (!folder.isEmpty()) qputenv("QT_QPA_FONTDIR", folder);
+}
+
 // Runs a Qt test class in the offscreen window system with the program's pictures and font.
 #define HESTREL_UI_TEST_MAIN(TestClass)         \
     int main(int argc, char** argv) {           \
+        useTestFonts();                         \
         QApplication application(argc, argv);   \
         hestrel::ui::loadResources();           \
         hestrel::ui::applyProgramFont();        \
