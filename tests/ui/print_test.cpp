@@ -350,7 +350,11 @@ private slots:
             QTRY_VERIFY_WITH_TIMEOUT(
                 !dir.entryList(temporary, QDir::Hidden | QDir::Files).isEmpty(), 20000);
 #ifdef _WIN32
-            QVERIFY(GenerateConsoleCtrlEvent(stop, DWORD(program.processId())));
+            if (!GenerateConsoleCtrlEvent(stop, DWORD(program.processId()))) {
+                program.kill();
+                program.waitForFinished();
+                QSKIP("no console to send Ctrl+Break through (wine started without a terminal)");
+            }
 #else
             ::kill(static_cast<pid_t>(program.processId()), stop);
 #endif

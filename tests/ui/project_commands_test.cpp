@@ -502,7 +502,7 @@ private slots:
         const QStringList before = recentMenu();
         find<QMenu>("RecentMenu")->actions().at(2)->trigger();
         QCOMPARE(prompts->messages.size(), 1);
-        QVERIFY(prompts->messages[0].contains(path("9.txt")));
+        QVERIFY(QDir::fromNativeSeparators(prompts->messages[0]).contains(path("9.txt")));
         QCOMPARE(controller->filePath(), path("6.txt"));
         QCOMPARE(recentMenu().size(), 7);
         QVERIFY(!recentMenu().join("\n").contains("9.txt"));

@@ -221,8 +221,9 @@ private slots:
         }
         // A left-over temporary file of a killed save goes at the next start.
         put(state.filePath("hestrel/.hestrel-save-abc123"), "half a copy");
-        // As a killed run leaves it: the copy is there, its lock held by nobody.
-        QFile::rename(copy, state.filePath("hestrel/run-2-dead.recovery"));
+        // As a killed run leaves it: the copy is there, its lock held by nobody. (A copy of it:
+        // Windows renames no file that this run holds open.)
+        QVERIFY(QFile::copy(copy, state.filePath("hestrel/run-2-dead.recovery")));
         destroyWindow();
         createWindow();
         prompts->answers = {false};
