@@ -49,12 +49,19 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "Hestrel developers"
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "SimpChinese"
 
+Var GivenFolder
+
 Function .onInit
   ${IfNot} ${RunningX64}
     MessageBox MB_ICONSTOP "Hestrel 需要 64 位的 Windows。"
     Abort
   ${EndIf}
+  ; A folder given with /D wins over the install mode's own.
+  StrCpy $GivenFolder $INSTDIR
   !insertmacro MULTIUSER_INIT
+  ${If} $GivenFolder != ""
+    StrCpy $INSTDIR $GivenFolder
+  ${EndIf}
 FunctionEnd
 
 Function un.onInit

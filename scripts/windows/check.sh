@@ -23,20 +23,26 @@ fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 setup="$(ls "$dist"/hestrel-*-windows-x64-setup.exe)"
 
 # 1. The installer.
+echo "the installer, silently for the current user"
 target='C:\hestrel-check'
 unix_target="$(winepath -u "$target")"
 rm -rf "$unix_target"
 wine "$setup" /S /CurrentUser "/D=$target" || fail "setup.exe /S ended with status $?"
-for file in hestrel.exe hestrel.com Qt6Core.dll plugins/platforms/qwindows.dll qt.conf \
+for file in hestrel.exe hestrel.com Qt6Core.dll plugins/platforms/qwindows.dll plugins/platforms/qoffscreen.dll qt.conf \
             translations/qtbase_zh_CN.qm share/hestrel/fonts/HestrelPrintMono-Regular.otf \
             licenses/LICENSES.txt uninstall.exe; do
   [ -s "$unix_target/$file" ] || fail "not installed: $file"
 done
+if [ ! -f "$unix_target/hestrel.com" ]; then
+  echo "the installer put nothing in $target: no further checks"
+  exit 1
+fi
 hestrel=("wine" "$unix_target/hestrel.com")
 version="$("${hestrel[@]}" --version | tr -d '\r')"
 [ -n "$version" ] && echo "installed: $version" || fail "the installed hestrel.com --version printed nothing"
 
 # 2. Byte parity. Paths are handed to the Windows build as Z: paths.
+echo "byte parity of --check, --summary, --recompute, --xlsx and --pdf"
 win() { winepath -w "$1"; }
 reports=("$data/example_report.txt")
 for storeys in 1 2 6; do
@@ -67,43 +73,49 @@ for report in "${reports[@]}"; do
   compare --pdf "$work/l.pdf.body" "$work/w.pdf.body"
 done
 
-# 3. The window. Both builds get the same keys on a virtual display without a window manager.
+# 3. The window. Both builds get the same keys on a virtual display without a window manager,
+# each with settings and recovery copies of its own, so that no earlier run's offer comes first.
+echo "the window: a room entered from the keyboard in both builds"
 display=":$((90 + RANDOM % 9))"
 Xvfb "$display" -screen 0 1280x900x24 >/dev/null 2>&1 &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 sleep 2
 export DISPLAY="$display"
+mkdir -p "$work/state" "$work/config" "$work/wine-state"
 keys() { xdotool key --delay 60 "$@"; sleep 0.3; }
 typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
-# A room of a north wall and its infiltration, entered as the panels' keys lead.
+# A room of a north wall and its infiltration, entered as the panels' keys lead: the room's
+# type, number and temperature, 添加 (Alt+F), the wall's width and height, 添加 (Alt+T), eight
+# kinds down to 冷风 with its length and width, 添加, 计算 (Alt+J), 下一间 (Alt+X), then Ctrl+S.
 enter_room() {
   local window
-  window="$(xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
+  window="$(timeout 60 xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
+  [ -n "$window" ] || { fail "$1: no window of Hestrel came up"; return; }
   xdotool windowfocus --sync "$window"
   sleep 1
-  keys ctrl+a; typed Room; keys Return; typed 101; keys Return; typed 20; keys alt+f
-  for value in 3.6 2.8 42 1.56 1.10 1; do keys Return; typed "$value"; done
-  keys alt+t
+  keys ctrl+a; typed Room; keys Tab; typed 101; keys Tab; typed 20; keys alt+f
+  keys Tab; typed 3.6; keys Tab; typed 2.8; keys alt+t
   for _ in 1 2 3 4 5 6 7 8; do keys Down; done
-  for value in 3.6 4.2 42 2.8 1.407 3; do keys Return; typed "$value"; done
-  keys alt+t; keys Return; keys space; keys ctrl+s
+  keys Tab; typed 3.6; keys Tab; typed 4.2; keys alt+t
+  keys alt+j; keys alt+x; keys ctrl+s
   sleep 2
 }
 folder="$work/工程 资料"
 mkdir -p "$folder"
 "$make_report" "$folder/计算书（一）.txt" 3 6
 cp "$folder/计算书（一）.txt" "$work/linux.txt"
-"$linux" "$work/linux.txt" >/dev/null 2>&1 &
+XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
+  "$linux" "$work/linux.txt" >/dev/null 2>&1 &
 linux_pid=$!
-sleep 3
-enter_room
+enter_room "the Linux build"
 kill "$linux_pid" 2>/dev/null
-wine "$unix_target/hestrel.exe" "$(win "$folder/计算书（一）.txt")" >/dev/null 2>&1 &
-sleep 8
-enter_room
+XDG_STATE_HOME="$(win "$work/wine-state")" \
+  wine "$unix_target/hestrel.exe" "$(win "$folder/计算书（一）.txt")" >/dev/null 2>&1 &
+enter_room "the Windows build"
 import -window root "$dist/windows-main-window.png" 2>/dev/null
-wineserver -k >/dev/null 2>&1
+# Only this program ends: the wine server may be serving other runs.
+wine taskkill /IM hestrel.exe /F >/dev/null 2>&1
 cmp -s "$work/linux.txt" "$folder/计算书（一）.txt" ||
   fail "the room entered by keys was saved differently by the two builds"
 grep -q "$(printf '\xc0\xe4\xb7\xe7')" "$folder/计算书（一）.txt" || fail "the room was not saved"
@@ -114,6 +126,7 @@ windows_verdict="$("${hestrel[@]}" --check "$(win "$folder/计算书（一）.tx
 echo "--check of the saved report on both systems: $windows_verdict"
 
 # 1 again: the uninstaller takes away what the installer put.
+echo "the uninstaller"
 wine "$unix_target/uninstall.exe" /S /CurrentUser
 sleep 3
 [ ! -e "$unix_target/hestrel.exe" ] && [ -z "$(ls -A "$unix_target" 2>/dev/null)" ] ||

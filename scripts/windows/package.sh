@@ -20,7 +20,9 @@ for library in Qt6Core Qt6Gui Qt6Widgets Qt6PrintSupport; do
   cp "$qt/bin/$library.dll" "$stage/"
 done
 mkdir -p "$stage/plugins/platforms" "$stage/plugins/styles" "$stage/translations"
-cp "$qt/plugins/platforms/qwindows.dll" "$stage/plugins/platforms/"
+# The windows' plugin, and the offscreen one on which --pdf draws without a window.
+cp "$qt/plugins/platforms/qwindows.dll" "$qt/plugins/platforms/qoffscreen.dll" \
+  "$stage/plugins/platforms/"
 cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$stage/plugins/styles/"
 printf '[Paths]\nPrefix = .\nPlugins = plugins\nTranslations = translations\n' >"$stage/qt.conf"
 # Qt's own dialogs in Chinese: Debian's catalogue, the same file on every system.
