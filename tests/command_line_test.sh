@@ -10,6 +10,13 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 # No window system at all: the modes must not need one.
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$hestrel" "$@"; }
+# What only a POSIX system has is tried there; under wine (HESTREL_UNDER_WINE set, the Windows
+# build) it is named as skipped.
+posixOnly() {
+  [ -z "${HESTREL_UNDER_WINE:-}" ] && return 0
+  echo "SKIP under wine: $1"
+  return 1
+}
 
 expected=$(printf '\xef\xbb\xbf%s\r\n%s\r\n%s\r\n' \
   '房间编号,房间类型,室内计算温度,面积(m2),一层/底层(W),中间层(W),二层/顶层(W),房间总负荷(W),计入层数,全楼负荷(W),热指标(W/m2),外墙(W),内墙(W),外门(W),外窗(W),地板(W),屋顶(W),冷风(W),其它(W),说明' \
@@ -267,75 +274,83 @@ EOF2
 # A million empty lines after the rooms change no figure: one entry, counted apart, the status
 # the rooms give, and memory as for the report alone: both run under the same limit of address
 # space (each empty line once took 2 KB, 2 GB for these).
-{ cat "$data/example_report.txt"; awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "\r\n" }'; } \
-  >"$work/empty-lines.txt"
-limit=$((250 * 1024))
-out=$( (ulimit -v $limit; run --check "$data/example_report.txt") 2>&1); status=$?
-[ "$status" -eq 0 ] || fail "--check under ulimit -v $limit: status $status, '$out'"
-out=$( (ulimit -v $limit; run --check "$work/empty-lines.txt") 2>&1); status=$?
-[ "$status" -eq 0 ] && [ "$out" = $'第 32–1000031 行: 1000000 个空行\n已校核 1 个房间,0 个无法校核,0 处不符,1000000 个空行' ] \
-  || fail "--check of a million empty lines under ulimit -v: status $status, '$out'"
-out=$( (ulimit -v $limit; run --summary "$work/empty-lines.txt") 2>&1); status=$?
-[ "$status" -eq 0 ] && [ "$out" = "$(run --summary "$data/example_report.txt")" ] \
-  || fail "--summary of a million empty lines under ulimit -v: status $status"
-out=$( (ulimit -v $limit; run --recompute --set 外墙传热系数=0.45 "$work/empty-lines.txt" \
-  "$work/empty-new.txt") 2>&1); status=$?
-[ "$status" -eq 0 ] && grep -qx '第 32–1000031 行: 1000000 个空行' <<<"$out" \
-  && cmp -s <(tail -c 2000000 "$work/empty-new.txt") <(tail -c 2000000 "$work/empty-lines.txt") \
-  || fail "--recompute of a million empty lines under ulimit -v: status $status, '$out'"
+if posixOnly "a limit of address space (ulimit -v), under which wine itself cannot start"; then
+  { cat "$data/example_report.txt"; awk 'BEGIN { for (i = 0; i < 1000000; i++) printf "\r\n" }'; } \
+    >"$work/empty-lines.txt"
+  limit=$((250 * 1024))
+  out=$( (ulimit -v $limit; run --check "$data/example_report.txt") 2>&1); status=$?
+  [ "$status" -eq 0 ] || fail "--check under ulimit -v $limit: status $status, '$out'"
+  out=$( (ulimit -v $limit; run --check "$work/empty-lines.txt") 2>&1); status=$?
+  [ "$status" -eq 0 ] && [ "$out" = $'第 32–1000031 行: 1000000 个空行\n已校核 1 个房间,0 个无法校核,0 处不符,1000000 个空行' ] \
+    || fail "--check of a million empty lines under ulimit -v: status $status, '$out'"
+  out=$( (ulimit -v $limit; run --summary "$work/empty-lines.txt") 2>&1); status=$?
+  [ "$status" -eq 0 ] && [ "$out" = "$(run --summary "$data/example_report.txt")" ] \
+    || fail "--summary of a million empty lines under ulimit -v: status $status"
+  out=$( (ulimit -v $limit; run --recompute --set 外墙传热系数=0.45 "$work/empty-lines.txt" \
+    "$work/empty-new.txt") 2>&1); status=$?
+  [ "$status" -eq 0 ] && grep -qx '第 32–1000031 行: 1000000 个空行' <<<"$out" \
+    && cmp -s <(tail -c 2000000 "$work/empty-new.txt") <(tail -c 2000000 "$work/empty-lines.txt") \
+    || fail "--recompute of a million empty lines under ulimit -v: status $status, '$out'"
+fi
 
 # Stopped while it writes a large report, a run leaves nothing. The report's 8,192 rooms are
 # followed by 1,024 changed by hand, each left as it was and listed: the listing fills a pipe
 # that nobody reads, so the run waits there, before it commits.
-head -n 23 "$data/example_report.txt" >"$work/header.txt"
-tail -n +24 "$data/example_report.txt" >"$work/rooms.txt"
-for _ in $(seq 13); do
-  cat "$work/rooms.txt" "$work/rooms.txt" >"$work/more.txt"
-  mv "$work/more.txt" "$work/rooms.txt"
-done
-sed 's/=428/=482/' "$work/rooms.txt" | head -n $((8 * 1024)) >"$work/changed.txt"
-cat "$work/header.txt" "$work/rooms.txt" "$work/changed.txt" >"$work/big.txt"
-mkfifo "$work/listing"
-set -m  # so that the background run takes SIGINT as from a terminal
-for signal in INT TERM HUP; do
-  exec 3<>"$work/listing"
-  env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$hestrel" --recompute \
-    --set 外墙传热系数=0.45 "$work/big.txt" "$work/big-new.txt" >"$work/listing" 2>/dev/null &
-  pid=$!
-  for _ in $(seq 3000); do temporaryLeft && break; sleep 0.01; done
-  temporaryLeft || fail "SIG$signal: no temporary file was seen"
-  kill -s "$signal" "$pid"
-  wait "$pid" 2>/dev/null; status=$?
-  exec 3>&-
-  [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
-  ! temporaryLeft && [ ! -e "$work/big-new.txt" ] || fail "SIG$signal left a file"
-done
-set +m
+if posixOnly "POSIX signals (SIGINT, SIGTERM, SIGHUP); Ctrl+Break is tried by ui.print_test"; then
+  head -n 23 "$data/example_report.txt" >"$work/header.txt"
+  tail -n +24 "$data/example_report.txt" >"$work/rooms.txt"
+  for _ in $(seq 13); do
+    cat "$work/rooms.txt" "$work/rooms.txt" >"$work/more.txt"
+    mv "$work/more.txt" "$work/rooms.txt"
+  done
+  sed 's/=428/=482/' "$work/rooms.txt" | head -n $((8 * 1024)) >"$work/changed.txt"
+  cat "$work/header.txt" "$work/rooms.txt" "$work/changed.txt" >"$work/big.txt"
+  mkfifo "$work/listing"
+  set -m  # so that the background run takes SIGINT as from a terminal
+  for signal in INT TERM HUP; do
+    exec 3<>"$work/listing"
+    env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$hestrel" --recompute \
+      --set 外墙传热系数=0.45 "$work/big.txt" "$work/big-new.txt" >"$work/listing" 2>/dev/null &
+    pid=$!
+    for _ in $(seq 3000); do temporaryLeft && break; sleep 0.01; done
+    temporaryLeft || fail "SIG$signal: no temporary file was seen"
+    kill -s "$signal" "$pid"
+    wait "$pid" 2>/dev/null; status=$?
+    exec 3>&-
+    [ "$status" -eq $((128 + $(kill -l "$signal"))) ] || fail "SIG$signal: status $status"
+    ! temporaryLeft && [ ! -e "$work/big-new.txt" ] || fail "SIG$signal left a file"
+  done
+  set +m
+fi
 
 # Over the size limit for files: the write fails with the reason, nothing is left. (The last
 # line: a font cache that the system's font library finds out of date and fails to write again
 # under the limit has it say so first.)
-while IFS='|' read -r output arguments; do
-  # shellcheck disable=SC2086
-  err=$( (ulimit -f 1; run $arguments "$output") 2>&1 >/dev/null); status=$?
-  [ "$status" -eq 2 ] && [ "$(tail -n 1 <<<"$err")" = "写入文件 $output 出错: 文件过大" ] \
-    || fail "$output over ulimit -f: status $status, '$err'"
-  ! temporaryLeft && [ ! -e "$output" ] || fail "$output over ulimit -f left a file"
-done <<EOF2
+if posixOnly "a size limit for files (ulimit -f)"; then
+  while IFS='|' read -r output arguments; do
+    # shellcheck disable=SC2086
+    err=$( (ulimit -f 1; run $arguments "$output") 2>&1 >/dev/null); status=$?
+    [ "$status" -eq 2 ] && [ "$(tail -n 1 <<<"$err")" = "写入文件 $output 出错: 文件过大" ] \
+      || fail "$output over ulimit -f: status $status, '$err'"
+    ! temporaryLeft && [ ! -e "$output" ] || fail "$output over ulimit -f left a file"
+  done <<EOF2
 $work/limited.pdf|--pdf $data/example_report.txt
 $work/limited.txt|--recompute --set 外墙传热系数=0.45 $work/big.txt
 EOF2
+fi
 
 # No display to open the window on: why, in Chinese, and no English before it.
-while IFS='|' read -r what variables; do
-  # shellcheck disable=SC2086
-  err=$(env -u DISPLAY -u WAYLAND_DISPLAY $variables "$hestrel" 2>&1); status=$?
-  [ "$status" -eq 2 ] && [ "$err" = "无法打开窗口: 没有图形显示" ] || fail "$what: status $status, '$err'"
-done <<EOF2
+if posixOnly "a display to be missing: a Windows program always has its window system"; then
+  while IFS='|' read -r what variables; do
+    # shellcheck disable=SC2086
+    err=$(env -u DISPLAY -u WAYLAND_DISPLAY $variables "$hestrel" 2>&1); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "无法打开窗口: 没有图形显示" ] || fail "$what: status $status, '$err'"
+  done <<EOF2
 no display at all|QT_QPA_PLATFORM=
 a display that nobody runs|QT_QPA_PLATFORM= DISPLAY=:7391
 an X11 window system without a display|QT_QPA_PLATFORM=xcb
 EOF2
+fi
 
 # A city's design temperature and the air density at it.
 run --recompute --set 城市=黑龙江/哈尔滨 "$data/example_report.txt" "$work/harbin.txt" >/dev/null \
@@ -384,14 +399,16 @@ cmp -s "$work/kept.txt" "$data/example_report.txt" || fail "--xlsx over its repo
 # beside it, whichever of the library's files or our own the failure met first.
 workbooks=("--xlsx $data/example_report.txt" "--xlsx --compare $data/example_report.txt $work/insulated.txt")
 printf 'kept' >"$work/kept.xlsx"
-for arguments in "${workbooks[@]}"; do
-  # shellcheck disable=SC2086
-  err=$( (ulimit -f 1; run $arguments "$work/kept.xlsx") 2>&1 >/dev/null); status=$?
-  [ "$status" -eq 2 ] && [ "$err" = "写入文件 $work/kept.xlsx 出错: 文件过大" ] \
-    || fail "$arguments over ulimit -f: status $status, '$err'"
-  [ "$(cat "$work/kept.xlsx")" = kept ] && ! temporaryLeft \
-    || fail "$arguments over ulimit -f changed the workbook or left a file"
-done
+if posixOnly "a size limit for files (ulimit -f)"; then
+  for arguments in "${workbooks[@]}"; do
+    # shellcheck disable=SC2086
+    err=$( (ulimit -f 1; run $arguments "$work/kept.xlsx") 2>&1 >/dev/null); status=$?
+    [ "$status" -eq 2 ] && [ "$err" = "写入文件 $work/kept.xlsx 出错: 文件过大" ] \
+      || fail "$arguments over ulimit -f: status $status, '$err'"
+    [ "$(cat "$work/kept.xlsx")" = kept ] && ! temporaryLeft \
+      || fail "$arguments over ulimit -f changed the workbook or left a file"
+  done
+fi
 full=$(mktemp -d)
 if mount -t tmpfs -o size=64k tmpfs "$full" 2>/dev/null; then
   printf 'kept' >"$full/kept.xlsx"

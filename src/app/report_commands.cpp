@@ -23,7 +23,7 @@ int finishStandardOutput(int status) {
     // gone (EPIPE) is as full as a full disk.
     return refused(error == EBADF
                        ? Error(ErrorKind::OutputClosed)
-                       : Error(ErrorKind::OutputFailed, {}, platform::errnoReason(error)));
+                       : Error(ErrorKind::OutputFailed, {}, platform::streamWriteReason(error)));
 }
 
 bool isUsageMistake(ErrorKind kind) {

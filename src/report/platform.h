@@ -213,6 +213,9 @@ private:
 };
 // Whether an errno says the stream's reader has gone or the stream was never open.
 bool streamClosed(int error);
+// Why a write to a standard stream failed, from its errno: Windows' C library gives EINVAL where
+// the reader of a pipe has gone.
+std::string streamWriteReason(int error);
 
 // The command line: standard streams that the run was started with closed are held open on
 // nothing, so that a file the run opens never takes their number; standard output and error

@@ -415,6 +415,10 @@ bool streamClosed(int error) {
     return error == EPIPE || error == EBADF;
 }
 
+std::string streamWriteReason(int error) {
+    return errnoReason(error);
+}
+
 void prepareStandardStreams() {
     for (int stream : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
         if (::fcntl(stream, F_GETFD) != -1 || errno != EBADF) continue;

@@ -519,6 +519,10 @@ bool streamClosed(int error) {
     return error == EPIPE || error == EBADF || error == EINVAL;
 }
 
+std::string streamWriteReason(int error) {
+    return errnoReason(error == EINVAL ? EPIPE : error);
+}
+
 namespace {
 
 UINT consoleCodePage = 0;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <charconv>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <future>
@@ -383,7 +384,14 @@ Book::Book(const std::string& file, const std::string& folder, std::string shown
 
 Book::~Book() {
     for (auto& lane : lanes_) lane.reset();
-    if (book_) lxw_workbook_free(book_);
+    if (!book_) return;
+    // A book given up: the library frees it but leaves each sheet's temporary file open, which
+    // Windows keeps beside the workbook until the program ends.
+    for (lxw_worksheet* sheet : sheets_) {
+        if (sheet->optimize_tmpfile) std::fclose(sheet->optimize_tmpfile);
+        sheet->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(book_);
 }
 
 void Book::check(int error) const {

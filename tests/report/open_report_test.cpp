@@ -1,7 +1,6 @@
 #include "report/open_report.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include "core/gbk.h"
 #include "report/report_file.h"
 #include "report_maker.h"
+#include "test_files.h"
 
 namespace hestrel {
 namespace {
@@ -20,9 +20,7 @@ using L = ReportMaker::Line;
 class OpenReportTest : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "hestrel-open-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
+        folder = test_files::newFolder("hestrel-open");
         ReportMaker maker;
         maker.room({everyday_room::wallLine, everyday_room::airLine}, true, "卧室");
         maker.room({everyday_room::windowLine, everyday_room::airLine}, true, "客厅");
@@ -32,14 +30,14 @@ protected:
     void TearDown() override { fs::remove_all(folder); }
 
 public:
-    std::string path(const char* name) const { return (folder / name).string(); }
+    std::string path(const char* name) const { return test_files::text(folder / name); }
+    fs::path folder;
 
 protected:
     static void append(const std::string& file, const std::string& bytes) {
-        std::ofstream(file, std::ios::binary | std::ios::app) << bytes;
+        std::ofstream(test_files::pathOf(file), std::ios::binary | std::ios::app) << bytes;
     }
 
-    fs::path folder;
     std::string twoRooms;
     OpenReport report;
 };
@@ -89,7 +87,7 @@ TEST_F(OpenReportTest, AsksBeforeWritingOverAnotherProgramsChangeOnly) {
          "b.txt", false},
         {"the file reached through a link",
          [](OpenReport& r, const OpenReportTest& t) {
-             fs::create_symlink(t.path("a.txt"), t.path("link.txt"));
+             test_files::makeLink(t.folder / "a.txt", t.folder / "link.txt");
              r.open(t.path("link.txt"));
              append(t.path("a.txt"), "their room\r\n");
          },
@@ -97,7 +95,7 @@ TEST_F(OpenReportTest, AsksBeforeWritingOverAnotherProgramsChangeOnly) {
         {"the file deleted meanwhile",
          [](OpenReport& r, const OpenReportTest& t) {
              r.open(t.path("a.txt"));
-             fs::remove(t.path("a.txt"));
+             fs::remove(t.folder / "a.txt");
          },
          "a.txt", false},
         {"ours written since",

@@ -19,16 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using test_files::kNoFolderOnThePath;
+using test_files::kNotAFolderOnThePath;
 using test_files::text;
-
-#ifdef _WIN32
-// Windows cannot tell a missing folder on the path from a file that stands there.
-constexpr const char* kNotAFolderOnThePath = "路径中有一项不存在或不是文件夹";
-constexpr const char* kNoFolderOnThePath = "路径中有一项不存在或不是文件夹";
-#else
-constexpr const char* kNotAFolderOnThePath = "路径中有一项不是目录";
-constexpr const char* kNoFolderOnThePath = "没有那个文件或目录";
-#endif
 
 class ReportFile : public testing::Test {
 protected:
@@ -40,7 +33,7 @@ protected:
     void TearDown() override {
         platform::file_faults::setSpaceLeft(std::nullopt);
         fs::permissions(folder, fs::perms::owner_all, fs::perm_options::add);
-        fs::remove_all(folder);
+        test_files::removeFolder(folder);
     }
 
     static void put(const fs::path& path, const std::string& bytes) {

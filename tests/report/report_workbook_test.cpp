@@ -1,7 +1,6 @@
 #include "report/report_workbook.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <cmath>
 #include <filesystem>
@@ -17,6 +16,7 @@
 #include "report/xlsx_book.h"
 #include "report_maker.h"
 #include "test_data.h"
+#include "test_files.h"
 #include "workbook_cells.h"
 
 namespace hestrel {
@@ -32,10 +32,8 @@ constexpr int kFirstRow = 5;
 class Workbook : public testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = fs::temp_directory_path() / "hestrel-workbook-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        folder = pattern;
-        path = folder / "计算书.xlsx";
+        folder = test_files::newFolder("hestrel-workbook");
+        path = test_files::text(folder / u8"计算书.xlsx");
     }
     void TearDown() override { fs::remove_all(folder); }
 
@@ -47,7 +45,7 @@ protected:
     std::vector<WorkbookCells> written(const std::vector<std::string>& reports) const {
         std::vector<std::string> paths;
         for (const std::string& report : reports) {
-            paths.push_back(folder / (std::to_string(paths.size()) + ".xlsx"));
+            paths.push_back(test_files::text(folder / (std::to_string(paths.size()) + ".xlsx")));
             writeReportWorkbook(paths.back(), report);
         }
         return readWorkbooks(paths);
@@ -60,7 +58,7 @@ protected:
     std::vector<std::string> names() const {
         std::vector<std::string> found;
         for (const auto& item : fs::directory_iterator(folder))
-            found.push_back(item.path().filename());
+            found.push_back(test_files::text(item.path().filename()));
         return found;
     }
 
@@ -130,6 +128,7 @@ void expectElementRows(const std::string& report, const WorkbookCells& cells) {
 }
 
 TEST_F(Workbook, TotalsAreTheElementRowsOfTheirStoreyCase) {
+    if (const char* why = workbookReaderMissing()) GTEST_SKIP() << why;
     using namespace round_room;
     const ReportMaker::Line secondFloor{kFloor, "", {"300", "1", "1", "1", "1", "1"}};
     // Rows 5 on: the room's lines in order; each total line's label and ROUND formula.
@@ -255,6 +254,7 @@ std::string everyKindReport(const char* storeys = "6") {
 }
 
 TEST_F(Workbook, InputsFollowTheNamedParametersWhereTheProjectGaveThem) {
+    if (const char* why = workbookReaderMissing()) GTEST_SKIP() << why;
     std::string report = everyKindReport();
     // A load changed by hand: --recompute leaves the room as it is, so its inputs stay numbers.
     ReportMaker changed("6");
@@ -321,6 +321,7 @@ TEST_F(Workbook, InputsFollowTheNamedParametersWhereTheProjectGaveThem) {
 }
 
 TEST_F(Workbook, AFigureTheReportPrintsOtherwiseKeepsItsFormulaAndIsMarked) {
+    if (const char* why = workbookReaderMissing()) GTEST_SKIP() << why;
     const std::string example = testData("example_report.txt");
     // A load changed by hand; then its room's total changed to match it.
     std::string load = example;
@@ -381,6 +382,7 @@ TEST_F(Workbook, AFigureTheReportPrintsOtherwiseKeepsItsFormulaAndIsMarked) {
 }
 
 TEST_F(Workbook, SummaryFiguresAreFormulasOverTheCalculationSheet) {
+    if (const char* why = workbookReaderMissing()) GTEST_SKIP() << why;
     using namespace round_room;
     ReportMaker maker("6");
     maker.room({wallLine, windowLine, floorLine, roofLine, airLine}, true, "卧室");
@@ -420,6 +422,7 @@ TEST_F(Workbook, SummaryFiguresAreFormulasOverTheCalculationSheet) {
 }
 
 TEST_F(Workbook, PrintsWholeRowsWithTheirHeadingsOnEveryPage) {
+    if (const char* why = workbookReaderMissing()) GTEST_SKIP() << why;
     const WorkbookCells cells = written(everyKindReport());
     const std::string common = "|paper=9|fitToPage=True|fitToWidth=|fitToHeight=0|";
     const std::string head =
@@ -437,6 +440,7 @@ TEST_F(Workbook, PrintsWholeRowsWithTheirHeadingsOnEveryPage) {
 }
 
 TEST_F(Workbook, ComparisonChangesAreFormulas) {
+    if (const char* why = workbookReaderMissing()) GTEST_SKIP() << why;
     ReportMaker before("6");
     ReportMaker after("6");
     using namespace round_room;
@@ -465,10 +469,10 @@ TEST_F(Workbook, FailureNamesTheFileAndLeavesNothing) {
     ReportMaker long_("6");
     using namespace round_room;
     long_.room({wallLine, airLine}, true, std::string(40'000, 'x').append("卧室").c_str());
+    const std::string missing = test_files::text(folder / u8"无" / "x.xlsx");
     const std::pair<std::string, std::string> cases[] = {
         {path, "写入文件 " + path + " 出错: 文字超过 Excel 单元格能容纳的 32,767 个字符"},
-        {(folder / "无/x.xlsx").string(),
-         "无法创建文件 " + (folder / "无/x.xlsx").string() + ": 没有那个文件或目录"},
+        {missing, "无法创建文件 " + missing + ": " + test_files::kNoFolderOnThePath},
     };
     for (const auto& [target, message] : cases) {
         EXPECT_EQ(errorOf([&] { writeReportWorkbook(target, long_.text()); }), message);
@@ -511,6 +515,7 @@ TEST_F(Workbook, ABookThatDoesNotReadBackWholeIsRefused) {
 // spreadsheet would, give what --recompute --set and entering the room again give, in every
 // load and total; and what the file keeps is what the spreadsheet computes.
 TEST_F(Workbook, AnEditedBookRecalculatedGivesWhatRecomputingTheReportGives) {
+    if (const char* why = workbookReaderMissing()) GTEST_SKIP() << why;
     if (std::string_view(HESTREL_SOFFICE).empty()) {
         GTEST_SKIP() << "LibreOffice (soffice) is not installed: scripts/deps.sh installs it";
     }
@@ -537,7 +542,7 @@ TEST_F(Workbook, AnEditedBookRecalculatedGivesWhatRecomputingTheReportGives) {
                          roomBlockBytes(input, project.jzCengShu));
     }
     const std::vector<WorkbookCells> books =
-        recalculatedWorkbooks(folder / "recalculation",
+        recalculatedWorkbooks(test_files::text(folder / "recalculation"),
                               {{path, "工程参数!B13=0.45;工程参数!B9=-12;工程参数!B6=8;计算书!E" +
                                           std::to_string(windowRow) + "=2.4"},
                                {path, ""}});

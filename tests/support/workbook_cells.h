@@ -20,6 +20,15 @@ struct WorkbookCell {
 // Keyed "sheet!A1".
 using WorkbookCells = std::map<std::string, WorkbookCell>;
 
+// Why the workbooks cannot be read back in this build, or nothing. A Windows program under wine
+// cannot start the build machine's Python: there the workbooks' bytes are compared with the
+// Linux build's instead.
+inline const char* workbookReaderMissing() {
+    return HESTREL_PYTHON[0] == '\0'
+               ? "wine cannot start the build machine's python3 (openpyxl) from a Windows program"
+               : nullptr;
+}
+
 // The output of a command, whose exit status must be 0.
 inline std::string commandOutput(const std::string& command) {
     FILE* pipe = ::popen(command.c_str(), "r");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStringList>
@@ -13,6 +14,26 @@ namespace hestrel::ui {
 inline QString simplifiedLine(QString line) {
     line.replace(QChar(0x3000), u' ');
     return line.replace(QRegularExpression(QStringLiteral("\\s+")), QStringLiteral(" ")).trimmed();
+}
+
+// Why the PDFs cannot be read back in this build, or nothing: poppler's tools are programs of
+// the Linux build machine, which a Windows program under wine cannot start.
+inline const char* popplerMissing() {
+#ifdef _WIN32
+    return "poppler's pdftotext and pdffonts are Linux programs, which wine cannot start from a "
+           "Windows program";
+#else
+    return nullptr;
+#endif
+}
+
+// The number of pages of a PDF, from its page objects: what is known of a PDF where it cannot
+// be read back.
+inline int pdfPageCount(const QString& file) {
+    QFile pdf(file);
+    if (!pdf.open(QIODevice::ReadOnly)) return -1;
+    return int(QString::fromLatin1(pdf.readAll())
+                   .count(QRegularExpression(QStringLiteral("/Type\\s*/Page(?!s)"))));
 }
 
 // The output of one of poppler's tools (pdftotext, pdffonts) for a PDF file.

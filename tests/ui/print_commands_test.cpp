@@ -14,9 +14,10 @@
 #include <QToolBar>
 #include <set>
 
-#include "report_maker.h"
 #include "pdf_text.h"
+#include "report_maker.h"
 #include "test_data.h"
+#include "test_files.h"
 #include "ui/print/print_preview.h"
 #include "ui/print/report_page_source.h"
 #include "ui_window_fixture.h"
@@ -61,6 +62,10 @@ class PrintCommandsTest : public WindowFixture {
     }
     // The one page of the example report, as printed into `pdf`.
     void checkExamplePrinted(const QString& pdf) {
+        if (popplerMissing()) {
+            QCOMPARE(pdfPageCount(pdf), 1);
+            return;
+        }
         const QList<QStringList> pages = pdfPages(pdf);
         QCOMPARE(pages.size(), 1);
         QCOMPARE(pages[0].first(), QStringLiteral("示例工程 example_report.txt"));
@@ -126,7 +131,8 @@ private slots:
     void anOutputOntoTheReportIsRefused() {
         openExample();
         const QByteArray report = QByteArray::fromStdString(testData("example_report.txt"));
-        QFile::link(path("example_report.txt"), path("link.pdf"));
+        test_files::makeLink(test_files::pathOf(path("example_report.txt").toStdString()),
+                             test_files::pathOf(path("link.pdf").toStdString()));
         prompts->files = {path("example_report.txt"), path("link.pdf")};
         action("PdfAct")->trigger();
         action("PrintAct")->trigger();
@@ -163,8 +169,8 @@ private slots:
 
         prompts->files = {path("none/chosen.pdf")};
         action("PdfAct")->trigger();
-        QCOMPARE(prompts->errors,
-                 QStringList{"无法创建文件 " + path("none/chosen.pdf") + ": 没有那个文件或目录。"});
+        QCOMPARE(prompts->errors, QStringList{"无法创建文件 " + path("none/chosen.pdf") + ": " +
+                                              test_files::kNoFolderOnThePath + "。"});
     }
 
     void previewFromTheMenuPrints() {

@@ -3,6 +3,10 @@
 
 #include <sys/stat.h>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -13,12 +17,12 @@
 #include <numeric>
 
 #include "core/gbk.h"
-#include "report_maker.h"
 #include "pdf_text.h"
 #include "report/report_rooms.h"
 #include "report/summary.h"
 #include "report_maker.h"
 #include "test_data.h"
+#include "test_files.h"
 #include "ui/print/pdf_export.h"
 #include "ui/print/report_page_source.h"
 #include "ui/summary/summary_page_source.h"
@@ -79,6 +83,7 @@ private slots:
     void init() { QVERIFY(folder.isValid()); }
 
     void wholeGbkRepertoireReadsBack() {
+        if (popplerMissing()) QSKIP(popplerMissing());
         const QStringList characters = gbkCharacters();
         QCOMPARE(characters.size(), 21791);
         // In parts: Qt writes a broken text map for a font of more than about 3,000 different
@@ -105,6 +110,7 @@ private slots:
     }
 
     void exampleReportIsOnePageOfItsLines() {
+        if (popplerMissing()) QSKIP(popplerMissing());
         const std::string report = testData("example_report.txt");
         QCOMPARE(fromGbk(report).count(u'\n'), 31);
         const QString pdf = printed(report, QStringLiteral("example_report.txt"));
@@ -127,10 +133,14 @@ private slots:
 
     void sixtyRoomsOnWholePages() {
         const QString pdf = printed(generatedReport(60), QStringLiteral("rooms.txt"));
-        const QList<QStringList> pages = pdfPages(pdf);
         // 51 lines on an A4 page: the 23 header lines and two rooms of 13 lines on the first,
         // then four rooms a page (the last one's empty line falls off).
         const int count = 16;
+        if (popplerMissing()) {
+            QCOMPARE(pdfPageCount(pdf), count);
+            return;
+        }
+        const QList<QStringList> pages = pdfPages(pdf);
         QCOMPARE(pages.size(), count);
         QCOMPARE(pages.first().last(), QStringLiteral("第 1 页 共 %1 页").arg(count));
         QCOMPARE(pages.last().last(), QStringLiteral("第 %1 页 共 %1 页").arg(count));
@@ -155,6 +165,7 @@ private slots:
     }
 
     void summaryTableRunsOverPagesWithItsHeadings() {
+        if (popplerMissing()) QSKIP(popplerMissing());
         const std::string report = generatedReport(150);
         SummaryPageSource source = summaryPages(report, path(QStringLiteral("rooms.txt")));
         const QString pdf = path(QStringLiteral("summary.pdf"));
@@ -187,6 +198,7 @@ private slots:
     // The 2,000 rooms' summary on paper: every figure whole, the sums included, on turned paper
     // where the table is too wide for A4 upright; the rooms beyond the chart's 30 as a note.
     void summaryFiguresArePrintedWhole() {
+        if (popplerMissing()) QSKIP(popplerMissing());
         const std::string report = loadTestReport(2000);
         const std::vector<RoomSummary> rooms = summarizeReport(readReport(report));
         const BuildingTotals building = sumBuilding(rooms);
@@ -242,8 +254,9 @@ private slots:
                                    << "不是计算书: %F/old.pdf (没有工程信息后的分隔线)\n";
         QTest::newRow("read-only PDF") << QStringList{"--pdf", "%F/in.txt", "%F/old.pdf"} << 2
                                        << "无法创建文件 %F/old.pdf: 权限不够\n";
-        QTest::newRow("missing folder") << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
-                                        << "无法创建文件 %F/none/out.pdf: 没有那个文件或目录\n";
+        QTest::newRow("missing folder")
+            << QStringList{"--pdf", "%F/in.txt", "%F/none/out.pdf"} << 2
+            << QString("无法创建文件 %F/none/out.pdf: ") + test_files::kNoFolderOnThePath + "\n";
         QTest::newRow("PDF onto its report") << QStringList{"--pdf", "%F/in.txt", "%F/in.txt"} << 2
                                              << "输出文件不能是计算书本身: %F/in.txt\n";
         QTest::newRow("PDF onto a link to its report")
@@ -269,7 +282,9 @@ private slots:
         old.write("old");
         old.close();
         ::chmod(qPrintable(old.fileName()), 0444);
-        QFile::link(report.fileName(), path(QStringLiteral("link.txt")));
+        QFile::remove(path(QStringLiteral("link.txt")));
+        test_files::makeLink(test_files::pathOf(report.fileName().toStdString()),
+                             test_files::pathOf(path(QStringLiteral("link.txt")).toStdString()));
 
         // No display, and a window system that would need one: the program picks its own.
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -283,7 +298,9 @@ private slots:
         QVERIFY(program.waitForFinished(60000));
         QCOMPARE(program.exitStatus(), QProcess::NormalExit);
         QCOMPARE(program.exitCode(), status);
-        const QString standardError = QString::fromLocal8Bit(program.readAllStandardError());
+        // UTF-8 on every system; the line ends as the console gives them.
+        const QString standardError =
+            QString::fromUtf8(program.readAllStandardError()).remove(u'\r');
         QVERIFY2(status == 0 ? standardError.isEmpty() : standardError.startsWith(error),
                  qPrintable(standardError));
         QCOMPARE(bytesOf(old.fileName()), QByteArray("old"));
@@ -291,9 +308,11 @@ private slots:
                  QByteArray::fromStdString(testData("example_report.txt")));
         QCOMPARE(QFile::exists(path(QStringLiteral("out.pdf"))), status == 0);
         // The report on one page, or its summary: the table and the charts.
-        if (status == 0)
-            QCOMPARE(pdfPages(path(QStringLiteral("out.pdf"))).size(),
+        if (status == 0) {
+            const QString pdf = path(QStringLiteral("out.pdf"));
+            QCOMPARE(popplerMissing() ? pdfPageCount(pdf) : int(pdfPages(pdf).size()),
                      arguments.contains("--summary") ? 2 : 1);
+        }
         QFile::setPermissions(old.fileName(), QFile::WriteOwner | QFile::ReadOwner);
         QFile::remove(old.fileName());
         QFile::remove(path(QStringLiteral("out.pdf")));
@@ -301,23 +320,44 @@ private slots:
     }
 
     // Ctrl+C or a termination request while the PDF is being written leaves neither the PDF
-    // nor its temporary file.
+    // nor its temporary file. Windows has no termination request that a program answers: there
+    // Ctrl+Break, to the console program in a process group of its own.
     void pdfStoppedLeavesNothing() {
         QFile report(path(QStringLiteral("big.txt")));
         QVERIFY(report.open(QIODevice::WriteOnly));
         report.write(QByteArray::fromStdString(generatedReport(20'000)));
         report.close();
-        for (int signal : {SIGTERM, SIGINT}) {
+#ifdef _WIN32
+        AllocConsole();  // the console the program shares; none where the test has one
+        const QString command = QStringLiteral(HESTREL_CONSOLE_PROGRAM);
+        const int stops[] = {CTRL_BREAK_EVENT};
+#else
+        const QString command = QStringLiteral(HESTREL_PROGRAM);
+        const int stops[] = {SIGTERM, SIGINT};
+#endif
+        for (int stop : stops) {
             QProcess program;
-            program.start(
-                QStringLiteral(HESTREL_PROGRAM),
-                {QStringLiteral("--pdf"), report.fileName(), path(QStringLiteral("big.pdf"))});
+#ifdef _WIN32
+            program.setCreateProcessArgumentsModifier([](QProcess::CreateProcessArguments* made) {
+                made->flags = (made->flags & ~CREATE_NO_WINDOW) | CREATE_NEW_PROCESS_GROUP;
+            });
+#endif
+            program.start(command, {QStringLiteral("--pdf"), report.fileName(),
+                                    path(QStringLiteral("big.pdf"))});
             QVERIFY(program.waitForStarted());
             const QDir dir(folder.path());
             const QStringList temporary{QStringLiteral(".hestrel-save-*")};
             QTRY_VERIFY_WITH_TIMEOUT(
                 !dir.entryList(temporary, QDir::Hidden | QDir::Files).isEmpty(), 20000);
-            ::kill(static_cast<pid_t>(program.processId()), signal);
+#ifdef _WIN32
+            if (!GenerateConsoleCtrlEvent(stop, DWORD(program.processId()))) {
+                program.kill();
+                program.waitForFinished();
+                QSKIP("no console to send Ctrl+Break through (wine started without a terminal)");
+            }
+#else
+            ::kill(static_cast<pid_t>(program.processId()), stop);
+#endif
             QVERIFY(program.waitForFinished(20000));
             QCOMPARE(program.exitStatus(), QProcess::CrashExit);
             QVERIFY(dir.entryList(temporary, QDir::Hidden | QDir::Files).isEmpty());

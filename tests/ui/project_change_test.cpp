@@ -422,8 +422,10 @@ private slots:
                                 " W, 新 " + shown(expected.after.buildingLoad) + " W"));
         QVERIFY(control<QLabel>(compare, "BeforeFileLab")->text().endsWith("original.txt"));
         QVERIFY(control<QLabel>(compare, "AfterFileLab")->text().endsWith("colder.txt"));
-        // 房间类型 sorts by pinyin (ke, wo), not by code point.
-        QCOMPARE(sortedByClick(grid, LoadChangeModel::Type), (QStringList{"客厅", "卧室"}));
+        // 房间类型 sorts by pinyin (ke, wo), not by code point, where the system collates so.
+        if (systemSortsByPinyin()) {
+            QCOMPARE(sortedByClick(grid, LoadChangeModel::Type), (QStringList{"客厅", "卧室"}));
+        }
 
         const QString csv = folder.filePath("对比.csv");
         prompts->files = {csv};
@@ -440,15 +442,6 @@ private slots:
             again, expected, control<QLabel>(compare, "BeforeFileLab")->text().mid(6).toStdString(),
             control<QLabel>(compare, "AfterFileLab")->text().mid(6).toStdString());
         QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
-        // One that cannot be written whole: why, in Chinese, and the old one kept.
-        {
-            const FileSizeLimit limit(4 * 1024);
-            prompts->files = {workbook};
-            QTest::mouseClick(control<QPushButton>(compare, "CompareXlsxSbtn"), Qt::LeftButton);
-        }
-        QCOMPARE(prompts->errors, QStringList{"写入文件 " + workbook + " 出错: 文件过大。"});
-        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
-        prompts->errors.clear();
 
         // The exports are suggested beside the open report, named old against new, and follow
         // the sides when they are swapped.
@@ -471,6 +464,17 @@ private slots:
         QTest::mouseClick(control<QPushButton>(summary, "CompareSbtn"), Qt::LeftButton);
         QCOMPARE(prompts->errors.size(), 1);
         QVERIFY(prompts->errors[0].startsWith("不是计算书: "));
+        prompts->errors.clear();
+
+        // A workbook that cannot be written whole: why, in Chinese, and the old one kept.
+        if (!FileSizeLimit::kAvailable) QSKIP(kNoFileSizeLimit);
+        {
+            const FileSizeLimit limit(4 * 1024);
+            prompts->files = {workbook};
+            QTest::mouseClick(control<QPushButton>(compare, "CompareXlsxSbtn"), Qt::LeftButton);
+        }
+        QCOMPARE(prompts->errors, QStringList{"写入文件 " + workbook + " 出错: 文件过大。"});
+        QCOMPARE(readReportFile(workbook.toStdString()), readReportFile(again));
     }
 };
 

@@ -12,6 +12,7 @@
 #include "core/gbk.h"
 #include "report/report_file.h"
 #include "test_data.h"
+#include "test_files.h"
 #include "ui/widgets.h"
 #include "ui_window_fixture.h"
 
@@ -82,11 +83,12 @@ class ProjectCommandsTest : public WindowFixture {
     void putExample(const char* name) {
         put(path(name), QByteArray::fromStdString(testData("example_report.txt")));
     }
+    // The entries, their paths as the tests write them (the menu names them as the system does).
     QStringList recentMenu() {
         auto* menu = find<QMenu>("RecentMenu");
         emit menu->aboutToShow();
         QStringList entries;
-        for (QAction* entry : menu->actions()) entries << entry->text();
+        for (QAction* entry : menu->actions()) entries << QDir::fromNativeSeparators(entry->text());
         return entries;
     }
 
@@ -161,8 +163,9 @@ private slots:
                  QStringList{"写入文件 " + path("old.txt") + " 出错: 设备上没有空间。"});
         QVERIFY(calculation->report.isModified());
         QCOMPARE(bytesOf(path("old.txt")), QByteArray("old"));
-        for (const auto& [target, reason] : {std::pair{path("missing/x.txt"), "没有那个文件或目录"},
-                                             std::pair{path("readonly.txt"), "权限不够"}}) {
+        for (const auto& [target, reason] :
+             {std::pair{path("missing/x.txt"), test_files::kNoFolderOnThePath},
+              std::pair{path("readonly.txt"), "权限不够"}}) {
             put(path("readonly.txt"), "kept");
             QFile::setPermissions(path("readonly.txt"), QFile::ReadOwner | QFile::ReadOther);
             prompts->files = {target};
@@ -508,7 +511,7 @@ private slots:
         const QStringList before = recentMenu();
         find<QMenu>("RecentMenu")->actions().at(2)->trigger();
         QCOMPARE(prompts->messages.size(), 1);
-        QVERIFY(prompts->messages[0].contains(path("9.txt")));
+        QVERIFY(QDir::fromNativeSeparators(prompts->messages[0]).contains(path("9.txt")));
         QCOMPARE(controller->filePath(), path("6.txt"));
         QCOMPARE(recentMenu().size(), 7);
         QVERIFY(!recentMenu().join("\n").contains("9.txt"));

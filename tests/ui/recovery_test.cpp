@@ -2,19 +2,19 @@
 // program is the run that gets killed: it enters two rooms and half a third, keeps its copy,
 // leaves what it holds in <folder> for comparison, says "ready" and waits for its end.
 
-#include <signal.h>
-#include <unistd.h>
-
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 #include "core/gbk.h"
 #include "test_data.h"
+#include "test_files.h"
 #include "ui/fonts.h"
 #include "ui/recovery_keeper.h"
 #include "ui_window_fixture.h"
@@ -76,7 +76,7 @@ public:
         put(folder + "/sheet", QByteArray::fromStdString(calculation->sheet.RoomSheet.text()));
         std::puts("ready");
         std::fflush(stdout);
-        for (;;) ::pause();
+        for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
     }
 
 private:
@@ -97,7 +97,8 @@ private:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("XDG_STATE_HOME", state.path());
         run.setProcessEnvironment(environment);
-        run.start(QCoreApplication::applicationFilePath(), {"--enter-rooms", files.path()});
+        run.start(QCoreApplication::applicationFilePath(),
+                  {"-platform", "offscreen", "--enter-rooms", files.path()});
         const auto noneLeft = qScopeGuard([&] {
             run.kill();
             run.waitForFinished();
@@ -110,7 +111,7 @@ private:
                 return said.contains("ready");
             },
             30000));
-        ::kill(static_cast<pid_t>(run.processId()), SIGKILL);
+        run.kill();  // as SIGKILL or TerminateProcess ends a run: without a word
         QVERIFY(run.waitForFinished());
         QCOMPARE(run.exitStatus(), QProcess::CrashExit);
     }
@@ -213,12 +214,15 @@ private slots:
         keeper()->wait();
         QCOMPARE(copies().size(), size_t(1));
         const QString copy = state.filePath("hestrel/") + copies()[0];
-        QCOMPARE(QFile::permissions(copy),
-                 QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        if (test_files::kPermissionBits) {  // else the user's own folder keeps it private
+            QCOMPARE(QFile::permissions(copy),
+                     QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        }
         // A left-over temporary file of a killed save goes at the next start.
         put(state.filePath("hestrel/.hestrel-save-abc123"), "half a copy");
-        // As a killed run leaves it: the copy is there, its lock held by nobody.
-        QFile::rename(copy, state.filePath("hestrel/run-2-dead.recovery"));
+        // As a killed run leaves it: the copy is there, its lock held by nobody. (A copy of it:
+        // Windows renames no file that this run holds open.)
+        QVERIFY(QFile::copy(copy, state.filePath("hestrel/run-2-dead.recovery")));
         destroyWindow();
         createWindow();
         prompts->answers = {false};
@@ -272,6 +276,7 @@ private slots:
 };
 
 int main(int argc, char** argv) {
+    useTestFonts();
     QApplication application(argc, argv);
     hestrel::ui::loadResources();
     hestrel::ui::applyProgramFont();

@@ -289,7 +289,9 @@ private slots:
         QCOMPARE(selectedReportText(), QString("房间类型:厨房     房间编号:3    室内计算温度:18"));
         QVERIFY(window->isActiveWindow());
 
-        // 房间类型 sorts by pinyin (chu, ke, wo), not by code point (卧 before 厨 before 客).
+        // 房间类型 sorts by pinyin (chu, ke, wo), not by code point (卧 before 厨 before 客),
+        // where the system collates Chinese so.
+        if (!systemSortsByPinyin()) QSKIP("the system collates Chinese by code point (wine)");
         QCOMPARE(sortedByClick(grid, SummaryModel::column(SummaryColumn::Type)),
                  (QStringList{"厨房", "客厅", "卧室"}));
     }
@@ -349,6 +351,7 @@ private slots:
                  "输出文件不能是计算书本身: " + folder.filePath("three.txt") + "。");
 
         // A workbook that cannot be written whole: why, in Chinese, and the old one kept.
+        if (!FileSizeLimit::kAvailable) QSKIP(kNoFileSizeLimit);
         writeReportFile(workbook.toStdString(), "kept");
         {
             const FileSizeLimit limit(8 * 1024);
@@ -390,11 +393,16 @@ private slots:
         QCOMPARE(prompts->dialogs.last(), QString("MyPdfDlg"));
         QCOMPARE(QFileInfo(inSummary<QFileDialog>("MyPdfDlg")->selectedFiles().value(0)).fileName(),
                  QString("three-汇总.pdf"));
-        const QList<QStringList> pages = pdfPages(pdf);
-        QCOMPARE(pages.size(), 2);
-        QVERIFY(pages[0].contains("全楼热负荷:18,340 W 热指标:76 W/m² 房间数:3"));
-        QVERIFY(pages[0].contains("2 客厅 18 20.00 1,760 1,400 5 7,360 74"));
-        QVERIFY(pages[1].contains("围护结构耗热量构成"));
+        // Where the PDF cannot be read back, its pages are counted.
+        const QList<QStringList> pages = popplerMissing() ? QList<QStringList>() : pdfPages(pdf);
+        if (popplerMissing()) {
+            QCOMPARE(pdfPageCount(pdf), 2);
+        } else {
+            QCOMPARE(pages.size(), 2);
+            QVERIFY(pages[0].contains("全楼热负荷:18,340 W 热指标:76 W/m² 房间数:3"));
+            QVERIFY(pages[0].contains("2 客厅 18 20.00 1,760 1,400 5 7,360 74"));
+            QVERIFY(pages[1].contains("围护结构耗热量构成"));
+        }
 
         // The preview shows the same pages and prints from there.
         prompts->files = {folder.filePath("previewed.pdf")};
@@ -406,7 +414,12 @@ private slots:
             QTest::mouseClick(control<QToolButton>(preview, "CloseTbtn"), Qt::LeftButton);
         });
         action("SummaryPreviewAct")->trigger();
-        QCOMPARE(pdfPages(folder.filePath("previewed.pdf")), pages);
+        const QString previewed = folder.filePath("previewed.pdf");
+        if (popplerMissing()) {
+            QCOMPARE(pdfPageCount(previewed), 2);
+        } else {
+            QCOMPARE(pdfPages(previewed), pages);
+        }
     }
 
     void chartsAreDrawn() {

@@ -1,8 +1,11 @@
 #pragma once
 
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <QApplication>
+#include <QCollator>
 #include <QComboBox>
 #include <QFileDialog>
 #include <QHeaderView>
@@ -170,9 +173,20 @@ inline bool enabled(QWidget* window, const char* name) {
 }
 
 // While it lives, a file may not grow beyond `bytes` (ulimit -f): a write past it fails as it
-// does under the limit, with EFBIG, instead of ending the run.
+// does under the limit, with EFBIG, instead of ending the run. Windows keeps no such limit for
+// a run (kAvailable is false there, and the limit changes nothing).
+#ifdef _WIN32
 class FileSizeLimit {
 public:
+    static constexpr bool kAvailable = false;
+    explicit FileSizeLimit(unsigned long long) {}
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+};
+#else
+class FileSizeLimit {
+public:
+    static constexpr bool kAvailable = true;
     explicit FileSizeLimit(rlim_t bytes) : ignoring_(std::signal(SIGXFSZ, SIG_IGN)) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
         rlimit limit = old_;
@@ -190,6 +204,10 @@ private:
     rlimit old_{};
     void (*ignoring_)(int);
 };
+#endif
+// Why a test of a file over the size limit is skipped.
+inline constexpr const char* kNoFileSizeLimit =
+    "Windows has no file size limit for a run (ulimit -f)";
 
 // The control of `window` named `name`, failing the test when there is none.
 template <typename Control>
@@ -201,9 +219,25 @@ Control* control(QWidget* window, const char* name) {
 
 }  // namespace hestrel::ui
 
+namespace hestrel::ui {
+// Whether the system collates Chinese by pinyin, as glibc and Windows do (wine by code point).
+inline bool systemSortsByPinyin() {
+    return QCollator(QLocale(QLocale::Chinese, QLocale::China))
+               .compare(QStringLiteral("厨房"), QStringLiteral("卧室")) < 0;
+}
+}  // namespace hestrel::ui
+
+// The build machine's fonts for a window system that finds none of its own (the offscreen one of
+// the Windows build under wine): the folder named by HESTREL_TEST_FONTS.
+inline void useTestFonts() {
+    const QByteArray folder = qgetenv("HESTREL_TEST_FONTS");
+    if (!folder.isEmpty()) qputenv("QT_QPA_FONTDIR", folder);
+}
+
 // Runs a Qt test class in the offscreen window system with the program's pictures and font.
 #define HESTREL_UI_TEST_MAIN(TestClass)         \
     int main(int argc, char** argv) {           \
+        useTestFonts();                         \
         QApplication application(argc, argv);   \
         hestrel::ui::loadResources();           \
         hestrel::ui::applyProgramFont();        \
