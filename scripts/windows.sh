@@ -62,6 +62,9 @@ fi
 # One server for the whole run, its chatter kept out of the logs.
 wineserver -p >/dev/null 2>&1 </dev/null &
 trap 'wineserver -k >/dev/null 2>&1 || true' EXIT
+# Wine's services start with the first program and live on: started here, away from the
+# tests' output, which they would otherwise hold open so that ctest never ends.
+wine cmd /c exit >/dev/null 2>&1 </dev/null || true
 
 # Where wine finds the C++ runtime of mingw-w64 and Qt's libraries for the tests.
 gcc_runtime="$(dirname "$(x86_64-w64-mingw32-g++-posix -print-file-name=libstdc++-6.dll)")"

@@ -16,15 +16,6 @@
 
 using namespace hestrel::ui;
 
-// Windows gives Qt the formats and the shell's file types of the user's own locale, which the
-// program does not choose yet: a known fault there, marked so that its fix shows.
-#ifdef _WIN32
-#define EXPECT_FAIL_ON_WINDOWS() \
-    QEXPECT_FAIL("", "Windows takes the locale from the user's settings", Continue)
-#else
-#define EXPECT_FAIL_ON_WINDOWS()
-#endif
-
 // The program's windows whatever language the session speaks: the test runs as the program
 // starts, the locale chosen before the application object is made.
 class LanguageTest : public QObject {
@@ -33,7 +24,6 @@ class LanguageTest : public QObject {
 private slots:
     void datesAndNumbersAreChinese() {
         QCOMPARE(QLocale().name(), QString("zh_CN"));
-        EXPECT_FAIL_ON_WINDOWS();
         QCOMPARE(QLocale::system().toString(QDate(2026, 12, 17), QLocale::ShortFormat),
                  QString("2026/12/17"));
     }
@@ -69,9 +59,7 @@ private slots:
             }
             return cells;
         };
-        EXPECT_FAIL_ON_WINDOWS();
         QTRY_COMPARE(row(QStringLiteral("旧工程")), (QStringList{"", "文件夹"}));
-        EXPECT_FAIL_ON_WINDOWS();
         QTRY_COMPARE(row(QStringLiteral("计算书.txt")), (QStringList{"1 字节", "纯文本文档"}));
         // The type and the date read whole at the dialog's first size.
         for (const auto& [column, text] : {std::pair{2, "纯文本文档"}, {3, "2026/12/17 15:27"}}) {

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
@@ -188,17 +190,23 @@ private slots:
             }
             return shown;
         };
+        // Texts in pinyin order; where the system collates Chinese by code point (wine), in that
+        // order instead, so that the rules are still tested through every change.
+        const auto texts = [](QStringList inPinyinOrder) {
+            if (!systemSortsByPinyin()) std::sort(inPinyinOrder.begin(), inPinyinOrder.end());
+            return inPinyinOrder;
+        };
         sorted.sort(1);
         QCOMPARE(column(1), (QStringList{"10", "95.5", "900"}));
         sorted.sort(0);
-        QCOMPARE(column(0), (QStringList{"客厅", "卧室", "阳台"}));
+        QCOMPARE(column(0), texts({"客厅", "卧室", "阳台"}));
         addRoom(1, "厨房", 7);
-        QCOMPARE(column(0), (QStringList{"厨房", "客厅", "卧室", "阳台"}));
+        QCOMPARE(column(0), texts({"厨房", "客厅", "卧室", "阳台"}));
         source.item(0, 0)->setData("餐厅", Qt::DisplayRole);
         source.item(0, 0)->setData("餐厅", SummaryModel::SortRole);
-        QCOMPARE(column(0), (QStringList{"餐厅", "厨房", "客厅", "阳台"}));
+        QCOMPARE(column(0), texts({"餐厅", "厨房", "客厅", "阳台"}));
         source.removeRows(1, 2);
-        QCOMPARE(column(0), (QStringList{"餐厅", "客厅"}));
+        QCOMPARE(column(0), texts({"餐厅", "客厅"}));
     }
 
     // With keys only: 汇总 from the room's field, the arrows in the table, Tab along the buttons
