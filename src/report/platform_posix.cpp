@@ -1,5 +1,3 @@
-#include "platform.h"
-
 #include <fcntl.h>
 #include <malloc.h>
 #include <sys/file.h>
@@ -14,6 +12,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <random>
+
+#include "platform.h"
+#include "platform_faults.h"
 
 namespace hestrel::platform {
 namespace {
@@ -48,46 +49,14 @@ SystemError failure(int error = errno) {
     return {cause, errnoReason(error)};
 }
 
-// A full disk stood in for by a test: the bytes still free, or none when the disk is real.
-// Atomic, as the recovery copy is written on a thread of its own.
-constexpr std::int64_t kRealDisk = -1;
-std::atomic<std::int64_t> spaceLeft{kRealDisk};
-
-// A killed run stood in for by a test: the steps it still takes, or none when it runs on.
-constexpr std::int64_t kRunsOn = -1;
-std::atomic<std::int64_t> stepsLeft{kRunsOn};
-
-// How many of `count` steps the run takes before it ends as the test set; ends it here when it
-// has none left.
-size_t stepsAllowed(size_t count) {
-    const std::int64_t left = stepsLeft.load();
-    if (left == kRunsOn) return count;
-    if (left == 0) std::_Exit(file_faults::kEndedStatus);
-    return std::min<std::uint64_t>(count, static_cast<std::uint64_t>(left));
-}
-
-void stepsTaken(size_t count) {
-    if (stepsLeft.load() != kRunsOn) stepsLeft.fetch_sub(static_cast<std::int64_t>(count));
-}
-
-// One step that changes the disk (a file made, flushed, renamed or removed).
-void step() {
-    stepsTaken(stepsAllowed(1));
-}
-
 ssize_t writeSome(int fd, const char* data, size_t size) {
-    size = stepsAllowed(size);
-    std::int64_t left = spaceLeft.load();
-    if (left == 0) {
+    size = file_faults::writable(size);
+    if (size == 0) {
         errno = ENOSPC;
         return -1;
     }
-    if (left != kRealDisk) size = std::min<std::uint64_t>(size, static_cast<std::uint64_t>(left));
     const ssize_t written = ::write(fd, data, size);
-    if (written > 0) {
-        if (left != kRealDisk) spaceLeft.fetch_sub(written);
-        stepsTaken(static_cast<size_t>(written));
-    }
+    if (written > 0) file_faults::written(static_cast<size_t>(written));
     return written;
 }
 
@@ -176,7 +145,7 @@ Status File::write(std::string_view bytes) {
 }
 
 Status File::flush() {
-    step();
+    file_faults::step();
     if (::fsync(static_cast<int>(handle_)) != 0) return failure();
     return Done{};
 }
@@ -248,7 +217,7 @@ void HeldFile::makePrivate() {
 }
 
 Status HeldFile::renameOver(const std::string& target) {
-    step();
+    file_faults::step();
     if (::rename(path_.c_str(), target.c_str()) != 0) return failure();
     forgetOnInterrupt();  // an interruption now has nothing to remove
     path_ = target;
@@ -263,7 +232,7 @@ Status HeldFile::renameOver(const std::string& target) {
 
 void HeldFile::remove() {
     forgetOnInterrupt();
-    step();
+    file_faults::step();
     ::unlink(path_.c_str());
     if (isOpen()) close();
 }
@@ -290,7 +259,7 @@ void HeldFile::forgetOnInterrupt() {
 Outcome<HeldFile> createHeldFile(const std::string& folder, std::string_view prefix) {
     for (int attempt = 0;; ++attempt) {
         const std::string path = folder + "/" + std::string(prefix) + randomLetters();
-        step();
+        file_faults::step();
         const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0) {
             if (errno == EEXIST && attempt < 100) continue;
@@ -346,13 +315,13 @@ void removeFilesOnInterrupt() {
 }
 
 Status removeFile(const std::string& path) {
-    step();
+    file_faults::step();
     if (::unlink(path.c_str()) != 0) return failure();
     return Done{};
 }
 
 Status renameFile(const std::string& from, const std::string& to) {
-    step();
+    file_faults::step();
     if (::rename(from.c_str(), to.c_str()) != 0) return failure();
     return Done{};
 }
@@ -454,15 +423,5 @@ void keepLargeAllocations() {
     mallopt(M_MMAP_THRESHOLD, 32 << 20);
     mallopt(M_TRIM_THRESHOLD, 64 << 20);
 }
-
-namespace file_faults {
-void setSpaceLeft(std::optional<std::uint64_t> bytes) {
-    spaceLeft = bytes ? static_cast<std::int64_t>(*bytes) : kRealDisk;
-}
-
-void endRunAfter(std::optional<std::uint64_t> steps) {
-    stepsLeft = steps ? static_cast<std::int64_t>(*steps) : kRunsOn;
-}
-}  // namespace file_faults
 
 }  // namespace hestrel::platform

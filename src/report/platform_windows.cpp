@@ -1,4 +1,5 @@
 #include "platform.h"
+#include "platform_faults.h"
 
 #include <windows.h>
 #include <shellapi.h>
@@ -116,32 +117,6 @@ SystemError failure(DWORD error = GetLastError()) {
     }
 }
 
-// A full disk stood in for by a test: the bytes still free, or none when the disk is real.
-constexpr std::int64_t kRealDisk = -1;
-std::atomic<std::int64_t> spaceLeft{kRealDisk};
-
-// A killed run stood in for by a test: the steps it still takes, or none when it runs on.
-constexpr std::int64_t kRunsOn = -1;
-std::atomic<std::int64_t> stepsLeft{kRunsOn};
-
-// How many of `count` steps the run takes before it ends as the test set; ends it here when it
-// has none left.
-size_t stepsAllowed(size_t count) {
-    const std::int64_t left = stepsLeft.load();
-    if (left == kRunsOn) return count;
-    if (left == 0) std::_Exit(file_faults::kEndedStatus);
-    return static_cast<size_t>(std::min<std::uint64_t>(count, static_cast<std::uint64_t>(left)));
-}
-
-void stepsTaken(size_t count) {
-    if (stepsLeft.load() != kRunsOn) stepsLeft.fetch_sub(static_cast<std::int64_t>(count));
-}
-
-// One step that changes the disk (a file made, flushed, renamed or removed).
-void step() {
-    stepsTaken(stepsAllowed(1));
-}
-
 std::int64_t nsSince1970(const FILETIME& time) {
     // FILETIME counts 100 ns since 1601.
     const std::int64_t ticks = (static_cast<std::int64_t>(time.dwHighDateTime) << 32) |
@@ -242,27 +217,22 @@ Outcome<size_t> File::read(char* into, size_t room) {
 
 Status File::write(std::string_view bytes) {
     while (!bytes.empty()) {
-        size_t chunk = stepsAllowed(std::min<size_t>(bytes.size(), 1u << 30));
-        const std::int64_t left = spaceLeft.load();
-        if (left != kRealDisk) {
-            if (left == 0) return failure(ERROR_DISK_FULL);
-            chunk = std::min<size_t>(chunk, static_cast<size_t>(left));
-        }
+        const size_t chunk = file_faults::writable(std::min<size_t>(bytes.size(), 1u << 30));
+        if (chunk == 0) return failure(ERROR_DISK_FULL);
         DWORD written = 0;
         if (!WriteFile(handleOf(handle_), bytes.data(), static_cast<DWORD>(chunk), &written,
                        nullptr)) {
             return failure();
         }
         if (written == 0) return failure(ERROR_DISK_FULL);
-        if (left != kRealDisk) spaceLeft.fetch_sub(written);
-        stepsTaken(written);
+        file_faults::written(written);
         bytes.remove_prefix(written);
     }
     return Done{};
 }
 
 Status File::flush() {
-    step();
+    file_faults::step();
     if (!FlushFileBuffers(handleOf(handle_))) return failure();
     return Done{};
 }
@@ -334,7 +304,7 @@ void HeldFile::makePrivate() {
 }
 
 Status HeldFile::renameOver(const std::string& target) {
-    step();
+    file_faults::step();
     const std::wstring to = systemPath(target);
     const size_t bytes = sizeof(FILE_RENAME_INFO) + to.size() * sizeof(wchar_t);
     std::vector<unsigned char> buffer(bytes, 0);
@@ -368,7 +338,7 @@ Status HeldFile::renameOver(const std::string& target) {
 void HeldFile::remove() {
     forgetOnInterrupt();
     if (!isOpen()) return;
-    step();
+    file_faults::step();
     FILE_DISPOSITION_INFO remove{TRUE};
     SetFileInformationByHandle(handleOf(handle_), FileDispositionInfo, &remove, sizeof remove);
     close();
@@ -395,7 +365,7 @@ Outcome<HeldFile> createHeldFile(const std::string& folder, std::string_view pre
     const std::wstring base = systemPath(folder) + L"\\" + wide(prefix);
     for (int attempt = 0;; ++attempt) {
         const std::wstring letters = randomLetters();
-        step();
+        file_faults::step();
         const HANDLE handle = createHeld(base + letters);
         if (handle != INVALID_HANDLE_VALUE) {
             return HeldFile(keep(handle), folder + "/" + std::string(prefix) + narrow(letters));
@@ -426,13 +396,13 @@ void removeFilesOnInterrupt() {
 }
 
 Status removeFile(const std::string& path) {
-    step();
+    file_faults::step();
     if (!DeleteFileW(systemPath(path).c_str())) return failure();
     return Done{};
 }
 
 Status renameFile(const std::string& from, const std::string& to) {
-    step();
+    file_faults::step();
     if (!MoveFileExW(systemPath(from).c_str(), systemPath(to).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
         return failure();
@@ -573,15 +543,5 @@ StandardErrorSilenced::~StandardErrorSilenced() {
 }
 
 void keepLargeAllocations() {}
-
-namespace file_faults {
-void setSpaceLeft(std::optional<std::uint64_t> bytes) {
-    spaceLeft = bytes ? static_cast<std::int64_t>(*bytes) : kRealDisk;
-}
-
-void endRunAfter(std::optional<std::uint64_t> steps) {
-    stepsLeft = steps ? static_cast<std::int64_t>(*steps) : kRunsOn;
-}
-}  // namespace file_faults
 
 }  // namespace hestrel::platform
