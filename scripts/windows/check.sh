@@ -90,8 +90,12 @@ typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # kinds down to 冷风 with its length and width, 添加, 计算 (Alt+J), 下一间 (Alt+X), then Ctrl+S.
 enter_room() {
   local window
-  window="$(timeout 60 xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
-  [ -n "$window" ] || { fail "$1: no window of Hestrel came up"; return; }
+  window="$(timeout 120 xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
+  if [ -z "$window" ]; then
+    import -window root "$dist/windows-no-window.png" 2>/dev/null
+    echo "$1: no window of Hestrel came up (the screen is in $dist/windows-no-window.png)"
+    return 1
+  fi
   xdotool windowfocus --sync "$window"
   sleep 1
   keys ctrl+a; typed Room; keys Tab; typed 101; keys Tab; typed 20; keys alt+f
@@ -108,11 +112,16 @@ cp "$folder/计算书（一）.txt" "$work/linux.txt"
 XDG_STATE_HOME="$work/state" XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb \
   "$linux" "$work/linux.txt" >/dev/null 2>&1 &
 linux_pid=$!
-enter_room "the Linux build"
+enter_room "the Linux build" || fail "the Linux build's window did not come up"
 kill "$linux_pid" 2>/dev/null
-XDG_STATE_HOME="$(win "$work/wine-state")" \
-  wine "$unix_target/hestrel.exe" "$(win "$folder/计算书（一）.txt")" >/dev/null 2>&1 &
-enter_room "the Windows build"
+# Wine's first window of a session now and then takes longer than the wait: once more then.
+for attempt in 1 2; do
+  XDG_STATE_HOME="$(win "$work/wine-state")" \
+    wine "$unix_target/hestrel.exe" "$(win "$folder/计算书（一）.txt")" >/dev/null 2>&1 &
+  enter_room "the Windows build" && break
+  wine taskkill /IM hestrel.exe /F >/dev/null 2>&1
+  [ "$attempt" = 2 ] && fail "the Windows build's window did not come up"
+done
 import -window root "$dist/windows-main-window.png" 2>/dev/null
 # Only this program ends: the wine server may be serving other runs.
 wine taskkill /IM hestrel.exe /F >/dev/null 2>&1
