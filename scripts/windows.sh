@@ -46,6 +46,16 @@ fi
 scripts/deps.sh mingw-w64 g++-mingw-w64-x86-64-posix wine64 wine nsis qt6-base-dev-tools \
   dpkg-dev librsvg2-bin imagemagick zip unzip xvfb xauth xdotool
 
+if $if_cached; then
+  # Only this recipe's own Qt counts: another (an older recipe's) would be built anew first.
+  qt_key="$(source scripts/windows/common.sh &&
+            cache_key "$(source_version qt6-base)" scripts/windows/qt.sh)"
+  if [ ! -f "$cache/qt-$qt_key/.complete" ]; then
+    echo "Windows build skipped: the Qt for Windows in $cache is not this recipe's (qt-$qt_key); scripts/windows.sh builds it once, about an hour"
+    exit 0
+  fi
+fi
+
 step "Dependencies for Windows"
 mkdir -p "$cache"
 export HESTREL_WINDOWS_QT HESTREL_WINDOWS_LIBS
