@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -223,6 +224,10 @@ std::string streamWriteReason(int error);
 void prepareStandardStreams();
 // The run's arguments in UTF-8, whatever the system's code page.
 std::vector<std::string> commandLineArguments(int argc, char* argv[]);
+
+// A C stream that one thread at a time writes (a sheet's rows in the background): the lock the C
+// library takes around every call, millions of them for a long sheet, is left out.
+void writtenByOneThread(std::FILE* stream);
 
 // A heap tuned for one large allocation made and freed often (a report's printed pages): kept
 // for reuse instead of returned to the system each time.

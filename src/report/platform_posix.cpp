@@ -13,6 +13,10 @@
 #include <cstring>
 #include <random>
 
+#if __has_include(<stdio_ext.h>)
+#include <stdio_ext.h>
+#endif
+
 #include "platform.h"
 #include "platform_faults.h"
 
@@ -417,6 +421,14 @@ StandardErrorSilenced::~StandardErrorSilenced() {
     std::fflush(stderr);
     ::dup2(saved_, STDERR_FILENO);
     ::close(saved_);
+}
+
+void writtenByOneThread(std::FILE* stream) {
+#if __has_include(<stdio_ext.h>)
+    __fsetlocking(stream, FSETLOCKING_BYCALLER);
+#else
+    (void)stream;
+#endif
 }
 
 void keepLargeAllocations() {

@@ -542,6 +542,9 @@ StandardErrorSilenced::~StandardErrorSilenced() {
     _close(saved_);
 }
 
+// The C runtime has no stream without its lock; an uncontended one costs little there.
+void writtenByOneThread(std::FILE*) {}
+
 void keepLargeAllocations() {}
 
 }  // namespace hestrel::platform

@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "core/error.h"
+#include "report/platform.h"
 #include "report/report_file.h"
 
 namespace hestrel::xlsx {
@@ -248,6 +249,9 @@ private:
     // Large enough that handing a batch over costs nothing beside its cells, small enough to
     // keep a few in memory.
     static constexpr size_t kBatch = 8192;
+    // Batches waiting for the lane, some 30 MB: the first sheet's rows are still being written
+    // while the program makes the other sheets, whose lane would otherwise hold it up.
+    static constexpr size_t kQueued = 64;
 
     struct Batch {
         std::vector<Op> ops;
@@ -258,7 +262,7 @@ private:
     void submit() {
         if (current_.ops.empty()) return;
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return queued_.size() < 2; });
+        room_.wait(lock, [this] { return queued_.size() < kQueued; });
         queued_.push_back(std::move(current_));
         if (spare_.empty()) {
             current_ = Batch{};
@@ -456,6 +460,9 @@ Sheet Book::addSheet(std::string_view name) {
     // Each sheet keeps its rows in a temporary file: none made is why a sheet is missing.
     lxw_worksheet* sheet = workbook_add_worksheet(book_, sheetName.c_str());
     if (!sheet) check(errno ? LXW_ERROR_CREATING_TMPFILE : LXW_ERROR_MEMORY_MALLOC_FAILED);
+    // Only the sheet's lane writes its rows, and the book reads them back once the lanes are
+    // done.
+    if (sheet->optimize_tmpfile) platform::writtenByOneThread(sheet->optimize_tmpfile);
     sheets_.push_back(sheet);
     contents_.emplace_back();
     return Sheet(*this, sheetName, static_cast<std::uint16_t>(contents_.size() - 1));
