@@ -193,8 +193,9 @@ struct Failure {
 // The first failure stops the lane and is kept for the book's closing.
 class Book::Lane {
 public:
-    explicit Lane(std::vector<lxw_worksheet*>& sheets)
-        : sheets_(sheets), thread_([this] { run(); }) {}
+    // `depth`: how many batches may wait for the lane before the program waits for it.
+    Lane(std::vector<lxw_worksheet*>& sheets, size_t depth)
+        : sheets_(sheets), depth_(depth), thread_([this] { run(); }) {}
     ~Lane() {
         {
             const std::lock_guard lock(mutex_);
@@ -249,9 +250,6 @@ private:
     // Large enough that handing a batch over costs nothing beside its cells, small enough to
     // keep a few in memory.
     static constexpr size_t kBatch = 8192;
-    // Batches waiting for the lane, some 30 MB: the first sheet's rows are still being written
-    // while the program makes the other sheets, whose lane would otherwise hold it up.
-    static constexpr size_t kQueued = 64;
 
     struct Batch {
         std::vector<Op> ops;
@@ -262,7 +260,7 @@ private:
     void submit() {
         if (current_.ops.empty()) return;
         std::unique_lock lock(mutex_);
-        room_.wait(lock, [this] { return queued_.size() < kQueued; });
+        room_.wait(lock, [this] { return queued_.size() < depth_; });
         queued_.push_back(std::move(current_));
         if (spare_.empty()) {
             current_ = Batch{};
@@ -352,6 +350,7 @@ private:
     // The book's sheets, which the program's thread adds to; a lane reads only those added
     // before its batch was handed over.
     std::vector<lxw_worksheet*>& sheets_;
+    const size_t depth_;
     Batch current_;
     std::mutex mutex_;
     std::condition_variable work_;  // a batch is queued, or the end has come
@@ -383,7 +382,10 @@ Book::Book(const std::string& file, const std::string& folder, std::string shown
         check(set);
     }
     sheets_.reserve(kMostSheets);
-    for (auto& lane : lanes_) lane = std::make_unique<Lane>(sheets_);
+    // The long first sheet's lane takes some 30 MB of batches ahead: its rows are still being
+    // written while the program makes the other sheets, which it would otherwise wait for.
+    lanes_[0] = std::make_unique<Lane>(sheets_, 64);
+    lanes_[1] = std::make_unique<Lane>(sheets_, 2);
 }
 
 Book::~Book() {
