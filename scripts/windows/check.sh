@@ -89,14 +89,21 @@ typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # type, number and temperature, 添加 (Alt+F), the wall's width and height, 添加 (Alt+T), eight
 # kinds down to 冷风 with its length and width, 添加, 计算 (Alt+J), 下一间 (Alt+X), then Ctrl+S.
 enter_room() {
-  local window
-  window="$(timeout 120 xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
+  local window="" tries
+  # A window found as it starts may be replaced by the one that stays: its focus is asked
+  # for again, of the window found then, until it is given.
+  for tries in 1 2 3 4 5; do
+    window="$(timeout 120 xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
+    [ -n "$window" ] || break
+    sleep 1
+    xdotool windowfocus --sync "$window" 2>/dev/null && break
+    window=""
+  done
   if [ -z "$window" ]; then
     import -window root "$dist/windows-no-window.png" 2>/dev/null
     echo "$1: no window of Hestrel came up (the screen is in $dist/windows-no-window.png)"
     return 1
   fi
-  xdotool windowfocus --sync "$window"
   sleep 1
   keys ctrl+a; typed Room; keys Tab; typed 101; keys Tab; typed 20; keys alt+f
   keys Tab; typed 3.6; keys Tab; typed 2.8; keys alt+t
