@@ -19,6 +19,17 @@ std::atomic<std::int64_t> spaceLeft{kRealDisk};
 constexpr std::int64_t kRunsOn = -1;
 std::atomic<std::int64_t> stepsLeft{kRunsOn};
 
+// Takes `count` from a budget a test set, never below zero: another thread's write counted
+// after the test set the budget must not carry it below zero, where it would read as no budget
+// or as a huge one.
+void take(std::atomic<std::int64_t>& budget, std::int64_t unset, size_t count) {
+    std::int64_t left = budget.load();
+    while (left != unset &&
+           !budget.compare_exchange_weak(
+               left, std::max<std::int64_t>(0, left - static_cast<std::int64_t>(count)))) {
+    }
+}
+
 // How many of `count` steps the run takes before it ends as the test set; ends it here when it
 // has none left.
 size_t stepsAllowed(size_t count) {
@@ -29,7 +40,7 @@ size_t stepsAllowed(size_t count) {
 }
 
 void stepsTaken(size_t count) {
-    if (stepsLeft.load() != kRunsOn) stepsLeft.fetch_sub(static_cast<std::int64_t>(count));
+    take(stepsLeft, kRunsOn, count);
 }
 
 }  // namespace
@@ -42,7 +53,7 @@ size_t writable(size_t count) {
 }
 
 void written(size_t count) {
-    if (spaceLeft.load() != kRealDisk) spaceLeft.fetch_sub(static_cast<std::int64_t>(count));
+    take(spaceLeft, kRealDisk, count);
     stepsTaken(count);
 }
 

@@ -11,6 +11,7 @@
 
 #include "error_text.h"
 #include "gbk_text.h"
+#include "report/platform_faults.h"
 #include "test_data.h"
 #include "test_files.h"
 
@@ -124,6 +125,19 @@ TEST_F(ReportFile, AFailedSaveLeavesTheOldFileAsItWas) {
     EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
     EXPECT_EQ(bytesOf(folder / "readonly.txt"), "read only");
     EXPECT_EQ(bytesOf(folder / "file"), "a file");
+}
+
+// The recovery copy is written on a thread of its own: a write of it that began before the disk
+// filled and is counted after must leave the disk full for the save.
+TEST_F(ReportFile, AWriteCountedAfterTheDiskFilledLeavesItFull) {
+    for (const size_t counted : {1u, 5u}) {
+        SCOPED_TRACE(counted);
+        platform::file_faults::setSpaceLeft(0);
+        platform::file_faults::written(counted);
+        EXPECT_EQ(errorOf([&] { writeReportFile(text(oldFile), "new report\r\n"); }),
+                  "写入文件 " + text(oldFile) + " 出错: 设备上没有空间");
+    }
+    EXPECT_EQ(bytesOf(oldFile), "old report\r\n");
 }
 
 TEST_F(ReportFile, AFolderThatMayNotBeWrittenRefusesTheSave) {
