@@ -89,10 +89,10 @@ typed() { xdotool type --delay 60 "$1"; sleep 0.3; }
 # type, number and temperature, 添加 (Alt+F), the wall's width and height, 添加 (Alt+T), eight
 # kinds down to 冷风 with its length and width, 添加, 计算 (Alt+J), 下一间 (Alt+X), then Ctrl+S.
 enter_room() {
-  local window="" tries
+  local window=""
   # A window found as it starts may be replaced by the one that stays: its focus is asked
   # for again, of the window found then, until it is given.
-  for tries in 1 2 3 4 5; do
+  for _ in 1 2 3 4 5; do
     window="$(timeout 120 xdotool search --sync --onlyvisible --name 'Hestrel' | head -n1)"
     [ -n "$window" ] || break
     sleep 1

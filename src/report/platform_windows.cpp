@@ -542,7 +542,7 @@ StandardErrorSilenced::~StandardErrorSilenced() {
     _close(saved_);
 }
 
-// The C runtime has no stream without its lock; an uncontended one costs little there.
+// The C runtime has no stream without its lock.
 void writtenByOneThread(std::FILE*) {}
 
 void keepLargeAllocations() {}
